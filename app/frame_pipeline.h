@@ -1,0 +1,17 @@
+#pragma once
+// One complete frame, from scratch, out of the control net and the interaction state:
+// clear, view points, net, markers, surface samples, and in filled mode the shaded mesh.
+// The order decides what covers what and what the pick byte holds: markers cover the
+// net, the surface covers both, and every pick byte 0..15 left behind is a visible marker
+// pixel.
+
+#include "raster/frame_image.h"
+#include "raster/mesh_pass.h"
+#include "scene/control_net.h"
+#include "tessellation/grid_mesh.h"
+#include "tessellation/patch_evaluator.h"
+
+void renderFrame();
+
+// All program state back to its starting values, triangle list built (start-up, tests).
+void resetProgramState();

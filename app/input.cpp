@@ -1,0 +1,103 @@
+#include "app/input.h"
+
+#include "app/shell.h"
+#include "export/mesh_export.h"
+#include "raster/frame_image.h"
+#include "scene/control_net.h"
+
+namespace {
+
+const Shell* shell = nullptr;
+
+// Which mouse buttons the window has seen go down and not yet up. It decides when the
+// mouse is captured, and which gestures a lost capture has to end.
+enum : uint8_t { kLeftHeld = 1, kRightHeld = 2 };
+uint8_t buttonsHeld = 0;
+
+void buttonDown(uint8_t button) {
+    if (buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(true);
+    buttonsHeld |= button;
+}
+
+void buttonUp(uint8_t button) {
+    const bool wasHeld = buttonsHeld != 0;
+    buttonsHeld &= static_cast<uint8_t>(~button);
+    if (wasHeld && buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(false);
+}
+
+void postQuit(int32_t code) {
+    if (shell) shell->postQuit(code);
+}
+
+}  // namespace
+
+void installShell(const Shell* s) { shell = s; }
+const Shell* activeShell() { return shell; }
+
+void resetInput() { buttonsHeld = 0; }
+
+void onRightButton() { interaction.rotating = static_cast<uint8_t>((interaction.rotating + 1) & 1); }
+
+void onMouseMove(int32_t x, int32_t y) {
+    // The angles follow the absolute cursor position; 512 pixels make a full turn.
+    if (interaction.rotating == 1) {
+        interaction.angleSourceZ = x & 0x1FF;
+        interaction.angleSourceX = y & 0x1FF;
+    }
+    if (interaction.selected != kNoSelection) {
+        interaction.dragging = 1;
+        interaction.currentX = x;
+        interaction.currentY = y;
+    }
+}
+
+void onLeftDown(int32_t x, int32_t y) {
+    // Picks from the frame on screen; dragging and the current position keep their values.
+    interaction.pressX = x;
+    interaction.pressY = y;
+    const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
+    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+}
+
+void onLeftUp() {
+    if (interaction.dragging == 1 && interaction.selected != kNoSelection) commitDrag();
+    interaction.selected = kNoSelection;
+    interaction.dragging = 0;
+}
+
+void onKeyDown(uint32_t key) {
+    switch (key) {
+        case kVkEscape: postQuit(0); break;
+        case kVkTab: exportMesh(); break;
+        case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
+        default: break;
+    }
+}
+
+void onDestroy() { postQuit(0); }
+
+void onCaptureLost() {
+    // Ends the gestures the lost capture would otherwise leave stuck: a drag is committed
+    // where the last frame drew it, and rotation stops.
+    if (buttonsHeld & kLeftHeld) onLeftUp();
+    if (buttonsHeld & kRightHeld) interaction.rotating = 0;
+    buttonsHeld = 0;
+}
+
+EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    switch (message) {
+        case kWmRButtonDown: buttonDown(kRightHeld); onRightButton(); return 0;
+        case kWmRButtonUp: onRightButton(); buttonUp(kRightHeld); return 0;
+        case kWmLButtonDown: buttonDown(kLeftHeld); onLeftDown(positionX(lParam), positionY(lParam)); return 0;
+        case kWmLButtonUp: onLeftUp(); buttonUp(kLeftHeld); return 0;
+        case kWmKeyDown: onKeyDown(static_cast<uint32_t>(wParam)); return 0;
+        case kWmDestroy: onDestroy(); return 0;
+        case kWmMouseMove: onMouseMove(positionX(lParam), positionY(lParam)); return 0;
+        case kWmCaptureChanged:
+            // Our own release of the capture arrives here too, with no button held.
+            onCaptureLost();
+            break;
+        default: break;
+    }
+    return shell ? shell->defaultHandling(window, message, wParam, lParam) : 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The window messages the program understands, with the codes and parameter types of the
+// Windows message system, so the Windows shell can hand messages through untouched and
+// every other shell speaks the same language.
+
+#include <cstdint>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define BEZIER_WINAPI __stdcall  // the window procedure's calling convention on Win32
+#else
+#define BEZIER_WINAPI
+#endif
+
+using WindowHandle = void*;
+using WParam = uintptr_t;
+using LParam = intptr_t;
+using EventResult = intptr_t;
+
+enum MessageCode : uint32_t {
+    kWmDestroy = 0x0002,
+    kWmClose = 0x0010,
+    kWmQuit = 0x0012,
+    kWmKeyDown = 0x0100,
+    kWmMouseMove = 0x0200,
+    kWmLButtonDown = 0x0201,
+    kWmLButtonUp = 0x0202,
+    kWmRButtonDown = 0x0204,
+    kWmRButtonUp = 0x0205,
+    kWmCaptureChanged = 0x0215,  // the mouse capture was taken away
+};
+
+enum VirtualKey : uint32_t {
+    kVkTab = 0x09,
+    kVkEscape = 0x1B,
+    kVkSpace = 0x20,
+};
+
+struct ShellMessage {
+    WindowHandle window;
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+};
+
+// A client position packed as the position parameter carries it: two 16-bit fields.
+inline LParam packPosition(int32_t x, int32_t y) {
+    const uint32_t packed = (static_cast<uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<uint32_t>(x) & 0xFFFFu);
+    return static_cast<LParam>(static_cast<int32_t>(packed));
+}
+
+// Each field is signed: with the mouse captured, positions left of or above the window
+// arrive as negative values.
+inline int32_t positionX(LParam lParam) {
+    return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu);
+}
+inline int32_t positionY(LParam lParam) {
+    return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFFu);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What a shell (the Windows program, the desktop program, the headless replay tool)
+// provides to the platform-free frame loop. A new shell fills one static Shell with
+// its functions and calls runViewer with it; the core never sees a platform type.
+//
+// All calls come from the one thread that runs the loop.
+
+#include "app/messages.h"
+#include "raster/frame_image.h"
+
+struct Shell {
+    // Creates and shows the window. Messages sent while doing so must go to default
+    // handling, not to dispatchEvent.
+    void (*startUp)();
+    // Copies the whole frame one to one to the client area (blue, green, red bytes; the
+    // pick byte is ignored). Called once per loop pass, after the frame is rendered.
+    void (*present)(const FrameImage& image);
+    // The pause between frames (3 ms on screen; nothing when replaying).
+    void (*pause)();
+    // True when a message, the quit message included, is pending. Never waits.
+    bool (*peekMessage)();
+    // Takes the next message. Returns false for the quit message, whose exit code it
+    // stores in message->wParam. Called only after peekMessage returned true.
+    bool (*takeMessage)(ShellMessage* message);
+    // Hands a taken message to dispatchEvent (after any translation the platform does).
+    void (*dispatchMessage)(const ShellMessage& message);
+    // The platform's handling of every message the program does not handle itself.
+    // Closing the window here must end in dispatchEvent(kWmDestroy).
+    EventResult (*defaultHandling)(WindowHandle window, uint32_t message, WParam wParam,
+                                   LParam lParam);
+    // Queues the quit message with an exit code; the loop reads it on a later pass.
+    void (*postQuit)(int32_t exitCode);
+    // Keeps mouse messages coming while a button is held, even outside the window (true),
+    // or ends that (false). May be null where the platform does it by itself.
+    void (*captureMouse)(bool capture);
+    // Releases the window at exit. May end the process with the exit code (Windows);
+    // otherwise it returns and runViewer returns the code.
+    void (*shutDown)(int32_t exitCode);
+};
+
+// The shell that dispatchEvent's default handling, quit and capture go to.
+void installShell(const Shell* shell);
+const Shell* activeShell();

@@ -1,0 +1,32 @@
+# The flags that make every frame the same bytes on every build, in one place.
+# Every target links bezier_exactness, so nothing builds without them.
+add_library(bezier_exactness INTERFACE)
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # No fused multiply-adds and no value-changing optimisations: each float operation
+  # rounds once, in the order the source gives.
+  target_compile_options(bezier_exactness INTERFACE
+    -ffp-contract=off -fno-fast-math -Wall -Wextra)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86|X86|x86")
+    # 32-bit x86: SSE2 arithmetic, never the x87 unit and its wider intermediates.
+    target_compile_options(bezier_exactness INTERFACE -msse2 -mfpmath=sse)
+  endif()
+  if(BEZIER_WERROR)
+    target_compile_options(bezier_exactness INTERFACE -Werror)
+  endif()
+elseif(MSVC)
+  target_compile_options(bezier_exactness INTERFACE /fp:precise /W4)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_options(bezier_exactness INTERFACE /arch:SSE2)
+  endif()
+endif()
+
+if(BEZIER_PORTABLE)
+  target_compile_definitions(bezier_exactness INTERFACE BEZIER_PORTABLE=1)
+endif()
+
+if(BEZIER_SANITIZE)
+  target_compile_options(bezier_exactness INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(bezier_exactness INTERFACE -fsanitize=address,undefined)
+endif()

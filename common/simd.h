@@ -1,0 +1,12 @@
+#pragma once
+// Chooses the arithmetic path. The SSE2 path is built wherever the compiler targets SSE2
+// (x86-64 always, 32-bit x86 with -msse2), unless BEZIER_PORTABLE asks for plain C++.
+// Both paths compute the same bits; the portable kernels are always built so that tests
+// can compare the two.
+
+#if !defined(BEZIER_PORTABLE) && (defined(__SSE2__) || defined(_M_X64) || \
+                                  (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define BEZIER_HAVE_SSE2 1
+#else
+#define BEZIER_HAVE_SSE2 0
+#endif

@@ -1,0 +1,16 @@
+#pragma once
+// Writes the grid mesh to "surface.3ds" in the current directory, in the 3D Studio chunk
+// format: one unnamed object with one triangle mesh, a vertex list and a face list. All
+// numbers little-endian. The file is built whole in a static buffer, then saved so that a
+// failed write leaves any earlier file as it was.
+
+#include <cstdint>
+
+constexpr uint32_t kExportFileSize = 6713;
+constexpr const char* kExportFileName = "surface.3ds";
+
+// Lays the file out in the static export buffer; returns its size and where it is.
+uint32_t buildMeshFile(const uint8_t** bytes);
+
+// Builds the file and saves it. Failures are silent: the program goes on as before.
+void exportMesh();

@@ -1,0 +1,93 @@
+#include "raster/frame_image.h"
+
+#include <algorithm>
+
+#include "common/exact_math.h"
+
+FrameImage frameImage;
+
+namespace {
+
+// Fills columns [first, last) of a row, dropping whatever lies outside the image. The
+// bounds are 64-bit so that no position, however far off, can overflow.
+void fillRowClipped(int64_t row, int64_t first, int64_t last, uint32_t value) {
+    if (row < 0 || row >= kImageSize) return;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, kImageSize);
+    uint32_t* line = frameImage.pixels + row * kImageSize;
+    for (int64_t c = first; c < last; ++c) line[c] = value;
+}
+
+int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
+int32_t screenRow(float y) { return wrapAdd(roundToInt32(y), kScreenOffset); }
+
+bool insideNetRange(int32_t v) { return v >= 1 && v <= kImageSize; }
+
+}  // namespace
+
+void clearFrame() {
+    std::fill(frameImage.pixels, frameImage.pixels + kPixelCount, kClearPixel);
+}
+
+void drawRun(int32_t row, int32_t a, int32_t b) {
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    // The larger end is left out, unless the run is a single pixel.
+    const int64_t n = hi == lo ? 1 : static_cast<int64_t>(hi) - lo;
+    fillRowClipped(row, lo, lo + n, kNetPixel);
+}
+
+void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    // A segment with any end off the image, even by one, is left out whole.
+    if (!insideNetRange(x0) || !insideNetRange(y0) || !insideNetRange(x1) || !insideNetRange(y1)) return;
+    if (y0 == y1) {
+        drawRun(y0, x0, x1);
+        return;
+    }
+    const bool firstOnTop = y0 < y1;
+    const int32_t topX = firstOnTop ? x0 : x1;
+    const int32_t topY = firstOnTop ? y0 : y1;
+    const int32_t bottomX = firstOnTop ? x1 : x0;
+    const int32_t bottomY = firstOnTop ? y1 : y0;
+    const int32_t rows = bottomY - topY + 1;
+    // 16.16 run-slice walk; starting just under one half keeps the truncated step from
+    // carrying the last row across a pixel boundary.
+    const int32_t step = ((bottomX - topX) * 65536) / rows;
+    int32_t x = topX * 65536 + 0x7FFF;
+    for (int32_t r = topY; r <= bottomY; ++r) {
+        const int32_t next = x + step;
+        drawRun(r, x >> 16, next >> 16);
+        x = next;
+    }
+}
+
+void drawControlNet(const ControlPoint view[kPointCount]) {
+    auto segment = [&](int from, int to) {
+        drawNetSegment(screenColumn(view[from].x), screenRow(view[from].y), screenColumn(view[to].x),
+                       screenRow(view[to].y));
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) segment(4 * r + c, 4 * r + c + 1);
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 3; ++j) segment(c + 4 * j, c + 4 * j + 4);
+}
+
+void drawMarkers(const ControlPoint view[kPointCount], uint8_t selected) {
+    // 6 x 3 pixels, not centred: three columns left of the point and two right of it.
+    for (int k = 0; k < kPointCount; ++k) {
+        const int64_t c = screenColumn(view[k].x);
+        const int64_t r = screenRow(view[k].y);
+        const uint32_t colour = k == selected ? kMarkerRed : kMarkerWhite;
+        const uint32_t value = static_cast<uint32_t>(k) << 24 | colour;
+        for (int64_t d = -1; d <= 1; ++d) fillRowClipped(r + d, c - 3, c + 3, value);
+    }
+}
+
+void plotFour(const int32_t x[4], const int32_t y[4]) {
+    // Samples off the image are clamped onto columns and rows 1..999, not dropped.
+    for (int i = 0; i < 4; ++i) {
+        const int32_t column = clampInt(wrapAdd(x[i], kScreenOffset), 1, kImageSize - 1);
+        const int32_t row = clampInt(wrapAdd(y[i], kScreenOffset), 1, kImageSize - 1);
+        frameImage.pixels[row * kImageSize + column] = kSamplePixel;
+    }
+}

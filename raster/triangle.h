@@ -1,0 +1,52 @@
+#pragma once
+// Depth-tested, Gouraud-shaded triangles.
+//
+// Corners are pixel positions; rows are walked top to bottom in 24.8 fixed point, one long
+// edge (A to C) against two short ones. A triangle covers rows A.y .. C.y - 1 and, on each
+// row, columns from the left span end up to but not including the right one. Depth is
+// 24.8 fixed point and smaller is nearer; a pixel is written only when strictly nearer.
+// Clipping is per row and per span; only pixels inside the image are written, always
+// with pick byte 255.
+
+#include <cstdint>
+
+#include "raster/frame_image.h"
+
+struct ShadedVertex {
+    int16_t x;       // pixel column
+    int16_t y;       // pixel row
+    int16_t z;       // depth, smaller is nearer
+    uint16_t red;    // channels above 255 saturate when written
+    uint16_t green;
+    uint16_t blue;
+};
+
+// Farther than any depth a 16-bit corner depth can produce (768,000 in 24.8).
+constexpr int32_t kDepthClear = 0x0BB80000;
+
+struct alignas(16) DepthImage {
+    int32_t depth[kPixelCount];
+};
+
+extern DepthImage depthImage;
+
+// One side of a span: what the edge walk hands to the span filler.
+struct SpanEnd {
+    int16_t x;
+    int32_t z;  // 24.8
+    uint16_t red, green, blue;
+};
+
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c);
+void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
+
+// The span's pixel loop after clipping: columns x0 .. x1 - 1 of row y, from depth z and
+// colour accumulators (blue, green, red, each 24.8, signed) stepped by dz and dColour.
+// Both kernels are built everywhere the vector one can be, so tests can compare them.
+struct SpanSteps {
+    int32_t z, dz;
+    int32_t colour[3];   // blue, green, red accumulators at x0
+    int32_t dColour[3];  // per-pixel steps
+};
+void spanPixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
+void spanPixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);

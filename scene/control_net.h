@@ -1,0 +1,58 @@
+#pragma once
+// The control net of the patch and the interaction state the input handlers fill.
+//
+// Model space is where the user's edits live. View space is model space rotated about the
+// x axis, then about the z axis, and scaled by kViewScale; view x runs right and view y
+// runs down on screen, view z grows away from the viewer's picture plane (smaller depth
+// is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
+// along the patch's u direction, a column along v.
+
+#include <bit>
+#include <cstdint>
+
+struct ControlPoint {
+    float x, y, z;
+};
+
+constexpr int kPointCount = 16;
+
+struct ControlNet {
+    ControlPoint model[kPointCount];  // edited only by commitDrag
+    ControlPoint view[kPointCount];   // rebuilt each frame; between frames, as last drawn
+};
+
+constexpr uint8_t kNoSelection = 255;
+
+struct InteractionState {
+    uint8_t rotating;      // 1 while mouse movement sets the angle sources
+    int32_t angleSourceZ;  // cursor x AND 0x1FF: angle about view z, in kAngleUnit
+    int32_t angleSourceX;  // cursor y AND 0x1FF: angle about x, in kAngleUnit
+    uint8_t selected;      // control point held by the left button, or kNoSelection
+    uint8_t dragging;      // 1 once the cursor moved while a point is selected
+    uint8_t filled;        // 0 = sample points, 1 = shaded mesh
+    int32_t pressX;        // client position of the left press
+    int32_t pressY;
+    int32_t currentX;      // client position of the latest movement while selected
+    int32_t currentY;
+};
+
+constexpr float kViewScale = 3.0f;
+// pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
+// quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
+constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
+
+extern ControlNet controlNet;
+extern InteractionState interaction;
+
+// Puts the starting net and the starting interaction state back (start-up, tests).
+void resetScene();
+
+// Sines and cosines of the two view angles, formed in double and stored as float.
+struct ViewRotation {
+    float cx, sx, cz, sz;
+};
+ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
+
+void transformControlPoints();
+void applyDragPreview();
+void commitDrag();

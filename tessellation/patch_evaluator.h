@@ -1,0 +1,28 @@
+#pragma once
+// Evaluates the bicubic Bezier patch of the 16 view points on the 16 x 16 grid,
+// u = 1/16 .. 16/16 and v = 0 .. 15/16, four v values at a time. Every product and sum is
+// rounded to float in a fixed order, and each sample is rounded to whole units (rnd).
+// Every sample becomes a mesh vertex; in point mode it is also plotted white.
+
+#include <cstdint>
+
+#include "scene/control_net.h"
+
+// Bernstein weights of four parameter values.
+struct Weights4 {
+    float w[4][4];  // w[k][lane]: (1-t)^3, 3t(1-t)^2, 3t^2(1-t), t^3
+};
+Weights4 cubicWeights(const float t[4]);
+
+// Four samples: one u value, four v values.
+struct Samples4 {
+    int32_t x[4], y[4], z[4];
+};
+
+// The four-sample kernel, in both arithmetic paths (the vector one only where SSE2 is).
+void evaluateFourPortable(const ControlPoint view[kPointCount], float u, const Weights4& b,
+                          Samples4* out);
+void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weights4& b,
+                      Samples4* out);
+
+void evaluatePatch();
