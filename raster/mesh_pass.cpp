@@ -7,50 +7,51 @@
 
 namespace {
 
-struct Box {
-    float lo[3], hi[3];
-};
-
-Box boundingBox() {
-    const MeshVertex& first = gridMesh.vertices[0];
-    Box box{{first.x, first.y, first.z}, {first.x, first.y, first.z}};
-    for (int n = 1; n < kVertexCount; ++n) {
-        const float v[3] = {gridMesh.vertices[n].x, gridMesh.vertices[n].y, gridMesh.vertices[n].z};
-        for (int a = 0; a < 3; ++a) {
-            box.lo[a] = std::min(box.lo[a], v[a]);
-            box.hi[a] = std::max(box.hi[a], v[a]);
-        }
-    }
-    return box;
-}
-
 // A channel is the distance from the box's low corner times range/255: it spans
-// 0 .. range^2/255 and saturates when written. The rounded value keeps its low 16 bits.
+// 0 .. range^2/255 and saturates when written. The rounded value keeps its low 16 bits, so
+// a product beyond the 32-bit range gives 0.
 uint16_t channel(float value, float lo, float scale) {
     return static_cast<uint16_t>(roundToInt32((value - lo) * scale));
 }
 
-ShadedVertex corner(const MeshVertex& v, const Box& box, const float scale[3]) {
+}  // namespace
+
+ColourBox colourBox() {
+    const MeshVertex& first = gridMesh.vertices[0];
+    float lo[3] = {first.x, first.y, first.z};
+    float hi[3] = {first.x, first.y, first.z};
+    for (int n = 1; n < kVertexCount; ++n) {
+        const float v[3] = {gridMesh.vertices[n].x, gridMesh.vertices[n].y, gridMesh.vertices[n].z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    ColourBox box;
+    for (int a = 0; a < 3; ++a) {
+        box.lo[a] = lo[a];
+        box.scale[a] = (hi[a] - lo[a]) * kReciprocal255;
+    }
+    return box;
+}
+
+ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
     return ShadedVertex{toInt16OrMin(roundToInt32(v.x + static_cast<float>(kScreenOffset))),
                         toInt16OrMin(roundToInt32(v.y + static_cast<float>(kScreenOffset))),
                         toInt16OrMin(roundToInt32(v.z)),
-                        channel(v.x, box.lo[0], scale[0]),
-                        channel(v.y, box.lo[1], scale[1]),
-                        channel(v.z, box.lo[2], scale[2])};
+                        channel(v.x, box.lo[0], box.scale[0]),
+                        channel(v.y, box.lo[1], box.scale[1]),
+                        channel(v.z, box.lo[2], box.scale[2])};
 }
-
-}  // namespace
 
 void drawFilledMesh() {
     std::fill(depthImage.depth, depthImage.depth + kPixelCount, kDepthClear);
-    const Box box = boundingBox();
-    float scale[3];
-    for (int a = 0; a < 3; ++a) scale[a] = (box.hi[a] - box.lo[a]) * kReciprocal255;
+    const ColourBox box = colourBox();
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
     for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t) {
-        fillTriangle(corner(gridMesh.vertices[t->index[0]], box, scale),
-                     corner(gridMesh.vertices[t->index[1]], box, scale),
-                     corner(gridMesh.vertices[t->index[2]], box, scale));
+        fillTriangle(shadeCorner(gridMesh.vertices[t->index[0]], box),
+                     shadeCorner(gridMesh.vertices[t->index[1]], box),
+                     shadeCorner(gridMesh.vertices[t->index[2]], box));
     }
 }

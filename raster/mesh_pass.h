@@ -4,9 +4,23 @@
 // list order against a freshly cleared depth image.
 
 #include "raster/triangle.h"
+#include "tessellation/grid_mesh.h"
 
 // 1/255 correctly rounded to float: within the processor estimate's error bound, and the
 // same bits on every processor, which the reciprocal-estimate instruction is not.
 constexpr float kReciprocal255 = 1.0f / 255.0f;
+
+// The low corner of the mesh's bounding box and the colour scale, range * (1/255), per
+// axis x, y, z.
+struct ColourBox {
+    float lo[3];
+    float scale[3];
+};
+ColourBox colourBox();
+
+// A triangle corner for a vertex: screen position, depth, and channels red = x,
+// green = y, blue = z distance from the box's low corner times the scale, rounded and kept
+// to 16 bits. Positions that do not fit 16 bits become -32768.
+ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
 void drawFilledMesh();

@@ -1,1 +1,118 @@
+#include "raster/frame_image.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+class FrameImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearFrame(); }
+
+    // The net pixels of one row, as the list of columns drawn.
+    static std::vector<int> netColumns(int row) {
+        std::vector<int> columns;
+        for (int c = 0; c < kImageSize; ++c)
+            if (pixelAt(c, row) == kNetPixel) columns.push_back(c);
+        return columns;
+    }
+    static std::vector<int> range(int from, int to) {
+        std::vector<int> v;
+        for (int c = from; c <= to; ++c) v.push_back(c);
+        return v;
+    }
+};
+
+TEST_F(FrameImageTest, ClearLeavesNothingToPick) {
+    frameImage.pixels[12345] = 0x05FFFFFF;
+    clearFrame();
+    for (uint32_t p : frameImage.pixels) ASSERT_EQ(p, kClearPixel);
+    EXPECT_EQ(pickByteAt(999, 999), kNoSelection);
+}
+
+TEST_F(FrameImageTest, SegmentsLeaveOutTheLargerEndOfEachRun) {
+    struct RowRun {
+        int row, first, last;
+    };
+    struct Case {
+        int x0, y0, x1, y1;
+        std::vector<RowRun> runs;
+    } cases[] = {
+        {100, 50, 105, 50, {{50, 100, 104}}},
+        {105, 50, 100, 50, {{50, 100, 104}}},
+        {100, 50, 100, 50, {{50, 100, 100}}},
+        {10, 10, 20, 11, {{10, 10, 14}, {11, 15, 19}}},
+        {20, 10, 10, 11, {{10, 15, 19}, {11, 10, 14}}},
+        {10, 10, 12, 20, {{10, 10, 10}, {11, 10, 10}, {12, 10, 10}, {13, 11, 11}, {18, 11, 11}, {19, 12, 12}, {20, 12, 12}}},
+    };
+    for (const Case& c : cases) {
+        clearFrame();
+        drawNetSegment(c.x0, c.y0, c.x1, c.y1);
+        for (const RowRun& r : c.runs)
+            EXPECT_EQ(netColumns(r.row), range(r.first, r.last)) << c.x0 << "," << c.y0 << " row " << r.row;
+    }
+    clearFrame();
+    drawNetSegment(200, 10, 200, 20);
+    EXPECT_EQ(changedPixelCount(), 11);
+    for (int row = 10; row <= 20; ++row) EXPECT_EQ(netColumns(row), range(200, 200));
+}
+
+TEST_F(FrameImageTest, SegmentWithAnEndOffTheImageIsLeftOutWhole) {
+    const int cases[][4] = {{0, 10, 50, 10}, {10, 1001, 10, 50}, {10, 10, 1001, 20}, {5, 0, 5, 500}};
+    for (const auto& c : cases) {
+        drawNetSegment(c[0], c[1], c[2], c[3]);
+        EXPECT_EQ(changedPixelCount(), 0) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+    }
+}
+
+TEST_F(FrameImageTest, PixelsOnRowOrColumnThousandAreDropped) {
+    drawNetSegment(1000, 990, 1000, 1000);  // single-pixel runs on column 1000
+    drawNetSegment(900, 1000, 995, 1000);   // a run on row 1000
+    EXPECT_EQ(changedPixelCount(), 0);
+    drawNetSegment(990, 999, 1000, 1000);  // row 999 keeps its run, row 1000's is dropped
+    EXPECT_EQ(changedPixelCount(), 5);
+    EXPECT_EQ(pixelAt(994, 999), kNetPixel);
+}
+
+TEST_F(FrameImageTest, MarkerIsSixByThreeAndCarriesItsIndex) {
+    ControlPoint view[kPointCount] = {};
+    for (ControlPoint& p : view) p = ControlPoint{-10000.0f, -10000.0f, 0.0f};  // far off the image
+    view[7] = ControlPoint{0.0f, 0.0f, 0.0f};
+    drawMarkers(view, 7);
+    EXPECT_EQ(changedPixelCount(), 18);
+    for (int row = 499; row <= 501; ++row)
+        for (int c = 497; c <= 502; ++c) EXPECT_EQ(pixelAt(c, row), 0x07FF0000u) << c << "," << row;
+    drawMarkers(view, kNoSelection);
+    EXPECT_EQ(pixelAt(497, 499), 0x07FFFFFFu);
+}
+
+TEST_F(FrameImageTest, MarkerAtAnEdgeIsCutOffWithoutWrapping) {
+    ControlPoint view[kPointCount];
+    for (ControlPoint& p : view) p = ControlPoint{-10000.0f, -10000.0f, 0.0f};
+    view[3] = ControlPoint{-499.0f, -500.0f, 0.0f};  // column 1, row 0
+    view[4] = ControlPoint{499.0f, 499.0f, 0.0f};    // column 999, row 999
+    drawMarkers(view, kNoSelection);
+    // Point 3: columns 0..3 on rows 0 and 1; point 4: columns 996..999 on rows 998 and 999.
+    EXPECT_EQ(changedPixelCount(), 16);
+    EXPECT_EQ(pickByteAt(0, 0), 3);
+    EXPECT_EQ(pickByteAt(3, 1), 3);
+    EXPECT_EQ(pickByteAt(996, 998), 4);
+    EXPECT_EQ(pickByteAt(999, 999), 4);
+    EXPECT_EQ(pickByteAt(998, 0), kNoSelection);
+}
+
+TEST_F(FrameImageTest, SamplesOffTheImageAreClampedOntoRowsAndColumnsOneTo999) {
+    const int32_t x[4] = {-600, 600, INT32_MAX, 0};
+    const int32_t y[4] = {10, -5000, 0, INT32_MIN};
+    plotFour(x, y);
+    EXPECT_EQ(pixelAt(1, 510), kSamplePixel);
+    EXPECT_EQ(pixelAt(999, 1), kSamplePixel);
+    EXPECT_EQ(pixelAt(1, 500), kSamplePixel);  // INT32_MAX + 500 wraps negative
+    EXPECT_EQ(pixelAt(500, 1), kSamplePixel);
+    EXPECT_EQ(changedPixelCount(), 4);
+}
+
+}  // namespace

@@ -1,1 +1,84 @@
+// The SSE2 kernels against the portable ones, bit for bit, on random input.
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "common/exact_math.h"
+#include "common/simd.h"
+#include "test_support.h"
+
+#if BEZIER_HAVE_SSE2
+#include <emmintrin.h>
+
+namespace {
+
+float randomFloat(std::mt19937& random, float spread) {
+    return std::uniform_real_distribution<float>(-spread, spread)(random);
+}
+
+TEST(VectorPaths, ConversionMatchesTheProcessorsOnEveryKindOfValue) {
+    std::mt19937 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bits = random();
+        if (i % 4 == 1) bits = std::bit_cast<uint32_t>(randomFloat(random, 100.0f));
+        if (i % 4 == 2) bits = std::bit_cast<uint32_t>(std::floor(randomFloat(random, 1e6f)) + 0.5f);
+        const float x = std::bit_cast<float>(bits);
+        const int32_t vector = _mm_cvtsi128_si32(_mm_cvtps_epi32(_mm_set1_ps(x)));
+        ASSERT_EQ(roundToInt32(x), vector) << x << " bits " << bits;
+    }
+}
+
+TEST(VectorPaths, PatchKernelsAgreeOnRandomNets) {
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 3000; ++trial) {
+        ControlPoint view[kPointCount];
+        const float spread = trial % 3 == 0 ? 3e9f : (trial % 3 == 1 ? 1000.0f : 1e5f);
+        for (ControlPoint& p : view) p = {randomFloat(random, spread), randomFloat(random, spread), randomFloat(random, spread)};
+        for (int i = 0; i < kSamples; ++i) {
+            const float u = (i + 1) / 16.0f;
+            const float v[4] = {(i % 4) * 0.25f, (i % 4) * 0.25f + 0.0625f, (i % 4) * 0.25f + 0.125f, (i % 4) * 0.25f + 0.1875f};
+            const Weights4 b = cubicWeights(v);
+            Samples4 portable, vector;
+            evaluateFourPortable(view, u, b, &portable);
+            evaluateFourSse2(view, u, b, &vector);
+            ASSERT_EQ(std::memcmp(&portable, &vector, sizeof portable), 0) << "trial " << trial << " u " << i;
+        }
+    }
+}
+
+TEST(VectorPaths, SpanKernelsAgreeOnRandomSpans) {
+    std::mt19937 random(5);
+    clearFrame();
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int32_t y = static_cast<int32_t>(random() % kImageSize);
+        const int32_t x0 = static_cast<int32_t>(random() % kImageSize);
+        const int32_t x1 = x0 + 1 + static_cast<int32_t>(random() % (kImageSize - x0));
+        SpanSteps s;
+        s.z = static_cast<int32_t>(random());
+        s.dz = static_cast<int32_t>(random()) >> (random() % 24);
+        for (int ch = 0; ch < 3; ++ch) {
+            s.colour[ch] = static_cast<int32_t>(random()) >> (random() % 20);
+            s.dColour[ch] = static_cast<int32_t>(random()) >> (8 + random() % 24);
+        }
+        uint32_t* pixels = frameImage.pixels + y * kImageSize;
+        int32_t* depths = depthImage.depth + y * kImageSize;
+        for (int c = 0; c < kImageSize; ++c) depths[c] = static_cast<int32_t>(random());
+        uint32_t pixelsBefore[kImageSize], pixelsVector[kImageSize];
+        int32_t depthsBefore[kImageSize], depthsVector[kImageSize];
+        std::memcpy(pixelsBefore, pixels, sizeof pixelsBefore);
+        std::memcpy(depthsBefore, depths, sizeof depthsBefore);
+        spanPixelsSse2(y, x0, x1, s);
+        std::memcpy(pixelsVector, pixels, sizeof pixelsVector);
+        std::memcpy(depthsVector, depths, sizeof depthsVector);
+        std::memcpy(pixels, pixelsBefore, sizeof pixelsBefore);
+        std::memcpy(depths, depthsBefore, sizeof depthsBefore);
+        spanPixelsPortable(y, x0, x1, s);
+        ASSERT_EQ(std::memcmp(pixelsVector, pixels, sizeof pixelsVector), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(depthsVector, depths, sizeof depthsVector), 0) << "trial " << trial;
+    }
+}
+
+}  // namespace
+#endif

@@ -1,1 +1,114 @@
+#include "scene/control_net.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "test_support.h"
+
+namespace {
+
+class ControlNetTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetEverything(); }
+};
+
+TEST_F(ControlNetTest, UnturnedViewIsThreeTimesTheModel) {
+    transformControlPoints();
+    const ControlPoint& p12 = controlNet.view[12];
+    EXPECT_EQ(p12.x, 180.0f);
+    EXPECT_EQ(p12.y, 180.0f);
+    EXPECT_EQ(p12.z, 180.0f);
+    EXPECT_EQ(controlNet.view[1].y, -134.39999389648438f);  // 3 * -44.8, rounded to float
+    for (int k = 0; k < kPointCount; ++k) {
+        EXPECT_EQ(controlNet.view[k].x, static_cast<float>(3.0 * controlNet.model[k].x)) << k;
+        EXPECT_EQ(controlNet.view[k].z, static_cast<float>(3.0 * controlNet.model[k].z)) << k;
+    }
+}
+
+TEST_F(ControlNetTest, QuarterTurnFallsShortOfHalfPi) {
+    const ViewRotation r = viewRotation(128, 0);
+    EXPECT_EQ(r.sx, 1.0f);
+    EXPECT_NEAR(r.cx, 7.55e-8f, 0.01e-8f);
+    EXPECT_GT(r.cx, 0.0f);
+    interaction.angleSourceX = 128;
+    transformControlPoints();
+    for (int k = 0; k < kPointCount; ++k) {
+        const ControlPoint& m = controlNet.model[k];
+        const ControlPoint& v = controlNet.view[k];
+        EXPECT_NEAR(v.x, 3 * m.x, 2e-5);
+        EXPECT_NEAR(v.y, 3 * m.z, 2e-5);
+        EXPECT_NEAR(v.z, -3 * m.y, 2e-5);
+    }
+    // The last source before a full turn is not a full turn.
+    const ViewRotation last = viewRotation(0, 511);
+    EXPECT_LT(last.cz, 1.0f);
+    EXPECT_LT(last.sz, 0.0f);
+}
+
+TEST_F(ControlNetTest, DragOfPointFiveCommitsTheDroppedPosition) {
+    interaction.selected = 5;
+    interaction.pressX = 260;
+    interaction.pressY = 366;
+    interaction.dragging = 1;
+    interaction.currentX = 290;
+    interaction.currentY = 356;
+    transformControlPoints();
+    applyDragPreview();
+    EXPECT_EQ(controlNet.view[5].x, -210.0f);
+    commitDrag();
+    EXPECT_EQ(controlNet.model[5].x, -70.0f);
+    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
+    EXPECT_EQ(controlNet.model[5].z, 12.0f);
+
+    interaction.selected = kNoSelection;
+    interaction.dragging = 0;
+    transformControlPoints();
+    EXPECT_EQ(std::nearbyint(controlNet.view[5].x) + 500, 290);
+    EXPECT_EQ(std::nearbyint(controlNet.view[5].y) + 500, 356);
+}
+
+TEST_F(ControlNetTest, PreviewDoesNotAccumulateAndNeedsBothSelectionAndMovement) {
+    interaction.selected = 12;
+    interaction.pressX = 680;
+    interaction.pressY = 680;
+    interaction.currentX = 700;
+    interaction.currentY = 650;
+    transformControlPoints();
+    applyDragPreview();  // armed, not dragging: no offset
+    EXPECT_EQ(controlNet.view[12].x, 180.0f);
+    interaction.dragging = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        transformControlPoints();
+        applyDragPreview();
+    }
+    EXPECT_EQ(controlNet.view[12].x, 200.0f);
+    EXPECT_EQ(controlNet.view[12].y, 150.0f);
+    EXPECT_EQ(controlNet.view[12].z, 180.0f);
+}
+
+TEST_F(ControlNetTest, DropAtAnyAngleComesBackWhereItWasDrawn) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        resetEverything();
+        interaction.angleSourceX = static_cast<int32_t>(random() % 512);
+        interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
+        const uint8_t k = static_cast<uint8_t>(random() % 16);
+        interaction.selected = k;
+        interaction.dragging = 1;
+        interaction.currentX = static_cast<int32_t>(random() % 1000) - 500;
+        interaction.currentY = static_cast<int32_t>(random() % 1000) - 500;
+        transformControlPoints();
+        applyDragPreview();
+        const ControlPoint drawn = controlNet.view[k];
+        commitDrag();
+        interaction.selected = kNoSelection;
+        transformControlPoints();
+        EXPECT_NEAR(controlNet.view[k].x, drawn.x, 1e-3) << trial;
+        EXPECT_NEAR(controlNet.view[k].y, drawn.y, 1e-3) << trial;
+        EXPECT_NEAR(controlNet.view[k].z, drawn.z, 1e-3) << trial;  // a drag moves in x and y only
+    }
+}
+
+}  // namespace
