@@ -1,1 +1,126 @@
+#include "app/frame_pipeline.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "test_support.h"
+
+namespace {
+
+class FramePipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetEverything(); }
+
+    // Centres (column, row) of marker pixels carrying each pick value.
+    static std::set<std::pair<int, int>> markerCentres() {
+        std::set<std::pair<int, int>> centres;
+        for (int k = 0; k < kPointCount; ++k) {
+            const ControlPoint& p = controlNet.view[k];
+            centres.insert({static_cast<int>(std::nearbyint(p.x)) + 500, static_cast<int>(std::nearbyint(p.y)) + 500});
+        }
+        return centres;
+    }
+};
+
+TEST_F(FramePipelineTest, StartingFrameShowsNetMarkersAndSamples) {
+    renderFrame();
+    EXPECT_EQ(markerCentres().size(), 9u);  // pairs differing only in z share a pixel
+    // Only the later point of each covering pair can be picked.
+    std::set<int> pickable;
+    for (uint32_t p : frameImage.pixels) {
+        const int pick = static_cast<int>(p >> 24);
+        if (pick == kNoSelection) continue;
+        pickable.insert(pick);
+        const uint32_t colour = p & 0x00FFFFFF;
+        ASSERT_EQ(colour, kMarkerWhite) << pick;  // every pickable pixel is a marker pixel
+    }
+    EXPECT_EQ(pickable, (std::set<int>{4, 5, 6, 7, 8, 12, 13, 14, 15}));
+    EXPECT_EQ(pickByteAt(680, 680), 12);  // point 12, view (180, 180)
+    EXPECT_EQ(pickByteAt(260, 366), 5);   // point 5 covers point 1
+    // Every sample is white with nothing to pick, marker 3's centre included.
+    for (int n = 0; n < kVertexCount; ++n) {
+        const MeshVertex& v = gridMesh.vertices[n];
+        ASSERT_EQ(pixelAt(static_cast<int>(v.x) + 500, static_cast<int>(v.y) + 500), kSamplePixel) << n;
+    }
+    EXPECT_EQ(pixelAt(500, 260), kSamplePixel);
+    EXPECT_EQ(pickByteAt(499, 260), 7);  // point 7 covers point 3
+    // The net is green between the markers.
+    int green = 0;
+    for (uint32_t p : frameImage.pixels) green += p == kNetPixel;
+    EXPECT_GT(green, 500);
+}
+
+TEST_F(FramePipelineTest, FilledFrameCoversMarkersItOverlaps) {
+    interaction.filled = 1;
+    renderFrame();
+    int shaded = 0;
+    for (uint32_t p : frameImage.pixels) {
+        const uint32_t colour = p & 0x00FFFFFF;
+        const bool overlay = p == kNetPixel || p == kClearPixel || colour == kMarkerWhite;
+        if (!overlay) {
+            ++shaded;
+            ASSERT_EQ(p >> 24, 255u);
+        }
+    }
+    EXPECT_GT(shaded, 20000);
+    // A marker pixel is left pickable only where no triangle was drawn, whatever the
+    // depth of its point.
+    for (int r = 0; r < kImageSize; ++r) {
+        for (int c = 0; c < kImageSize; ++c) {
+            if (pickByteAt(c, r) == kNoSelection) continue;
+            ASSERT_EQ(depthImage.depth[r * kImageSize + c], kDepthClear) << c << "," << r;
+        }
+    }
+}
+
+TEST_F(FramePipelineTest, FramesAreRebuiltWholeAndPointModeKeepsTheSamples) {
+    interaction.filled = 1;
+    renderFrame();
+    static FrameImage filledFrame;
+    filledFrame = frameImage;
+    interaction.filled = 0;
+    renderFrame();
+    static FrameImage pointFrame;
+    pointFrame = frameImage;
+    interaction.filled = 1;
+    renderFrame();
+    EXPECT_EQ(std::memcmp(&filledFrame, &frameImage, sizeof frameImage), 0);
+    interaction.filled = 0;
+    renderFrame();
+    EXPECT_EQ(std::memcmp(&pointFrame, &frameImage, sizeof frameImage), 0);
+    EXPECT_EQ(gridMesh.vertices[0].x, -239.0f);  // the vertices are the surface on screen
+}
+
+TEST_F(FramePipelineTest, SelectedMarkerIsRedAndFollowsTheDrag) {
+    interaction.selected = 12;
+    interaction.pressX = 680;
+    interaction.pressY = 680;
+    renderFrame();
+    EXPECT_EQ(pixelAt(677, 679), 0x0CFF0000u);  // red at the press, before any movement
+    interaction.dragging = 1;
+    interaction.currentX = 720;
+    interaction.currentY = 600;
+    renderFrame();
+    EXPECT_EQ(pixelAt(717, 599), 0x0CFF0000u);
+    EXPECT_EQ(pickByteAt(680, 680), kNoSelection);
+}
+
+TEST_F(FramePipelineTest, PointsDraggedFarOffTheImageWriteNothingOutside) {
+    // Every point far beyond the edges in each direction: the frame stays in bounds (the
+    // sanitizer build checks the writes) and samples pile up on the clamped border.
+    const float far[][2] = {{-1e6f, 0}, {1e6f, 0}, {0, -1e6f}, {0, 1e6f}, {3e9f, -3e9f}, {499, 499}, {-500, -500}};
+    for (int mode = 0; mode < 2; ++mode)
+        for (const auto& f : far) {
+            resetEverything();
+            interaction.filled = static_cast<uint8_t>(mode);
+            for (ControlPoint& p : controlNet.model) p = ControlPoint{f[0] / 3, f[1] / 3, 0};
+            renderFrame();
+            EXPECT_EQ(gridMesh.vertexCount, 256u);
+        }
+}
+
+}  // namespace

@@ -1,1 +1,175 @@
+#include "app/input.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/shell.h"
+#include "test_support.h"
+
+namespace {
+
+// A shell that records what the dispatcher asks of the platform.
+struct Recorder {
+    std::vector<uint32_t> defaulted;
+    std::vector<int32_t> quits;
+    std::vector<bool> captures;
+} recorder;
+
+EventResult recordDefault(WindowHandle, uint32_t message, WParam, LParam) {
+    recorder.defaulted.push_back(message);
+    return 77;
+}
+void recordQuit(int32_t code) { recorder.quits.push_back(code); }
+void recordCapture(bool on) { recorder.captures.push_back(on); }
+
+const Shell kRecordingShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               recordDefault, recordQuit, recordCapture, nullptr};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetEverything();
+        recorder = Recorder{};
+        installShell(&kRecordingShell);
+        renderFrame();
+    }
+    void TearDown() override { installShell(nullptr); }
+    static EventResult send(uint32_t message, int32_t x = 0, int32_t y = 0) {
+        return dispatchEvent(nullptr, message, 0, packPosition(x, y));
+    }
+    static EventResult key(uint32_t code) { return dispatchEvent(nullptr, kWmKeyDown, code, 0); }
+};
+
+TEST_F(InputTest, HandledMessagesReturnZeroAndOthersGoToDefaultHandling) {
+    const uint32_t handled[] = {kWmRButtonDown, kWmRButtonUp, kWmLButtonDown, kWmLButtonUp, kWmMouseMove, kWmDestroy};
+    for (uint32_t m : handled) EXPECT_EQ(send(m), 0) << m;
+    for (uint32_t k = 0; k < 256; ++k) EXPECT_EQ(key(k == kVkTab || k == kVkEscape ? 'A' : k), 0) << k;
+    EXPECT_TRUE(recorder.defaulted.empty());
+    EXPECT_EQ(send(kWmClose), 77);
+    EXPECT_EQ(send(0x000F), 77);  // paint
+    EXPECT_EQ(recorder.defaulted, (std::vector<uint32_t>{kWmClose, 0x000F}));
+}
+
+TEST_F(InputTest, RightButtonTogglesRotationAndAnglesFollowTheCursor) {
+    send(kWmMouseMove, 300, 300);
+    EXPECT_EQ(interaction.angleSourceZ, 0);  // no rotation yet
+    send(kWmRButtonDown, 10, 10);
+    EXPECT_EQ(interaction.angleSourceZ, 0);  // the press itself changes no angle
+    send(kWmMouseMove, 700, 300);
+    EXPECT_EQ(interaction.angleSourceZ, 188);
+    EXPECT_EQ(interaction.angleSourceX, 300);
+    send(kWmMouseMove, 256, 128);
+    send(kWmRButtonUp, 256, 128);
+    send(kWmMouseMove, 5, 6);
+    EXPECT_EQ(interaction.angleSourceZ, 256);
+    EXPECT_EQ(interaction.angleSourceX, 128);
+    EXPECT_EQ(interaction.rotating, 0);
+    // Positions left of and above the window arrive negative; the angles take 9 bits.
+    send(kWmRButtonDown);
+    send(kWmMouseMove, -1, -512);
+    EXPECT_EQ(interaction.angleSourceZ, 511);
+    EXPECT_EQ(interaction.angleSourceX, 0);
+}
+
+TEST_F(InputTest, DragStateMachine) {
+    // A press on an empty pixel then movement: nothing is selected, nothing moves.
+    send(kWmLButtonDown, 20, 20);
+    send(kWmMouseMove, 30, 30);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    EXPECT_EQ(interaction.dragging, 0);
+    send(kWmLButtonUp, 30, 30);
+
+    // Press and release on marker 5 without movement: no commit.
+    const ControlPoint before = controlNet.model[5];
+    send(kWmLButtonDown, 260, 366);
+    EXPECT_EQ(interaction.selected, 5);
+    send(kWmLButtonUp, 260, 366);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    EXPECT_EQ(std::memcmp(&before, &controlNet.model[5], sizeof before), 0);
+
+    // Press, move, frame, release: committed where the frame drew it.
+    send(kWmLButtonDown, 260, 366);
+    send(kWmMouseMove, 290, 356);
+    EXPECT_EQ(interaction.dragging, 1);
+    renderFrame();
+    send(kWmLButtonUp, 290, 356);
+    EXPECT_EQ(controlNet.model[5].x, -70.0f);
+    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
+    EXPECT_EQ(interaction.dragging, 0);
+
+    // A press outside the image, even at a negative position, selects nothing.
+    send(kWmLButtonDown, -5, 366);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    send(kWmLButtonDown, 1000, 366);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+}
+
+TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
+    send(kWmLButtonDown, 680, 680);  // point 12
+    send(kWmMouseMove, 700, 690);
+    renderFrame();
+    send(kWmLButtonDown, 260, 366);  // the release was never seen: point 5 now
+    EXPECT_EQ(interaction.selected, 5);
+    EXPECT_EQ(interaction.dragging, 1);
+    EXPECT_EQ(controlNet.model[12].x, 60.0f);  // nothing committed
+    renderFrame();
+    send(kWmLButtonUp, 260, 366);  // commits point 5 offset by (700 - 260, 690 - 366)
+    EXPECT_EQ(controlNet.model[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
+
+    // From dragging, a press on an empty pixel leaves dragging set; the release commits nothing.
+    send(kWmLButtonDown, 680, 680);
+    send(kWmMouseMove, 690, 690);
+    send(kWmLButtonDown, 5, 5);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    EXPECT_EQ(interaction.dragging, 1);
+    send(kWmMouseMove, 100, 100);
+    send(kWmLButtonUp, 100, 100);
+    EXPECT_EQ(controlNet.model[12].x, 60.0f);
+    EXPECT_EQ(interaction.dragging, 0);
+}
+
+TEST_F(InputTest, KeysSwitchModeQuitAndNeverReachDefaultHandling) {
+    key(kVkSpace);
+    EXPECT_EQ(interaction.filled, 1);
+    key(kVkSpace);
+    EXPECT_EQ(interaction.filled, 0);
+    key(kVkEscape);
+    send(kWmDestroy);
+    EXPECT_EQ(recorder.quits, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(recorder.defaulted.empty());
+}
+
+TEST_F(InputTest, MouseIsCapturedWhileAnyButtonIsHeld) {
+    send(kWmLButtonDown, 5, 5);
+    send(kWmRButtonDown, 5, 5);
+    send(kWmLButtonUp, 5, 5);
+    EXPECT_EQ(recorder.captures, (std::vector<bool>{true}));
+    send(kWmRButtonUp, 5, 5);
+    EXPECT_EQ(recorder.captures, (std::vector<bool>{true, false}));
+    // Our own release of the capture is reported too, and changes nothing.
+    send(kWmCaptureChanged);
+    EXPECT_EQ(interaction.rotating, 0);
+}
+
+TEST_F(InputTest, LostCaptureEndsTheGesturesAsAReleaseWould) {
+    send(kWmRButtonDown, 680, 680);
+    send(kWmLButtonDown, 680, 680);
+    send(kWmMouseMove, 700, 600);
+    renderFrame();
+    const ControlPoint drawn = controlNet.view[12];
+    send(kWmCaptureChanged);
+    EXPECT_EQ(interaction.rotating, 0);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    EXPECT_EQ(interaction.dragging, 0);
+    transformControlPoints();
+    EXPECT_NEAR(controlNet.view[12].x, drawn.x, 1e-3);  // committed where it was drawn
+    EXPECT_NEAR(controlNet.view[12].y, drawn.y, 1e-3);
+    const ViewRotation r = viewRotation(interaction.angleSourceX, interaction.angleSourceZ);
+    send(kWmMouseMove, 10, 10);  // no longer rotating
+    const ViewRotation after = viewRotation(interaction.angleSourceX, interaction.angleSourceZ);
+    EXPECT_EQ(std::memcmp(&r, &after, sizeof r), 0);
+}
+
+}  // namespace
