@@ -1,0 +1,41 @@
+# The two ways in: `make test` and `make run`. Both install what is missing first.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD := build
+WIN32_EXE := $(abspath $(BUILD)/win32/platform/win32/bezier.exe)
+
+.PHONY: test run deps native win32 portable sanitize bench clean
+
+deps:
+	scripts/install-deps
+
+# The Windows program, cross-built; the native tests drive it under Wine.
+win32: deps
+	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DBEZIER_WERROR=ON
+	cmake --build $(BUILD)/win32 -j $(JOBS)
+
+native: deps
+	cmake -S . -B $(BUILD)/native -DBEZIER_WERROR=ON -DBEZIER_WIN32_EXE=$(WIN32_EXE)
+	cmake --build $(BUILD)/native -j $(JOBS)
+
+# The same suite on the plain C++ arithmetic path, and under the sanitizers.
+portable: deps
+	cmake -S . -B $(BUILD)/portable -DBEZIER_WERROR=ON -DBEZIER_PORTABLE=ON -DBEZIER_BENCHMARKS=OFF
+	cmake --build $(BUILD)/portable -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(BUILD)/sanitize -DBEZIER_WERROR=ON -DBEZIER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+
+test: win32 native portable sanitize
+	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+run: native
+	scripts/run-viewer $(BUILD)/native
+
+bench: native
+	$(BUILD)/native/bench/frame_bench
+
+clean:
+	rm -rf $(BUILD)
