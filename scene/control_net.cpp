@@ -4,9 +4,6 @@
 
 #include "common/exact_math.h"
 
-ControlNet controlNet;
-InteractionState interaction;
-
 namespace {
 
 // -44.8 and -33.6 are the nearest floats to those decimals.
@@ -17,19 +14,27 @@ constexpr ControlPoint kStartingNet[kPointCount] = {
     {60.0f, 60.0f, 60.0f},   {-60.0f, -33.6f, 0.0f},  {-33.6f, -60.0f, 0.0f},  {0.0f, -60.0f, 0.0f},
 };
 
+constexpr InteractionState kStartingInteraction = {0, 0, 0, kNoSelection, 0, 0, 0, 0, 0, 0};
+
 ViewRotation currentRotation() {
     return viewRotation(interaction.angleSourceX, interaction.angleSourceZ);
 }
 
+constexpr ControlNet startingControlNet() {
+    ControlNet net{};
+    for (int k = 0; k < kPointCount; ++k) net.model[k] = kStartingNet[k];
+    return net;
+}
+
 }  // namespace
 
+// Static storage starts with the built-in net and nothing selected.
+constinit ControlNet controlNet = startingControlNet();
+constinit InteractionState interaction = kStartingInteraction;
+
 void resetScene() {
-    for (int k = 0; k < kPointCount; ++k) {
-        controlNet.model[k] = kStartingNet[k];
-        controlNet.view[k] = ControlPoint{0.0f, 0.0f, 0.0f};
-    }
-    interaction = InteractionState{};
-    interaction.selected = kNoSelection;
+    controlNet = startingControlNet();
+    interaction = kStartingInteraction;
 }
 
 ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ) {
