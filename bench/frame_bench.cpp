@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +23,7 @@ void setUpView(int filled) {
 void ClearBuffers(benchmark::State& state) {
     for (auto _ : state) {
         clearFrame();
-        std::fill(depthImage.depth, depthImage.depth + kPixelCount, kDepthClear);
+        clearDepth();
         benchmark::DoNotOptimize(frameImage.pixels[12345]);
         benchmark::DoNotOptimize(depthImage.depth[54321]);
         benchmark::ClobberMemory();

@@ -11,6 +11,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # 32-bit x86: SSE2 arithmetic, never the x87 unit and its wider intermediates.
     target_compile_options(bezier_exactness INTERFACE -msse2 -mfpmath=sse)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12's vectorizer at -O3 can drop the rounding of a double to float when the float
+    # is widened again (a sine stored as float, then used in double arithmetic), changing
+    # results. The vector paths are written out with intrinsics, so nothing is lost.
+    target_compile_options(bezier_exactness INTERFACE -fno-tree-vectorize)
+  endif()
   if(BEZIER_WERROR)
     target_compile_options(bezier_exactness INTERFACE -Werror)
   endif()

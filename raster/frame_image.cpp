@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/exact_math.h"
+#include "raster/fill.h"
 
 FrameImage frameImage;
 
@@ -15,7 +16,7 @@ void fillRowClipped(int64_t row, int64_t first, int64_t last, uint32_t value) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, kImageSize);
     uint32_t* line = frameImage.pixels + row * kImageSize;
-    for (int64_t c = first; c < last; ++c) line[c] = value;
+    if (first < last) fill32(line + first, value, static_cast<int32_t>(last - first));
 }
 
 int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
@@ -26,7 +27,7 @@ bool insideNetRange(int32_t v) { return v >= 1 && v <= kImageSize; }
 }  // namespace
 
 void clearFrame() {
-    std::fill(frameImage.pixels, frameImage.pixels + kPixelCount, kClearPixel);
+    fill32(frameImage.pixels, kClearPixel, kPixelCount);
 }
 
 void drawRun(int32_t row, int32_t a, int32_t b) {

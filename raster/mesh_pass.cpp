@@ -45,7 +45,7 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
 }
 
 void drawFilledMesh() {
-    std::fill(depthImage.depth, depthImage.depth + kPixelCount, kDepthClear);
+    clearDepth();
     const ColourBox box = colourBox();
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;

@@ -4,8 +4,13 @@
 
 #include "common/exact_math.h"
 #include "common/simd.h"
+#include "raster/fill.h"
 
 DepthImage depthImage;
+
+void clearDepth() {
+    fill32(reinterpret_cast<uint32_t*>(depthImage.depth), static_cast<uint32_t>(kDepthClear), kPixelCount);
+}
 
 namespace {
 

@@ -30,6 +30,9 @@ struct alignas(16) DepthImage {
 
 extern DepthImage depthImage;
 
+// Every depth to kDepthClear.
+void clearDepth();
+
 // One side of a span: what the edge walk hands to the span filler.
 struct SpanEnd {
     int16_t x;

@@ -10,7 +10,7 @@
 inline void resetEverything() {
     resetProgramState();
     clearFrame();
-    for (int32_t& d : depthImage.depth) d = kDepthClear;
+    clearDepth();
 }
 
 inline uint32_t pixelAt(int32_t column, int32_t row) {

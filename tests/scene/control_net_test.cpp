@@ -69,6 +69,34 @@ TEST_F(ControlNetTest, DragOfPointFiveCommitsTheDroppedPosition) {
     EXPECT_EQ(std::nearbyint(controlNet.view[5].y) + 500, 356);
 }
 
+TEST_F(ControlNetTest, DropsAtTurnedViewsGiveTheExactModelPoints) {
+    // Expected bits from an independent model of the transform; a compiler that skips
+    // the rounding of a sine or cosine to float gets some of them wrong by one unit.
+    struct Case {
+        int32_t sourceX, sourceZ;
+        float x, y, z;
+        uint32_t modelX, modelY, modelZ;
+    } cases[] = {
+        {328, 21, -1360 + 0.3f, 98 + 0.7f, 50, 0xc3df5355, 0x4283f6ee, 0x425882dd},
+        {100, 400, 250 + 0.3f, -300 + 0.7f, -120, 0xc2a32534, 0x40625d45, 0xc2d9b235},
+        {511, 511, 7 + 0.3f, 9 + 0.7f, 11, 0x401e42d5, 0x404fdef9, 0x40682219},
+        {128, 256, -500 + 0.3f, 400 + 0.7f, 33, 0x43269110, 0xc130000b, 0xc3059113},
+        {37, 301, 123 + 0.3f, -456 + 0.7f, 789, 0xc2e5363a, 0xc194ef02, 0x438dc893},
+        {450, 77, -1 + 0.3f, -2 + 0.7f, -3, 0x3e5ba902, 0xbf815313, 0xbed66eae},
+    };
+    for (const Case& c : cases) {
+        resetEverything();
+        interaction.angleSourceX = c.sourceX;
+        interaction.angleSourceZ = c.sourceZ;
+        interaction.selected = 12;
+        controlNet.view[12] = ControlPoint{c.x, c.y, c.z};
+        commitDrag();
+        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].x), c.modelX) << c.sourceX << "," << c.sourceZ;
+        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].y), c.modelY) << c.sourceX << "," << c.sourceZ;
+        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].z), c.modelZ) << c.sourceX << "," << c.sourceZ;
+    }
+}
+
 TEST_F(ControlNetTest, PreviewDoesNotAccumulateAndNeedsBothSelectionAndMovement) {
     interaction.selected = 12;
     interaction.pressX = 680;
