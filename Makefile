@@ -13,7 +13,7 @@ win32: deps
 	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DBEZIER_WERROR=ON
 	cmake --build $(BUILD)/win32 -j $(JOBS)
 
-native: deps
+native: deps win32
 	cmake -S . -B $(BUILD)/native -DBEZIER_WERROR=ON -DBEZIER_WIN32_EXE=$(WIN32_EXE)
 	cmake --build $(BUILD)/native -j $(JOBS)
 

@@ -1,0 +1,380 @@
+#!/usr/bin/env bash
+# End-to-end test of bezier.exe on a real Win32 implementation: Wine on a private Xvfb
+# server, driven with xdotool as a user would drive it. The window's client area is
+# compared pixel for pixel with what bezier-replay draws for the same messages.
+#
+# usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY CLOSE_REQUEST
+#   CLOSE_REQUEST: the helper that sends an X window the close request a window
+#   manager's close box sends (WM_DELETE_WINDOW).
+# On failure the captured and expected pictures are kept in $BEZIER_E2E_KEEP (default:
+# ./wine-e2e-failure). The last line printed is PASS or FAIL.
+#
+# Run 1: first frame; a right-button drag that turns the view and is released outside
+# the window (the release still arrives because the program captures the mouse); Space;
+# a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
+# and surface.3ds against bezier-replay; Esc, exit code 0.
+# Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail and
+# leave nothing behind; Space; a close request from the X side; exit code 0.
+#
+# What Wine does differently from Windows, and how the test allows for it:
+# - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
+#   its last movement (the angles follow the absolute position; a drop commits where the
+#   last movement put the point), so every gesture ends with a movement to an exact
+#   position, and the replay script carries those same final positions.
+# - There is no window manager: nothing decorates the window or gives it the keyboard
+#   focus. Wine then makes the X window the client area alone (1000 x 1000), so pointer
+#   positions relative to it are client positions; the test gives it the focus itself.
+# - Without a window manager, hiding a window waits about 2 s for one to answer, so
+#   each exit takes about 2 s.
+# - Frames reach the X server a little after they are drawn: pictures are polled until
+#   they match, within a bound, and every wait has a bound.
+set -u -o pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY CLOSE_REQUEST" >&2
+    exit 2
+fi
+
+readonly kTitle='Bezier surfces  SSE2'
+readonly kExportSize=6713
+readonly kExportHeader='4d 4d 39 1a 00 00'  # main chunk 0x4D4D, length 6713
+
+log() { echo "wine-e2e: $*"; }
+
+work=
+keep=${BEZIER_E2E_KEEP:-$PWD/wine-e2e-failure}
+xvfbPid=
+viewerPid=
+window=
+windowGeometry=
+
+fail() {
+    log "$*"
+    if [ -n "$work" ] && ls "$work"/*.png >/dev/null 2>&1; then
+        mkdir -p "$keep" && cp "$work"/*.png "$keep"/ && log "pictures kept in $keep"
+    fi
+    echo "FAIL: bezier.exe under Wine"
+    exit 1
+}
+
+cleanup() {
+    if [ -n "$viewerPid" ] && kill -0 "$viewerPid" 2>/dev/null; then
+        kill "$viewerPid" 2>/dev/null
+    fi
+    # Ends every process of the private prefix, the wine server included.
+    if [ -n "$work" ] && [ -d "$work/prefix" ]; then
+        timeout 10 wineserver -k >/dev/null 2>&1
+    fi
+    if [ -n "$xvfbPid" ]; then
+        kill "$xvfbPid" 2>/dev/null
+        wait "$xvfbPid" 2>/dev/null
+    fi
+    if [ -n "$work" ]; then
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+trap 'fail "interrupted"' INT TERM
+
+for tool in Xvfb wine wineboot wineserver xdotool xwininfo import convert cmp od timeout; do
+    command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (scripts/install-deps installs it)"
+done
+exe=$(realpath "$1") || fail "no such file: $1"
+replay=$(realpath "$2") || fail "no such file: $2"
+closeRequest=$(realpath "$3") || fail "no such file: $3"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-wine-e2e.XXXXXX") || fail "cannot make a temporary directory"
+
+# --- The executable: a 32-bit GUI program that needs only the DLLs Windows ships --------
+
+if command -v i686-w64-mingw32-objdump >/dev/null 2>&1; then
+    headers=$(i686-w64-mingw32-objdump -p "$exe") || fail "$exe is not a Windows executable"
+    grep -q 'file format pei-i386' <<<"$headers" || fail "$exe is not a 32-bit x86 PE file"
+    grep -q '^Subsystem.*Windows GUI' <<<"$headers" || fail "$exe is not a GUI-subsystem program"
+    dlls=$(awk '/DLL Name:/ { print toupper($3) }' <<<"$headers" | sort | xargs)
+    for dll in $dlls; do
+        case $dll in
+            KERNEL32.DLL | USER32.DLL | GDI32.DLL | MSVCRT.DLL) ;;
+            *) fail "$exe needs $dll, which Windows does not ship (imports: $dlls)" ;;
+        esac
+    done
+    log "bezier.exe: PE32 GUI program importing only $dlls"
+fi
+
+now() { date +%s.%N; }
+since() { echo "$(now) $1" | awk '{ printf "%.1f", $1 - $2 }'; }
+
+# waitFor SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, at most SECONDS long.
+waitFor() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline
+    deadline=$(echo "$(now) $seconds" | awk '{ printf "%.3f", $1 + $2 }')
+    until "$@"; do
+        if awk -v t="$(now)" -v d="$deadline" 'BEGIN { exit !(t > d) }'; then
+            fail "timed out after ${seconds} s waiting for $what"
+        fi
+        sleep 0.1
+    done
+}
+
+# --- The replay tool: the expected pictures and export -------------------------------
+
+replayDir=$work/replay
+
+# Runs a replay script (given on stdin) in its own directory.
+runReplay() {
+    local name=$1
+    mkdir -p "$replayDir/$name"
+    cat >"$replayDir/$name.script"
+    timeout 60 "$replay" "$replayDir/$name.script" "$replayDir/$name" >"$replayDir/$name.log" 2>&1 ||
+        fail "bezier-replay failed on $name: $(cat "$replayDir/$name.log")"
+}
+
+# The blue, green and red bytes of a frame image the replay tool wrote.
+colourBytes() {
+    convert -size 1000x1000 -depth 8 "bgra:$1" -alpha off "bgr:$2" ||
+        fail "cannot convert $1"
+}
+
+# The pixel nearest the middle of the biggest visible marker in a frame image, as
+# "index column row"; a press there picks that marker's control point.
+visibleMarker() {
+    od -An -v -tu1 -w4 "$1" | awk '
+        $4 < 16 { n[$4]++; c = (NR - 1) % 1000; r = int((NR - 1) / 1000)
+                  sc[$4] += c; sr[$4] += r; px[$4, n[$4]] = c; py[$4, n[$4]] = r }
+        END {
+            best = -1
+            for (k = 0; k < 16; k++) if (n[k] > 0 && (best < 0 || n[k] > n[best])) best = k
+            if (best < 0) exit 1
+            mc = sc[best] / n[best]; mr = sr[best] / n[best]; bd = -1
+            for (i = 1; i <= n[best]; i++) {
+                d = (px[best, i] - mc) ^ 2 + (py[best, i] - mr) ^ 2
+                if (bd < 0 || d < bd) { bd = d; bc = px[best, i]; br = py[best, i] }
+            }
+            print best, bc, br
+        }'
+}
+
+# The gestures, as positions in client pixels. The right drag starts inside and ends
+# outside the window, to the right of it, at angle sources 1050 AND 511 = 26 and 200: an
+# oblique view of the filled surface with most of its shades.
+readonly turnPath='300 300  450 280  650 260  850 230  1000 210  1050 200'
+
+# A path is a string of "x y" pairs; a gesture presses at its first point and ends with
+# a movement to its last.
+pathMoves() {  # the replay lines for the movements after the first point
+    local -a p
+    local i
+    read -ra p <<<"$1"
+    for ((i = 2; i < ${#p[@]}; i += 2)); do echo "move ${p[i]} ${p[i + 1]}"; done
+}
+pathStart() { local -a p; read -ra p <<<"$1"; echo "${p[0]} ${p[1]}"; }
+pathEnd() { local -a p; read -ra p <<<"$1"; echo "${p[-2]} ${p[-1]}"; }
+
+turnScript() {
+    echo "move $(pathStart "$turnPath")"
+    echo "rdown $(pathStart "$turnPath")"
+    pathMoves "$turnPath"
+    echo "rup $(pathEnd "$turnPath")"
+    echo "key space"
+}
+
+started=$(now)
+runReplay first <<<"shot first"
+runReplay turned <<<"$(turnScript)
+shot turned"
+read -r marker pressX pressY < <(visibleMarker "$replayDir/turned/turned.bgra") ||
+    fail "the turned, filled frame shows no marker to drag: choose another turn"
+# Drag the marker 70 pixels across and 50 along, towards the middle, in two legs.
+stepX=$((pressX < 500 ? 35 : -35))
+stepY=$((pressY < 500 ? 25 : -25))
+readonly dragPath="$pressX $pressY  $((pressX + stepX)) $((pressY + stepY / 2)) \
+ $((pressX + 2 * stepX)) $((pressY + 2 * stepY))"
+runReplay final <<<"$(turnScript)
+move $pressX $pressY
+ldown $pressX $pressY
+$(pathMoves "$dragPath")
+lup $(pathEnd "$dragPath")
+key tab
+shot final"
+runReplay spaced <<<"key tab
+key space
+shot spaced"
+for name in first turned final spaced; do
+    colourBytes "$replayDir/$name/$name.bgra" "$work/$name.bgr"
+done
+# Each gesture must show, or the comparison would not test it.
+cmp -s "$work/first.bgr" "$work/turned.bgr" && fail "the turn changed nothing in the replay"
+cmp -s "$work/turned.bgr" "$work/final.bgr" && fail "the drag changed nothing in the replay"
+cmp -s "$work/first.bgr" "$work/spaced.bgr" && fail "Space changed nothing in the replay"
+read -r dropX dropY <<<"$(pathEnd "$dragPath")"
+log "replay: marker $marker dragged from ($pressX, $pressY) to ($dropX, $dropY), $(since "$started") s"
+
+# --- The X server and the Wine prefix --------------------------------------------------
+
+started=$(now)
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+displayReady() { grep -q '^[0-9][0-9]*$' "$work/display"; }
+waitFor 15 "Xvfb to start" displayReady
+display=$(cat "$work/display")
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+
+mkdir -p "$work/home"
+export HOME=$work/home
+export WINEPREFIX=$work/prefix
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko install dialogs, no menu entries written into the home directory.
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+# One wine server for the whole test, so the second run does not start Wine afresh.
+mkdir -p "$WINEPREFIX"
+timeout 30 wineserver -p >"$work/wineserver.log" 2>&1 || fail "wineserver did not start"
+timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
+    fail "wineboot failed or took over 120 s: $(tail -5 "$work/wineboot.log")"
+log "Xvfb on $DISPLAY and a new Wine prefix: $(since "$started") s"
+
+# --- Driving the window ---------------------------------------------------------------
+
+startViewer() {
+    local dir=$1
+    mkdir -p "$dir"
+    # The pointer rests outside the client area, so the window appears with no movement
+    # over it and sees only the test's own.
+    timeout 5 xdotool mousemove 1279 1099 || fail "xdotool cannot reach $DISPLAY"
+    (cd "$dir" && exec wine "$exe") >"$dir.log" 2>&1 &
+    viewerPid=$!
+    findWindow() {
+        kill -0 "$viewerPid" 2>/dev/null || fail "bezier.exe ended before its window appeared"
+        window=$(timeout 5 xdotool search --onlyvisible --name "^${kTitle}\$" 2>/dev/null | head -n 1)
+        [ -n "$window" ]
+    }
+    waitFor 60 "a window titled \"$kTitle\"" findWindow
+    local geometry
+    geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print w "x" h "+" x "+" y }')
+    case $geometry in
+        1000x1000+*) ;;
+        *) fail "the window's X window is $geometry, not the 1000x1000 client area" ;;
+    esac
+    windowGeometry=$geometry
+    # No window manager gives the window the keyboard focus: the test does.
+    timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window"
+}
+
+mouse() { timeout 10 xdotool "$@" || fail "xdotool $* failed"; }
+
+# Moves the pointer along a path after its first point, one xdotool call per leg.
+glide() {
+    local -a p
+    local i
+    read -ra p <<<"$1"
+    for ((i = 2; i < ${#p[@]}; i += 2)); do
+        mouse mousemove --window "$window" "${p[i]}" "${p[i + 1]}"
+    done
+}
+
+# The files in a directory other than surface.3ds.
+otherFiles() { find "$1" -mindepth 1 -maxdepth 1 ! -name surface.3ds -printf '%f '; }
+
+capture() {
+    rm -f "$work/screen.bgr"
+    timeout 10 import -window "$window" -depth 8 "bgr:$work/screen.bgr" 2>/dev/null &&
+        [ "$(stat -c %s "$work/screen.bgr" 2>/dev/null)" = 3000000 ]
+}
+
+# Waits until the client area shows exactly the replay's picture NAME.
+waitForPicture() {
+    local name=$1 seconds=$2 deadline
+    deadline=$(echo "$(now) $seconds" | awk '{ printf "%.3f", $1 + $2 }')
+    until capture && cmp -s "$work/screen.bgr" "$work/$name.bgr"; do
+        if awk -v t="$(now)" -v d="$deadline" 'BEGIN { exit !(t > d) }'; then
+            local differing=unknown
+            if [ -s "$work/screen.bgr" ]; then
+                differing=$(cmp -l "$work/screen.bgr" "$work/$name.bgr" | awk '
+                    { p[int(($1 - 1) / 3)] = 1 } END { n = 0; for (i in p) n++; print n }')
+                convert -size 1000x1000 -depth 8 "bgr:$work/screen.bgr" "$work/$name-wine.png"
+            fi
+            cp "$replayDir/$name/$name.png" "$work/$name-replay.png"
+            fail "after ${seconds} s the window does not show the replay's picture '$name': $differing pixels differ"
+        fi
+        kill -0 "$viewerPid" 2>/dev/null || fail "bezier.exe ended while showing '$name'"
+        sleep 0.2
+    done
+}
+
+# Waits for bezier.exe to end and checks its exit code.
+waitForExit() {
+    local how=$1
+    viewerGone() { ! kill -0 "$viewerPid" 2>/dev/null; }
+    waitFor 30 "bezier.exe to end after $how" viewerGone
+    wait "$viewerPid"
+    local code=$?
+    viewerPid=
+    [ "$code" -eq 0 ] || fail "after $how bezier.exe ended with exit code $code, not 0"
+    log "$how: exit code 0"
+}
+
+# Run 1.
+started=$(now)
+runDir=$work/run1
+startViewer "$runDir"
+log "run 1: window $window ($windowGeometry) after $(since "$started") s"
+waitForPicture first 30
+log "run 1: first frame identical to the replay's"
+
+read -r startX startY <<<"$(pathStart "$turnPath")"
+mouse mousemove --window "$window" "$startX" "$startY"
+mouse mousedown 3
+glide "$turnPath"
+mouse mouseup 3
+mouse key space
+mouse mousemove --window "$window" "$pressX" "$pressY"
+mouse mousedown 1
+glide "$dragPath"
+mouse mouseup 1
+mouse key Tab
+
+exportReady() { [ -e "$runDir/surface.3ds" ]; }
+waitFor 15 "surface.3ds after Tab" exportReady
+# Tab was the last input, so the frame is now final; frames may still be on their way.
+waitForPicture final 15
+log "run 1: turned, filled and dragged frame identical to the replay's"
+
+size=$(stat -c %s "$runDir/surface.3ds")
+[ "$size" = "$kExportSize" ] || fail "surface.3ds has $size bytes, not $kExportSize"
+header=$(od -An -tx1 -N6 "$runDir/surface.3ds" | xargs)
+[ "$header" = "$kExportHeader" ] || fail "surface.3ds starts with $header, not $kExportHeader"
+cmp -s "$runDir/surface.3ds" "$replayDir/final/surface.3ds" ||
+    fail "surface.3ds differs from the replay's export of the same mesh"
+leftovers=$(otherFiles "$runDir")
+[ -z "$leftovers" ] || fail "the working directory holds more than surface.3ds: $leftovers"
+log "run 1: surface.3ds: $kExportSize bytes, identical to the replay's"
+
+mouse key Escape
+waitForExit "Esc"
+log "run 1 took $(since "$started") s"
+
+# Run 2. A directory named surface.3ds cannot be replaced by a file, so the export fails;
+# Space after Tab shows when Tab has been handled.
+started=$(now)
+runDir=$work/run2
+mkdir -p "$runDir/surface.3ds"
+startViewer "$runDir"
+waitForPicture first 30
+mouse key Tab space
+waitForPicture spaced 15
+[ -d "$runDir/surface.3ds" ] || fail "a failed export replaced the directory surface.3ds"
+leftovers=$(otherFiles "$runDir")
+[ -z "$leftovers" ] || fail "a failed export left files behind: $leftovers"
+log "run 2: a failed export left the working directory as it was"
+timeout 10 "$closeRequest" "$window" || fail "the close request could not be sent"
+waitForExit "the close request"
+log "run 2 took $(since "$started") s"
+
+echo "PASS: bezier.exe under Wine"
