@@ -1,0 +1,155 @@
+#include "platform/headless/headless_shell.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "platform/headless/replay_output.h"
+
+namespace {
+
+struct HeadlessShell {
+    const ReplayScript* script;
+    const char* scriptPath;    // for messages
+    const char* outputPrefix;  // for messages: the output directory with its '/', or ""
+    int32_t next;              // the first script line not yet run (or taken)
+    int32_t idlePassesUsed;    // of the idle line at `next`
+    bool windowExists;         // the virtual window, from start-up until it is destroyed
+    bool quitPosted;
+    int32_t quitCode;
+    bool quitTaken;
+    bool outputFailed;         // an output file could not be written: the run ends with 1
+    alignas(16) uint8_t screen[kPixelCount * 4];  // the frame last presented
+};
+
+HeadlessShell headless;
+
+WindowHandle windowHandle() {
+    return &headless;
+}
+
+const ScriptLine& nextLine() {
+    return headless.script->lines[headless.next];
+}
+
+bool scriptOver() {
+    return headless.next >= headless.script->count;
+}
+
+void advance() {
+    ++headless.next;
+    headless.idlePassesUsed = 0;
+}
+
+// Destroying the window sends WM_DESTROY to the window procedure, as the platform does.
+void destroyWindow() {
+    headless.windowExists = false;
+    dispatchEvent(windowHandle(), kWmDestroy, 0, 0);
+}
+
+bool runOutputLine(const ScriptLine& line) {
+    OutputFailure failure{};
+    const bool written = line.command == ScriptCommand::kShot
+                             ? writeShot(line.name, headless.screen, &failure)
+                             : keepExport(line.name, &failure);
+    if (!written) {
+        std::fprintf(stderr, "%s:%d: %s %s%s: %s\n", headless.scriptPath, line.lineNumber,
+                     failure.action, headless.outputPrefix, failure.file, failure.reason);
+    }
+    return written;
+}
+
+// shot and keep take no loop pass: all that come next run on the frame just presented.
+void runOutputLines() {
+    while (!scriptOver() && (nextLine().command == ScriptCommand::kShot ||
+                             nextLine().command == ScriptCommand::kKeep)) {
+        if (!runOutputLine(nextLine())) {
+            headless.outputFailed = true;
+            return;
+        }
+        advance();
+    }
+}
+
+void startUp() {
+    headless.windowExists = true;  // creating it sends nothing that the program handles
+}
+
+void present(const FrameImage& image) {
+    std::memcpy(headless.screen, image.pixels, sizeof headless.screen);
+}
+
+void pause() {}
+
+bool peekMessage() {
+    for (;;) {
+        runOutputLines();
+        if (headless.outputFailed || headless.quitPosted) return true;
+        if (scriptOver() || nextLine().command != ScriptCommand::kIdle) return true;
+        if (headless.idlePassesUsed < nextLine().passes) {
+            ++headless.idlePassesUsed;
+            return false;
+        }
+        advance();  // idle used up: the lines after it are next, in this same pass
+    }
+}
+
+bool takeMessage(ShellMessage* message) {
+    *message = ShellMessage{windowHandle(), kWmQuit, 0, 0};
+    if (headless.outputFailed) {
+        message->wParam = 1;
+        return false;
+    }
+    if (headless.quitPosted) {
+        headless.quitTaken = true;
+        message->wParam = static_cast<WParam>(headless.quitCode);
+        return false;
+    }
+    if (scriptOver()) return false;  // the end of the script quits with code 0
+    *message = scriptMessage(nextLine(), windowHandle());
+    advance();
+    return true;
+}
+
+void dispatchMessage(const ShellMessage& message) {
+    dispatchEvent(message.window, message.message, message.wParam, message.lParam);
+}
+
+EventResult defaultHandling(WindowHandle, uint32_t message, WParam, LParam) {
+    if (message == kWmClose && headless.windowExists) destroyWindow();
+    return 0;
+}
+
+void postQuit(int32_t exitCode) {
+    headless.quitPosted = true;
+    headless.quitCode = exitCode;
+}
+
+void captureMouse(bool) {}
+
+// After Esc the window still exists; destroying it posts a second quit that nobody reads.
+void shutDown(int32_t) {
+    if (headless.windowExists) destroyWindow();
+}
+
+constexpr Shell kHeadlessShell = {
+    startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
+    postQuit, captureMouse, shutDown,
+};
+
+}  // namespace
+
+int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char* outputPrefix) {
+    headless.script = &script;
+    headless.scriptPath = scriptPath;
+    headless.outputPrefix = outputPrefix;
+    const int32_t exitCode = runViewer(kHeadlessShell);
+    const int32_t skipped = script.count - headless.next;
+    if (headless.quitTaken && skipped > 0) {
+        std::fprintf(stderr, "%s:%d: the quit message ended the replay: %d script line%s skipped\n",
+                     scriptPath, nextLine().lineNumber, skipped, skipped == 1 ? "" : "s");
+    }
+    return exitCode;
+}

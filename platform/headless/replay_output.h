@@ -1,0 +1,20 @@
+#pragma once
+// The replay tool's output files, written in the current directory (the output
+// directory of the run). Each file is written whole or the failure is reported; a
+// failed write may leave a partial file behind.
+
+#include <cstdint>
+
+// Which file could not be read or written, and why (the system's reason, or libpng's).
+struct OutputFailure {
+    const char* action;  // "cannot read" or "cannot write"
+    char file[96];
+    char reason[160];
+};
+
+// NAME.bgra: the 4,000,000 bytes of the frame as they lie in memory (blue, green, red,
+// pick byte), and NAME.png: the same frame as an 8-bit RGB PNG of 1000 x 1000.
+bool writeShot(const char* name, const uint8_t* frame, OutputFailure* failure);
+
+// Copies the export, surface.3ds, to NAME.3ds. Fails when there is no surface.3ds.
+bool keepExport(const char* name, OutputFailure* failure);
