@@ -11,15 +11,15 @@
 #endif
 
 inline void fill32(uint32_t* destination, uint32_t value, int32_t count) {
-    int32_t i = 0;
+    uint32_t* const end = destination + count;
 #if BEZIER_HAVE_SSE2
     const __m128i four = _mm_set1_epi32(static_cast<int32_t>(value));
-    for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 8), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 12), four);
+    for (; end - destination >= 16; destination += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 8), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 12), four);
     }
 #endif
-    for (; i < count; ++i) destination[i] = value;
+    for (; destination < end; ++destination) *destination = value;
 }
