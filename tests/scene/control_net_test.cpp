@@ -12,6 +12,16 @@ namespace {
 class ControlNetTest : public ::testing::Test {
 protected:
     void SetUp() override { resetEverything(); }
+
+    // Point k held since a press at (pressX, pressY), the cursor now at (x, y).
+    static void hold(uint8_t k, int32_t pressX, int32_t pressY, int32_t x, int32_t y, bool moved) {
+        interaction.selected = k;
+        interaction.pressX = pressX;
+        interaction.pressY = pressY;
+        interaction.currentX = x;
+        interaction.currentY = y;
+        interaction.dragging = moved ? 1 : 0;
+    }
 };
 
 TEST_F(ControlNetTest, UnturnedViewIsThreeTimesTheModel) {
@@ -48,12 +58,7 @@ TEST_F(ControlNetTest, QuarterTurnFallsShortOfHalfPi) {
 }
 
 TEST_F(ControlNetTest, DragOfPointFiveCommitsTheDroppedPosition) {
-    interaction.selected = 5;
-    interaction.pressX = 260;
-    interaction.pressY = 366;
-    interaction.dragging = 1;
-    interaction.currentX = 290;
-    interaction.currentY = 356;
+    hold(5, 260, 366, 290, 356, true);
     transformControlPoints();
     applyDragPreview();
     EXPECT_EQ(controlNet.view[5].x, -210.0f);
@@ -98,11 +103,7 @@ TEST_F(ControlNetTest, DropsAtTurnedViewsGiveTheExactModelPoints) {
 }
 
 TEST_F(ControlNetTest, PreviewDoesNotAccumulateAndNeedsBothSelectionAndMovement) {
-    interaction.selected = 12;
-    interaction.pressX = 680;
-    interaction.pressY = 680;
-    interaction.currentX = 700;
-    interaction.currentY = 650;
+    hold(12, 680, 680, 700, 650, false);
     transformControlPoints();
     applyDragPreview();  // armed, not dragging: no offset
     EXPECT_EQ(controlNet.view[12].x, 180.0f);
@@ -123,10 +124,9 @@ TEST_F(ControlNetTest, DropAtAnyAngleComesBackWhereItWasDrawn) {
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         const uint8_t k = static_cast<uint8_t>(random() % 16);
-        interaction.selected = k;
-        interaction.dragging = 1;
-        interaction.currentX = static_cast<int32_t>(random() % 1000) - 500;
-        interaction.currentY = static_cast<int32_t>(random() % 1000) - 500;
+        const int32_t x = static_cast<int32_t>(random() % 1000) - 500;
+        const int32_t y = static_cast<int32_t>(random() % 1000) - 500;
+        hold(k, 0, 0, x, y, true);
         transformControlPoints();
         applyDragPreview();
         const ControlPoint drawn = controlNet.view[k];
