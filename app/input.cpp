@@ -13,6 +13,9 @@ const Shell* shell = nullptr;
 // mouse is captured, and which gestures a lost capture has to end.
 enum : uint8_t { kLeftHeld = 1, kRightHeld = 2 };
 uint8_t buttonsHeld = 0;
+// A lost capture ended a rotation whose button is still down; its release, when it
+// arrives after all, must not turn rotation back on.
+bool rightReleaseAlreadyHandled = false;
 
 void buttonDown(uint8_t button) {
     if (buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(true);
@@ -34,7 +37,10 @@ void postQuit(int32_t code) {
 void installShell(const Shell* s) { shell = s; }
 const Shell* activeShell() { return shell; }
 
-void resetInput() { buttonsHeld = 0; }
+void resetInput() {
+    buttonsHeld = 0;
+    rightReleaseAlreadyHandled = false;
+}
 
 void onRightButton() { interaction.rotating = static_cast<uint8_t>((interaction.rotating + 1) & 1); }
 
@@ -80,14 +86,25 @@ void onCaptureLost() {
     // Ends the gestures the lost capture would otherwise leave stuck: a drag is committed
     // where the last frame drew it, and rotation stops.
     if (buttonsHeld & kLeftHeld) onLeftUp();
-    if (buttonsHeld & kRightHeld) interaction.rotating = 0;
+    if (buttonsHeld & kRightHeld) {
+        interaction.rotating = 0;
+        rightReleaseAlreadyHandled = true;
+    }
     buttonsHeld = 0;
 }
 
 EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
-        case kWmRButtonDown: buttonDown(kRightHeld); onRightButton(); return 0;
-        case kWmRButtonUp: onRightButton(); buttonUp(kRightHeld); return 0;
+        case kWmRButtonDown:
+            rightReleaseAlreadyHandled = false;
+            buttonDown(kRightHeld);
+            onRightButton();
+            return 0;
+        case kWmRButtonUp:
+            if (!rightReleaseAlreadyHandled) onRightButton();
+            rightReleaseAlreadyHandled = false;
+            buttonUp(kRightHeld);
+            return 0;
         case kWmLButtonDown: buttonDown(kLeftHeld); onLeftDown(positionX(lParam), positionY(lParam)); return 0;
         case kWmLButtonUp: onLeftUp(); buttonUp(kLeftHeld); return 0;
         case kWmKeyDown: onKeyDown(static_cast<uint32_t>(wParam)); return 0;

@@ -170,6 +170,13 @@ TEST_F(InputTest, LostCaptureEndsTheGesturesAsAReleaseWould) {
     send(kWmMouseMove, 10, 10);  // no longer rotating
     const ViewRotation after = viewRotation(interaction.angleSourceX, interaction.angleSourceZ);
     EXPECT_EQ(std::memcmp(&r, &after, sizeof r), 0);
+    // The release of the ended gesture may still arrive; it does not start rotation again.
+    send(kWmRButtonUp, 10, 10);
+    EXPECT_EQ(interaction.rotating, 0);
+    send(kWmRButtonDown, 10, 10);  // the next press and release work as ever
+    EXPECT_EQ(interaction.rotating, 1);
+    send(kWmRButtonUp, 10, 10);
+    EXPECT_EQ(interaction.rotating, 0);
 }
 
 }  // namespace
