@@ -1,0 +1,162 @@
+// What the desktop end-to-end test needs beyond xdotool:
+//   x11_helper close WINDOW          asks the window to close, as a window manager's close
+//                                    button does (a WM_DELETE_WINDOW client message)
+//   x11_helper capture WINDOW FILE   writes the window's top-left 1000 x 1000 pixels as
+//                                    4,000,000 bytes blue, green, red, 0
+//   x11_helper compare A B           compares the blue, green and red bytes of two such
+//                                    images (the 4th byte, the pick byte, is ignored)
+//   x11_helper marker FILE           prints "X Y K" for a pixel whose pick byte names
+//                                    control point K: a press there picks that point
+// WINDOW is an X window id as xdotool prints it. Exit status 0 on success (compare: the
+// images are identical), 1 otherwise.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kSize = 1000;
+constexpr size_t kImageBytes = static_cast<size_t>(kSize) * kSize * 4;
+
+uint8_t first[kImageBytes];
+uint8_t second[kImageBytes];
+
+Display* openDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) std::fprintf(stderr, "x11_helper: cannot open display %s\n", XDisplayName(nullptr));
+    return display;
+}
+
+Window windowArgument(const char* text) {
+    return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+bool readImage(const char* path, uint8_t* bytes) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "x11_helper: cannot read %s\n", path);
+        return false;
+    }
+    const size_t got = std::fread(bytes, 1, kImageBytes, file);
+    const bool longer = std::fgetc(file) != EOF;
+    std::fclose(file);
+    if (got != kImageBytes || longer) {
+        std::fprintf(stderr, "x11_helper: %s is not %zu bytes\n", path, kImageBytes);
+        return false;
+    }
+    return true;
+}
+
+int closeWindow(Window window) {
+    Display* display = openDisplay();
+    if (!display) return 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
+// The channel's 8 bits out of a pixel value, wherever the visual keeps them.
+uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    const unsigned long maximum = mask >> shift;
+    return static_cast<uint8_t>(value * 255 / maximum);
+}
+
+int captureWindow(Window window, const char* path) {
+    Display* display = openDisplay();
+    if (!display) return 1;
+    XImage* image = XGetImage(display, window, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "x11_helper: cannot read window 0x%lx\n", window);
+        return 1;
+    }
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            uint8_t* out = first + (static_cast<size_t>(y) * kSize + x) * 4;
+            out[0] = channel(pixel, image->blue_mask);
+            out[1] = channel(pixel, image->green_mask);
+            out[2] = channel(pixel, image->red_mask);
+            out[3] = 0;
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    FILE* file = std::fopen(path, "wb");
+    const bool written = file && std::fwrite(first, 1, kImageBytes, file) == kImageBytes;
+    if (file && std::fclose(file) != 0) return 1;
+    if (!written) std::fprintf(stderr, "x11_helper: cannot write %s\n", path);
+    return written ? 0 : 1;
+}
+
+int compareImages(const char* a, const char* b) {
+    if (!readImage(a, first) || !readImage(b, second)) return 1;
+    long differing = 0;
+    long firstDifference = -1;
+    for (long i = 0; i < static_cast<long>(kSize) * kSize; ++i) {
+        if (std::memcmp(first + i * 4, second + i * 4, 3) == 0) continue;
+        if (differing++ == 0) firstDifference = i;
+    }
+    if (differing == 0) return 0;
+    const uint8_t* p = first + firstDifference * 4;
+    const uint8_t* q = second + firstDifference * 4;
+    std::printf("%ld pixels differ; the first at (%ld, %ld): B,G,R %u,%u,%u against %u,%u,%u\n",
+                differing, firstDifference % kSize, firstDifference / kSize, p[0], p[1], p[2], q[0],
+                q[1], q[2]);
+    return 1;
+}
+
+// The marker pixel with the most marker pixels of the same point around it, so that a
+// press lands well inside the marker.
+int findMarker(const char* path) {
+    if (!readImage(path, first)) return 1;
+    int bestX = -1, bestY = -1, bestPoint = -1, bestScore = -1;
+    for (int y = 2; y < kSize - 2; ++y) {
+        for (int x = 2; x < kSize - 2; ++x) {
+            const uint8_t point = first[(static_cast<size_t>(y) * kSize + x) * 4 + 3];
+            if (point > 15) continue;
+            int score = 0;
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    score += first[(static_cast<size_t>(y + dy) * kSize + (x + dx)) * 4 + 3] == point;
+                }
+            }
+            if (score > bestScore) {
+                bestX = x, bestY = y, bestPoint = point, bestScore = score;
+            }
+        }
+    }
+    if (bestPoint < 0) {
+        std::fprintf(stderr, "x11_helper: no marker pixel in %s\n", path);
+        return 1;
+    }
+    std::printf("%d %d %d\n", bestX, bestY, bestPoint);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(windowArgument(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "capture") == 0) return captureWindow(windowArgument(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return compareImages(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "marker") == 0) return findMarker(argv[2]);
+    std::fprintf(stderr, "usage: x11_helper close WINDOW | capture WINDOW FILE | compare A B | marker FILE\n");
+    return 1;
+}
