@@ -3,9 +3,9 @@
 # server, driven with xdotool as a user would drive it. The window's client area is
 # compared pixel for pixel with what bezier-replay draws for the same messages.
 #
-# usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY CLOSE_REQUEST
-#   CLOSE_REQUEST: the helper that sends an X window the close request a window
-#   manager's close box sends (WM_DELETE_WINDOW).
+# usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY X11_HELPER
+#   X11_HELPER: the end-to-end tests' Xlib helper; `X11_HELPER close WINDOW` sends the
+#   close request a window manager's close box sends (WM_DELETE_WINDOW).
 # On failure the captured and expected pictures are kept in $BEZIER_E2E_KEEP (default:
 # ./wine-e2e-failure). The last line printed is PASS or FAIL.
 #
@@ -31,7 +31,7 @@
 set -u -o pipefail
 
 if [ $# -ne 3 ]; then
-    echo "usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY CLOSE_REQUEST" >&2
+    echo "usage: wine_e2e.sh BEZIER_EXE BEZIER_REPLAY X11_HELPER" >&2
     exit 2
 fi
 
@@ -81,7 +81,7 @@ for tool in Xvfb wine wineboot wineserver xdotool xwininfo import convert cmp od
 done
 exe=$(realpath "$1") || fail "no such file: $1"
 replay=$(realpath "$2") || fail "no such file: $2"
-closeRequest=$(realpath "$3") || fail "no such file: $3"
+x11Helper=$(realpath "$3") || fail "no such file: $3"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-wine-e2e.XXXXXX") || fail "cannot make a temporary directory"
 
@@ -373,7 +373,7 @@ waitForPicture spaced 15
 leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "a failed export left files behind: $leftovers"
 log "run 2: a failed export left the working directory as it was"
-timeout 10 "$closeRequest" "$window" || fail "the close request could not be sent"
+timeout 10 "$x11Helper" close "$window" || fail "the close request could not be sent"
 waitForExit "the close request"
 log "run 2 took $(since "$started") s"
 

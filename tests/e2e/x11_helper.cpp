@@ -1,4 +1,4 @@
-// What the desktop end-to-end test needs beyond xdotool:
+// What the end-to-end tests need beyond xdotool:
 //   x11_helper close WINDOW          asks the window to close, as a window manager's close
 //                                    button does (a WM_DELETE_WINDOW client message)
 //   x11_helper capture WINDOW FILE   writes the window's top-left 1000 x 1000 pixels as
