@@ -16,6 +16,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/simd.h"
+
+#if BEZIER_HAVE_SSE2
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little,
               "pixels and file bytes are laid out for a little-endian machine");
 
@@ -46,7 +52,7 @@ inline int32_t diff16(int32_t to, int32_t from) {
 }
 
 // rnd: round half to even; INT32_MIN when out of range or NaN.
-inline int32_t roundToInt32(float x) {
+inline int32_t roundToInt32Portable(float x) {
     if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
     const float whole = std::trunc(x);
     const float fraction = x - whole;  // exact: whole and x share their exponent range
@@ -55,6 +61,16 @@ inline int32_t roundToInt32(float x) {
     if (fraction > 0.5f || (fraction == 0.5f && odd)) i += 1;
     else if (fraction < -0.5f || (fraction == -0.5f && odd)) i -= 1;
     return i;
+}
+
+// The same, by the processor's conversion where there is one (it rounds as the default
+// rounding mode does, to nearest even, and gives INT32_MIN for what does not fit).
+inline int32_t roundToInt32(float x) {
+#if BEZIER_HAVE_SSE2
+    return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+    return roundToInt32Portable(x);
+#endif
 }
 
 // A 32-bit result stored in a signed 16-bit field that saturates to the minimum, as the

@@ -20,7 +20,10 @@ TEST(RoundToInt32, TiesGoToEvenAndOutOfRangeGivesMinimum) {
         {-2147483904.0f, INT32_MIN}, {1e20f, INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN},
         {nan, INT32_MIN},
     };
-    for (const Case& c : cases) EXPECT_EQ(roundToInt32(c.in), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(roundToInt32Portable(c.in), c.out) << c.in;
+        EXPECT_EQ(roundToInt32(c.in), c.out) << c.in;
+    }
 }
 
 TEST(WrapArithmetic, WrapsLikeTheProcessorAndNeverTraps) {

@@ -26,7 +26,7 @@ TEST(VectorPaths, ConversionMatchesTheProcessorsOnEveryKindOfValue) {
         if (i % 4 == 2) bits = std::bit_cast<uint32_t>(std::floor(randomFloat(random, 1e6f)) + 0.5f);
         const float x = std::bit_cast<float>(bits);
         const int32_t vector = _mm_cvtsi128_si32(_mm_cvtps_epi32(_mm_set1_ps(x)));
-        ASSERT_EQ(roundToInt32(x), vector) << x << " bits " << bits;
+        ASSERT_EQ(roundToInt32Portable(x), vector) << x << " bits " << bits;
     }
 }
 
