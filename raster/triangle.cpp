@@ -56,42 +56,9 @@ SpanEnd spanEnd(const EdgeWalk& e) {
                    static_cast<uint16_t>(e.value[kGreen] >> 8), static_cast<uint16_t>(e.value[kBlue] >> 8)};
 }
 
-}  // namespace
-
-void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
-    // Sort by row; corners on the same row keep their submitted order.
-    for (;;) {
-        if (a.y > b.y) std::swap(a, b);
-        if (b.y > c.y) {
-            std::swap(b, c);
-            continue;
-        }
-        break;
-    }
-    // Only the left and top sides are rejected early; the span tests handle the others.
-    if (a.x < 0 && b.x < 0 && c.x < 0) return;
-    if (a.y < 0 && b.y < 0 && c.y < 0) return;
-
-    const EdgeWalk gradAB = gradients(a, b);
-    const EdgeWalk gradAC = gradients(a, c);
-    const EdgeWalk gradBC = gradients(b, c);
-
-    EdgeWalk longEdge = startAt(a);
-    EdgeWalk shortEdge = startAt(a);
-    for (int16_t y = a.y; y < b.y; ++y) {
-        fillSpan(y, spanEnd(longEdge), spanEnd(shortEdge));
-        step(longEdge, gradAC);
-        step(shortEdge, gradAB);
-    }
-    shortEdge = startAt(b);
-    for (int16_t y = b.y; y < c.y; ++y) {
-        fillSpan(y, spanEnd(longEdge), spanEnd(shortEdge));
-        step(longEdge, gradAC);
-        step(shortEdge, gradBC);
-    }
-}
-
-void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
+// The span filler, inlined into the triangle walk: handing span ends across a call costs
+// more than the span itself on short rows.
+inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
     if (y < 0 || y >= kImageSize) return;
     if (e1.x == e2.x) return;
     if (e1.x > e2.x) std::swap(e1, e2);
@@ -130,3 +97,40 @@ void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
     spanPixelsPortable(y, x0, x1, s);
 #endif
 }
+
+}  // namespace
+
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
+    // Sort by row; corners on the same row keep their submitted order.
+    for (;;) {
+        if (a.y > b.y) std::swap(a, b);
+        if (b.y > c.y) {
+            std::swap(b, c);
+            continue;
+        }
+        break;
+    }
+    // Only the left and top sides are rejected early; the span tests handle the others.
+    if (a.x < 0 && b.x < 0 && c.x < 0) return;
+    if (a.y < 0 && b.y < 0 && c.y < 0) return;
+
+    const EdgeWalk gradAB = gradients(a, b);
+    const EdgeWalk gradAC = gradients(a, c);
+    const EdgeWalk gradBC = gradients(b, c);
+
+    EdgeWalk longEdge = startAt(a);
+    EdgeWalk shortEdge = startAt(a);
+    for (int16_t y = a.y; y < b.y; ++y) {
+        spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
+        step(longEdge, gradAC);
+        step(shortEdge, gradAB);
+    }
+    shortEdge = startAt(b);
+    for (int16_t y = b.y; y < c.y; ++y) {
+        spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
+        step(longEdge, gradAC);
+        step(shortEdge, gradBC);
+    }
+}
+
+void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) { spanBetween(y, e1, e2); }
