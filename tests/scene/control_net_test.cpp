@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 
 #include "test_support.h"
@@ -55,6 +56,26 @@ TEST_F(ControlNetTest, QuarterTurnFallsShortOfHalfPi) {
     const ViewRotation last = viewRotation(0, 511);
     EXPECT_LT(last.cz, 1.0f);
     EXPECT_LT(last.sz, 0.0f);
+}
+
+TEST(ViewRotation, EveryAngleGivesTheRecordedFloats) {
+    // The sines and cosines are the only values of a frame that come from the platform's
+    // maths library. Recorded here once; a library that rounds one of them differently
+    // would draw different frames.
+    std::ifstream table(BEZIER_TEST_DATA "/scene/view_rotations.txt");
+    ASSERT_TRUE(table.good());
+    int32_t source = 0;
+    uint32_t cx, sx, cz, sz;
+    int rows = 0;
+    while (table >> std::dec >> source >> std::hex >> cx >> sx >> cz >> sz) {
+        const ViewRotation r = viewRotation(source, source);
+        EXPECT_EQ(std::bit_cast<uint32_t>(r.cx), cx) << source;
+        EXPECT_EQ(std::bit_cast<uint32_t>(r.sx), sx) << source;
+        EXPECT_EQ(std::bit_cast<uint32_t>(r.cz), cz) << source;
+        EXPECT_EQ(std::bit_cast<uint32_t>(r.sz), sz) << source;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 512);
 }
 
 TEST_F(ControlNetTest, DragOfPointFiveCommitsTheDroppedPosition) {
