@@ -36,3 +36,12 @@ if(BEZIER_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(bezier_exactness INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The program's own code uses neither exceptions nor run-time type information; tests and
+# the libraries they use keep both.
+add_library(bezier_program_code INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(bezier_program_code INTERFACE -fno-exceptions -fno-rtti)
+elseif(MSVC)
+  target_compile_options(bezier_program_code INTERFACE /GR- /EHs-c-)
+endif()
