@@ -13,7 +13,7 @@ win32: deps
 	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DBEZIER_WERROR=ON
 	cmake --build $(BUILD)/win32 -j $(JOBS)
 
-native: deps win32
+native: deps
 	cmake -S . -B $(BUILD)/native -DBEZIER_WERROR=ON -DBEZIER_WIN32_EXE=$(WIN32_EXE)
 	cmake --build $(BUILD)/native -j $(JOBS)
 
@@ -26,12 +26,19 @@ sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize -DBEZIER_WERROR=ON -DBEZIER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
-test: win32 native portable sanitize
+# The Windows program comes first: the native configuration registers its Wine tests
+# only when bezier.exe exists.
+test: deps
+	$(MAKE) win32
+	$(MAKE) native portable sanitize
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-run: native
+# Says so at once, before building anything, when there is no display to open.
+run:
+	@scripts/run-viewer --check-display
+	$(MAKE) native
 	scripts/run-viewer $(BUILD)/native
 
 bench: native
