@@ -9,8 +9,9 @@
 #include "raster/frame_image.h"
 
 struct Shell {
-    // Creates and shows the window. Messages sent while doing so must go to default
-    // handling, not to dispatchEvent.
+    // Creates and shows the window. Messages the platform sends while doing so may reach
+    // dispatchEvent: the shell is installed by then, and none of their kinds is handled,
+    // so all of them go on to default handling.
     void (*startUp)();
     // Copies the whole frame one to one to the client area (blue, green, red bytes; the
     // pick byte is ignored). Called once per loop pass, after the frame is rendered.
