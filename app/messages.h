@@ -17,6 +17,7 @@ using LParam = intptr_t;
 using EventResult = intptr_t;
 
 enum MessageCode : uint32_t {
+    kWmNull = 0x0000,  // nothing: goes to default handling
     kWmDestroy = 0x0002,
     kWmClose = 0x0010,
     kWmQuit = 0x0012,

@@ -9,8 +9,6 @@
 
 #include "app/messages.h"
 
-constexpr uint32_t kWmNull = 0x0000;
-
 // `captured`: the shell holds the mouse capture. Losing the keyboard focus takes it away,
 // which Windows reports as a capture change.
 ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captured);
