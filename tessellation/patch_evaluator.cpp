@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kStep = 1.0f / kSamples;  // exactly 0.0625
 
+}  // namespace
+
 // Every sample is a mesh vertex, so the export always holds the surface on screen; in
 // point mode it is also plotted.
 void emitFour(uint32_t first, const Samples4& s) {
@@ -18,7 +20,13 @@ void emitFour(uint32_t first, const Samples4& s) {
     if (interaction.filled == 0) plotFour(s.x, s.y);
 }
 
-}  // namespace
+void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {
+#if BEZIER_HAVE_SSE2
+    evaluateFourSse2(view, u, b, out);
+#else
+    evaluateFourPortable(view, u, b, out);
+#endif
+}
 
 Weights4 cubicWeights(const float t[4]) {
     // All values are multiples of 1/4096 here, so every product is exact.
@@ -42,11 +50,7 @@ void evaluatePatch() {
         for (int m = 0; m < 4; ++m) {
             const Weights4 b = cubicWeights(v);
             Samples4 samples;
-#if BEZIER_HAVE_SSE2
-            evaluateFourSse2(controlNet.view, u, b, &samples);
-#else
-            evaluateFourPortable(controlNet.view, u, b, &samples);
-#endif
+            evaluateFour(controlNet.view, u, b, &samples);
             emitFour(gridMesh.vertexCount, samples);
             gridMesh.vertexCount += 4;
             for (float& lane : v) lane += vStep;

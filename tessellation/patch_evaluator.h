@@ -25,4 +25,11 @@ void evaluateFourPortable(const ControlPoint view[kPointCount], float u, const W
 void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weights4& b,
                       Samples4* out);
 
+// The kernel of the build's arithmetic path.
+void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
+
+// Hands four samples, vertices first .. first + 3, to their destination: the mesh
+// vertices always, and in point mode the frame as white points too.
+void emitFour(uint32_t first, const Samples4& samples);
+
 void evaluatePatch();
