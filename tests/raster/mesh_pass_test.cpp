@@ -6,11 +6,11 @@
 
 namespace {
 
-// A flat mesh: vertex n at x = xs[i] for its u index i, y = 2 * j for its v index j.
 class MeshPassTest : public ::testing::Test {
 protected:
     void SetUp() override { resetEverything(); }
 
+    // A regular grid at depth z: vertex 16 i + j at (x0 + i xSpacing, y0 + j ySpacing).
     static void layGrid(float xSpacing, float ySpacing, float z, float x0 = 0, float y0 = 0) {
         for (int i = 0; i < kSamples; ++i)
             for (int j = 0; j < kSamples; ++j)
