@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -121,6 +123,32 @@ TEST_F(FramePipelineTest, PointsDraggedFarOffTheImageWriteNothingOutside) {
             renderFrame();
             EXPECT_EQ(gridMesh.vertexCount, 256u);
         }
+}
+
+TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
+    // Under the sanitizers this catches any write past the frame or depth image; anywhere
+    // it checks that every pick byte left behind still names a marker.
+    std::mt19937 random(99);
+    const float specials[] = {0.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), 499.5f, -500.5f, 32767.0f};
+    for (int trial = 0; trial < 120; ++trial) {
+        resetEverything();
+        interaction.filled = static_cast<uint8_t>(trial & 1);
+        interaction.angleSourceX = static_cast<int32_t>(random() % 512);
+        interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
+        const float spread = std::ldexp(1.0f, static_cast<int>(random() % 24));
+        for (ControlPoint& p : controlNet.model) {
+            float* c[3] = {&p.x, &p.y, &p.z};
+            for (float* v : c)
+                *v = random() % 8 == 0 ? specials[random() % 8]
+                                        : std::uniform_real_distribution<float>(-spread, spread)(random);
+        }
+        renderFrame();
+        for (uint32_t pixel : frameImage.pixels) {
+            const uint32_t pick = pixel >> 24;
+            ASSERT_TRUE(pick == kNoSelection || (pick < 16 && ((pixel & 0x00FFFFFF) == kMarkerWhite))) << trial;
+        }
+    }
 }
 
 }  // namespace
