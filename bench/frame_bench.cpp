@@ -30,16 +30,9 @@ void ClearBuffers(benchmark::State& state) {
     }
 }
 
-void RenderPointMode(benchmark::State& state) {
-    setUpView(0);
-    for (auto _ : state) {
-        renderFrame();
-        benchmark::ClobberMemory();
-    }
-}
-
-void RenderFilledMode(benchmark::State& state) {
-    setUpView(1);
+// A whole frame: point mode (filled:0) or filled mode (filled:1).
+void RenderFrame(benchmark::State& state) {
+    setUpView(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         renderFrame();
         benchmark::ClobberMemory();
@@ -66,8 +59,7 @@ void PatchEvaluation(benchmark::State& state) {
 }
 
 BENCHMARK(ClearBuffers);
-BENCHMARK(RenderPointMode);
-BENCHMARK(RenderFilledMode);
+BENCHMARK(RenderFrame)->ArgName("filled")->Arg(0)->Arg(1);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
 
