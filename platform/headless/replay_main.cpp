@@ -5,13 +5,12 @@
 // written; 2 for a wrong command line or a script that is not valid (then nothing runs
 // and nothing is written, OUTDIR included).
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/headless/file_calls.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/replay_script.h"
 
@@ -35,7 +34,7 @@ bool makeDirectories(const char* path) {
         if (pathBuffer[i - 1] == '/') continue;  // a run of slashes
         const char kept = pathBuffer[i];
         pathBuffer[i] = '\0';
-        const bool made = mkdir(pathBuffer, 0777) == 0 || errno == EEXIST;
+        const bool made = makeDirectory(pathBuffer) == 0 || errno == EEXIST;
         pathBuffer[i] = kept;
         if (!made) return false;
     }

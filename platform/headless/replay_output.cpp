@@ -1,8 +1,8 @@
 #include "platform/headless/replay_output.h"
 
-#include <fcntl.h>
+#if BEZIER_REPLAY_PNG
 #include <png.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csetjmp>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "export/mesh_export.h"
+#include "platform/headless/file_calls.h"
 #include "raster/frame_image.h"
 
 namespace {
@@ -25,7 +26,7 @@ void fail(OutputFailure* failure, const char* file, const char* reason) {
 int createFile(const char* file) {
     int descriptor;
     do {
-        descriptor = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        descriptor = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_BINARY, 0666);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
@@ -65,6 +66,7 @@ bool writeWholeFile(const char* file, const uint8_t* bytes, size_t size,
     return finishFile(descriptor, writeAll(descriptor, bytes, size), file, failure);
 }
 
+#if BEZIER_REPLAY_PNG
 // libpng and its zlib take their memory from a static arena that is emptied after each
 // picture, so writing a PNG allocates nothing. A 1000-pixel-wide RGB image needs about
 // 300 KB (the deflate window and hash chains, and a few row buffers).
@@ -163,6 +165,7 @@ bool writePng(const char* file, const uint8_t* frame, OutputFailure* failure) {
     }
     return finishFile(descriptor, true, file, failure);
 }
+#endif  // BEZIER_REPLAY_PNG
 
 // The names of one output: NAME plus its extension.
 struct FileName {
@@ -182,15 +185,21 @@ uint8_t copyBuffer[64 * 1024];
 bool writeShot(const char* name, const uint8_t* frame, OutputFailure* failure) {
     const FileName raw = withExtension(name, ".bgra");
     const FileName picture = withExtension(name, ".png");
+#if BEZIER_REPLAY_PNG
     return writeWholeFile(raw.text, frame, kFrameBytes, failure) &&
            writePng(picture.text, frame, failure);
+#else
+    // A build without libpng (the Windows one) writes the raw frame only.
+    (void)picture;
+    return writeWholeFile(raw.text, frame, kFrameBytes, failure);
+#endif
 }
 
 bool keepExport(const char* name, OutputFailure* failure) {
     const FileName copy = withExtension(name, ".3ds");
     int source;
     do {
-        source = open(kExportFileName, O_RDONLY | O_CLOEXEC);
+        source = open(kExportFileName, O_RDONLY | O_CLOEXEC | O_BINARY);
     } while (source < 0 && errno == EINTR);
     if (source < 0) {
         fail(failure, kExportFileName, std::strerror(errno));

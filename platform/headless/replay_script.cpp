@@ -1,12 +1,11 @@
 #include "platform/headless/replay_script.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/headless/file_calls.h"
 
 namespace {
 
@@ -315,7 +314,7 @@ ShellMessage scriptMessage(const ScriptLine& line, WindowHandle window) {
 
 bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) {
     script->count = 0;
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_BINARY);
     if (file < 0) {
         appendText(problem->text, sizeof problem->text, "%s: cannot read: %s", path,
                    std::strerror(errno));
