@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 WIN32_EXE := $(abspath $(BUILD)/win32/platform/win32/bezier.exe)
 
-.PHONY: test run deps native win32 portable sanitize bench clean
+.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean
 
 deps:
 	scripts/install-deps
@@ -26,14 +26,25 @@ sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize -DBEZIER_WERROR=ON -DBEZIER_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
+# libFuzzer targets, built with clang and the sanitizers. `make fuzz` runs them for a
+# while (FUZZ_SECONDS); `make test` runs them briefly, so they always build and run.
+FUZZ_SECONDS ?= 300
+fuzz-build: deps
+	CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DBEZIER_FUZZ=ON -DBEZIER_TESTS=OFF -DBEZIER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzzers $(BUILD)/fuzz $(FUZZ_SECONDS)
+
 # The Windows program comes first: the native configuration registers its Wine tests
 # only when bezier.exe exists.
 test: deps
 	$(MAKE) win32
-	$(MAKE) native portable sanitize
+	$(MAKE) native portable sanitize fuzz-build
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
+	scripts/run-fuzzers $(BUILD)/fuzz 15
 
 # Says so at once, before building anything, when there is no display to open.
 run:

@@ -1,0 +1,39 @@
+// Any control net, any angles, any drag, either mode: a frame never writes outside the
+// frame and depth images (the sanitizers watch every access), and the export is always
+// its fixed size.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/frame_pipeline.h"
+#include "export/mesh_export.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool built = false;
+    if (!built) {
+        buildGridTriangles();
+        built = true;
+    }
+    resetScene();
+    ControlPoint points[kPointCount];
+    int32_t fields[7] = {};
+    if (size < sizeof points) return 0;
+    std::memcpy(points, data, sizeof points);
+    std::memcpy(fields, data + sizeof points, std::min(sizeof fields, size - sizeof points));
+    for (int k = 0; k < kPointCount; ++k) controlNet.model[k] = points[k];
+    interaction.angleSourceX = fields[0] & 0x1FF;
+    interaction.angleSourceZ = fields[1] & 0x1FF;
+    interaction.selected = static_cast<uint8_t>(fields[2] & 0x10 ? kNoSelection : fields[2] & 15);
+    interaction.dragging = static_cast<uint8_t>((fields[2] >> 8) & 1);
+    interaction.filled = static_cast<uint8_t>((fields[2] >> 9) & 1);
+    // Positions as the dispatcher reads them: signed 16-bit client coordinates.
+    interaction.pressX = static_cast<int16_t>(fields[3]);
+    interaction.pressY = static_cast<int16_t>(fields[4]);
+    interaction.currentX = static_cast<int16_t>(fields[5]);
+    interaction.currentY = static_cast<int16_t>(fields[6]);
+    renderFrame();
+    const uint8_t* bytes = nullptr;
+    if (buildMeshFile(&bytes) != kExportFileSize) __builtin_trap();
+    return 0;
+}
