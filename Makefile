@@ -41,10 +41,10 @@ fuzz: fuzz-build
 test: deps
 	$(MAKE) win32
 	$(MAKE) native portable sanitize fuzz-build
-	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+	scripts/run-fuzzers $(BUILD)/fuzz 15
 	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
-	scripts/run-fuzzers $(BUILD)/fuzz 15
+	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
 # Says so at once, before building anything, when there is no display to open.
 run:
