@@ -31,17 +31,14 @@ if(BEZIER_PORTABLE)
   target_compile_definitions(bezier_exactness INTERFACE BEZIER_PORTABLE=1)
 endif()
 
-if(BEZIER_FUZZ)
-  # Every target is instrumented for coverage; the fuzzers link libFuzzer's main.
-  target_compile_options(bezier_exactness INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(bezier_exactness INTERFACE -fsanitize=address,undefined)
-endif()
-
-if(BEZIER_SANITIZE)
+if(BEZIER_SANITIZE OR BEZIER_FUZZ)
   target_compile_options(bezier_exactness INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(bezier_exactness INTERFACE -fsanitize=address,undefined)
+endif()
+if(BEZIER_FUZZ)
+  # Every target is instrumented for coverage; the fuzzers link libFuzzer's main.
+  target_compile_options(bezier_exactness INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # The program's own code uses neither exceptions nor run-time type information; tests and
