@@ -2,22 +2,34 @@
 
 #include "app/frame_pipeline.h"
 
-int32_t runViewer(const Shell& shell) {
+void startViewer(const Shell& shell) {
     installShell(&shell);
     shell.startUp();
     buildGridTriangles();
+}
 
-    ShellMessage message{};
-    for (;;) {
+bool runFramePass(const Shell& shell, ShellMessage* message) {
+    if (!shell.skipUnchangedFrames || frameMayHaveChanged()) {
         renderFrame();
         shell.present(frameImage);
-        shell.pause();
-        if (!shell.peekMessage()) continue;
-        if (!shell.takeMessage(&message)) break;  // the quit message
-        shell.dispatchMessage(message);
     }
+    shell.pause();
+    if (!shell.peekMessage()) return true;
+    if (!shell.takeMessage(message)) return false;  // the quit message
+    shell.dispatchMessage(*message);
+    return true;
+}
 
-    const int32_t exitCode = static_cast<int32_t>(message.wParam);
+int32_t finishViewer(const Shell& shell, const ShellMessage& quit) {
+    const int32_t exitCode = static_cast<int32_t>(quit.wParam);
     shell.shutDown(exitCode);
     return exitCode;
+}
+
+int32_t runViewer(const Shell& shell) {
+    startViewer(shell);
+    ShellMessage message{};
+    while (runFramePass(shell, &message)) {
+    }
+    return finishViewer(shell, message);
 }

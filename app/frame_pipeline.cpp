@@ -12,6 +12,10 @@ void renderFrame() {
     if (interaction.filled == 1) drawFilledMesh();
 }
 
+bool frameMayHaveChanged() {
+    return true;  // not yet tracked: every frame is drawn
+}
+
 void resetProgramState() {
     resetScene();
     resetInput();

@@ -13,5 +13,9 @@
 
 void renderFrame();
 
+// False only when the frame renderFrame would draw now is certainly the one it drew last
+// (nothing it reads has changed since), so a shell may skip drawing and showing it.
+bool frameMayHaveChanged();
+
 // All program state back to its starting values, triangle list built (start-up, tests).
 void resetProgramState();

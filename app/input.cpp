@@ -1,9 +1,12 @@
 #include "app/input.h"
 
+#include "app/net_document.h"
 #include "app/shell.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +33,29 @@ void buttonUp(uint8_t button) {
 
 void postQuit(int32_t code) {
     if (shell) shell->postQuit(code);
+}
+
+void report(const OutputReport& outcome) {
+    if (shell && shell->reportOutput) shell->reportOutput(outcome);
+}
+
+void exportAndReport() {
+    OutputReport outcome{};
+    FileFailure failure{};
+    outcome.written = exportMesh(&failure);
+    std::snprintf(outcome.file, sizeof outcome.file, "%s", kExportFileName);
+    if (!outcome.written) std::snprintf(outcome.reason, sizeof outcome.reason, "%s", failure.reason);
+    report(outcome);
+}
+
+void saveAndReport() {
+    OutputReport outcome{};
+    saveNetDocument(&outcome);
+    report(outcome);
+}
+
+void showHelp() {
+    if (shell && shell->showHelp) shell->showHelp();
 }
 
 }  // namespace
@@ -74,8 +100,11 @@ void onLeftUp() {
 void onKeyDown(uint32_t key) {
     switch (key) {
         case kVkEscape: postQuit(0); break;
-        case kVkTab: exportMesh(); break;
+        case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
+        case kVkS: saveAndReport(); break;
+        case kVkF1:
+        case kVkH: showHelp(); break;
         default: break;
     }
 }

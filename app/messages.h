@@ -34,6 +34,9 @@ enum VirtualKey : uint32_t {
     kVkTab = 0x09,
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
+    kVkH = 0x48,   // the controls, like F1
+    kVkS = 0x53,   // save the control net
+    kVkF1 = 0x70,  // the controls
 };
 
 struct ShellMessage {

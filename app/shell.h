@@ -6,6 +6,7 @@
 // All calls come from the one thread that runs the loop.
 
 #include "app/messages.h"
+#include "app/output_report.h"
 #include "raster/frame_image.h"
 
 struct Shell {
@@ -37,6 +38,16 @@ struct Shell {
     // Releases the window at exit. May end the process with the exit code (Windows);
     // otherwise it returns and runViewer returns the code.
     void (*shutDown)(int32_t exitCode);
+    // Tells the user what became of a file the program wrote at their request (Tab's
+    // export, S's save): the window title and stderr on the desktop; the replay tool ends
+    // the run on a failure. May be null.
+    void (*reportOutput)(const OutputReport& report);
+    // F1 or H: shows the controls (a message box, or the terminal). May be null.
+    void (*showHelp)();
+    // True: a pass whose frame cannot differ from the one on screen neither renders nor
+    // presents (the desktop and the web). False: every pass renders and presents, as the
+    // Windows program's design has it.
+    bool skipUnchangedFrames;
 };
 
 // The shell that dispatchEvent's default handling, quit and capture go to.

@@ -1,10 +1,18 @@
 #pragma once
-// The file service behind the export: each platform supplies one definition.
+// Replacing a file whole: each platform supplies one definition. Every file the programs
+// write goes through here.
 
+#include <cstddef>
 #include <cstdint>
 
-// Replaces the file `name` in the current directory with `size` bytes, or leaves it as it
-// was: the bytes go to a new temporary file in the same directory, and only when all of
-// them are written is it renamed over `name` in one step. On failure the temporary file
-// is removed. Returns whether the file now holds the bytes.
-bool replaceFileContents(const char* name, const uint8_t* bytes, uint32_t size);
+// Why a replacement failed, in the system's words ("No space left on device").
+struct FileFailure {
+    char reason[160];
+};
+
+// Replaces the file at `path` with `size` bytes, or leaves it as it was: the bytes go to
+// a new temporary file in the same directory, and only when all of them are written is
+// it renamed over `path` in one step. On failure the temporary file is removed and the
+// reason is stored in `failure` (which may be null). Returns whether `path` now holds
+// the bytes.
+bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure);

@@ -89,8 +89,8 @@ uint32_t buildMeshFile(const uint8_t** bytes) {
     return w.at;
 }
 
-void exportMesh() {
+bool exportMesh(FileFailure* failure) {
     const uint8_t* bytes = nullptr;
     const uint32_t size = buildMeshFile(&bytes);
-    replaceFileContents(kExportFileName, bytes, size);  // a failure leaves the old file
+    return replaceFile(kExportFileName, bytes, size, failure);  // a failure leaves the old file
 }

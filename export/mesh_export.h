@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "export/file_store.h"
+
 constexpr uint32_t kExportFileSize = 6713;
 constexpr const char* kExportFileName = "surface.3ds";
 
 // Lays the file out in the static export buffer; returns its size and where it is.
 uint32_t buildMeshFile(const uint8_t** bytes);
 
-// Builds the file and saves it. Failures are silent: the program goes on as before.
-void exportMesh();
+// Builds the file and saves it. Returns whether it was written; on failure the earlier
+// file is as it was, and `failure` (which may be null) says why.
+bool exportMesh(FileFailure* failure = nullptr);

@@ -136,7 +136,7 @@ void shutDown(int32_t) {
 
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown,
+    postQuit, captureMouse, shutDown, nullptr, nullptr, false,
 };
 
 }  // namespace

@@ -148,7 +148,7 @@ static void shutDown(int32_t) {
 
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown,
+    defaultHandling, postQuit, captureMouse, shutDown, nullptr, nullptr, false,
 };
 
 const Shell& sdlShell() { return kShell; }

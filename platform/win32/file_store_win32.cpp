@@ -1,33 +1,73 @@
-// The export's file service on Windows: write a temporary file in the current directory,
-// then rename it over the target in one step, so a failed export never leaves a
-// truncated file behind.
+// The file service on Windows: write a temporary file in the target's directory, then
+// rename it over the target in one step, so a failed write never leaves a truncated
+// file behind.
 
 #include "export/file_store.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-bool replaceFileContents(const char* name, const uint8_t* bytes, uint32_t size) {
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool fail(FileFailure* failure, DWORD error) {
+    if (!failure) return false;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, failure->reason,
+                                        sizeof failure->reason, nullptr);
+    if (length == 0) {
+        std::snprintf(failure->reason, sizeof failure->reason, "error %lu",
+                      static_cast<unsigned long>(error));
+    }
+    // The system's text ends in a line break and often a full stop.
+    size_t end = std::strlen(failure->reason);
+    while (end > 0 && (failure->reason[end - 1] == '\n' || failure->reason[end - 1] == '\r' ||
+                       failure->reason[end - 1] == '.' || failure->reason[end - 1] == ' ')) {
+        failure->reason[--end] = '\0';
+    }
+    return false;
+}
+
+// The directory part of `path` ("." when it has none), for the temporary file.
+void directoryOf(const char* path, char* directory, size_t size) {
+    const char* slash = std::strrchr(path, '\\');
+    const char* forward = std::strrchr(path, '/');
+    if (forward && (!slash || forward > slash)) slash = forward;
+    if (!slash) {
+        std::snprintf(directory, size, ".");
+        return;
+    }
+    std::snprintf(directory, size, "%.*s", static_cast<int>(slash - path + 1), path);
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure) {
+    char directory[MAX_PATH];
+    directoryOf(path, directory, sizeof directory);
     // GetTempFileNameA creates the (empty) file under a name no other file has, in the
     // same directory as the target, so the final rename never crosses volumes.
     char temporaryName[MAX_PATH];
-    if (GetTempFileNameA(".", "bez", 0, temporaryName) == 0) {
-        return false;
-    }
+    if (GetTempFileNameA(directory, "bez", 0, temporaryName) == 0) return fail(failure, GetLastError());
     const HANDLE file = CreateFileA(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         DeleteFileA(temporaryName);
-        return false;
+        return fail(failure, error);
     }
+    DWORD error = 0;
     DWORD written = 0;
-    const bool wroteAll = WriteFile(file, bytes, size, &written, nullptr) && written == size;
+    if (!WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr)) error = GetLastError();
+    else if (written != size) error = ERROR_DISK_FULL;
     // Only a clean close says the bytes have all reached the file.
-    const bool closed = CloseHandle(file) != 0;
-    if (!wroteAll || !closed ||
-        !MoveFileExA(temporaryName, name, MOVEFILE_REPLACE_EXISTING)) {
+    if (!CloseHandle(file) && error == 0) error = GetLastError();
+    if (error == 0 && !MoveFileExA(temporaryName, path, MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
+    if (error != 0) {
         DeleteFileA(temporaryName);
-        return false;
+        return fail(failure, error);
     }
     return true;
 }

@@ -117,7 +117,7 @@ static void shutDown(int32_t exitCode) {
 
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown,
+    defaultHandling, postQuit, captureMouse, shutDown, nullptr, nullptr, false,
 };
 
 const Shell& win32Shell() { return kShell; }

@@ -25,7 +25,8 @@ void recordQuit(int32_t code) { recorder.quits.push_back(code); }
 void recordCapture(bool on) { recorder.captures.push_back(on); }
 
 const Shell kRecordingShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               recordDefault, recordQuit, recordCapture, nullptr};
+                               recordDefault, recordQuit, recordCapture, nullptr,
+                               nullptr, nullptr, false};
 
 class InputTest : public ::testing::Test {
 protected:
