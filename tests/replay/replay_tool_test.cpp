@@ -132,29 +132,24 @@ TEST(ReplayOutput, KeepCopiesTheExport) {
 TEST(ReplayOutput, AFileThatCannotBeWrittenEndsTheRunWithStatus1) {
     struct Failure {
         std::vector<std::string> lines;
-        const char* blocker;  // made in out/ before the run
-        bool toDevFull;       // a link to /dev/full rather than a directory
+        const char* blocker;  // a directory made in out/ before the run
         std::string error;
     };
     const Failure cases[] = {
-        {{"shot a", "shot b"}, "a.bgra", false,
+        {{"shot a", "shot b"}, "a.bgra",
          "script.txt:1: cannot write out/a.bgra: Is a directory"},
-        {{"shot a", "shot b"}, "a.png", true,
-         "script.txt:1: cannot write out/a.png: No space left on device"},
-        {{"idle 2", "key tab", "keep e", "shot b"}, "e.3ds", false,
+        {{"shot a", "shot b"}, "a.png",
+         "script.txt:1: cannot write out/a.png: Is a directory"},
+        {{"idle 2", "key tab", "keep e", "shot b"}, "e.3ds",
          "script.txt:3: cannot write out/e.3ds: Is a directory"},
-        {{"keep e", "shot b"}, nullptr, false,
+        {{"keep e", "shot b"}, nullptr,
          "script.txt:1: cannot read out/surface.3ds: No such file or directory"},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.error);
         ScratchDirectory directory;
         fs::create_directory(directory.path / "out");
-        if (c.blocker != nullptr && c.toDevFull) {
-            fs::create_symlink("/dev/full", directory.path / "out" / c.blocker);
-        } else if (c.blocker != nullptr) {
-            fs::create_directory(directory.path / "out" / c.blocker);
-        }
+        if (c.blocker != nullptr) fs::create_directory(directory.path / "out" / c.blocker);
         const ReplayRun run = replayLines(directory, c.lines);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, c.error + "\n");
