@@ -125,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     renderFrame();
     checkFrame();
+    leaveFuzzDirectory();
     return 0;
 }

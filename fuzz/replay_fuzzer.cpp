@@ -39,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();  // a refusal always says why
     }
     removeFilesExcept(kScriptFile);
+    leaveFuzzDirectory();
     return 0;
 }
