@@ -65,8 +65,9 @@ bool runOutputLine(const ScriptLine& line) {
 
 // shot and keep take no loop pass: all that come next run on the frame just presented.
 void runOutputLines() {
-    while (!scriptOver() && (nextLine().command == ScriptCommand::kShot ||
-                             nextLine().command == ScriptCommand::kKeep)) {
+    while (!headless.outputFailed && !scriptOver() &&
+           (nextLine().command == ScriptCommand::kShot ||
+            nextLine().command == ScriptCommand::kKeep)) {
         if (!runOutputLine(nextLine())) {
             headless.outputFailed = true;
             return;
