@@ -28,6 +28,10 @@ struct HeadlessShell {
 
 HeadlessShell headless;
 
+// Whether a pass's frame may differ from the one just presented; replaceable by tests.
+bool (*mayFrameHaveChanged)() = frameMayHaveChanged;
+int64_t framesPresented;
+
 WindowHandle windowHandle() {
     return &headless;
 }
@@ -82,6 +86,7 @@ void startUp() {
 
 void present(const FrameImage& image) {
     headless.screen = &image;
+    ++framesPresented;
 }
 
 void pause() {}
@@ -104,7 +109,7 @@ bool peekMessage() {
         // A pass with no message renders the frame again; when nothing that frame depends
         // on has changed since the one just presented, every pass left of this idle line
         // would draw and show that same frame, so they are all used up in this one.
-        if (!frameMayHaveChanged()) {
+        if (!mayFrameHaveChanged()) {
             headless.idlePassesUsed = nextLine().passes;
         } else {
             ++headless.idlePassesUsed;
@@ -170,6 +175,7 @@ constexpr Shell kHeadlessShell = {
 
 int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char* outputPrefix) {
     headless = HeadlessShell{};
+    framesPresented = 0;
     headless.script = &script;
     headless.scriptPath = scriptPath;
     headless.outputPrefix = outputPrefix;
@@ -180,4 +186,12 @@ int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char
                      scriptPath, nextLine().lineNumber, skipped, skipped == 1 ? "" : "s");
     }
     return exitCode;
+}
+
+void replaceFrameChangeCheck(bool (*mayHaveChanged)()) {
+    mayFrameHaveChanged = mayHaveChanged != nullptr ? mayHaveChanged : frameMayHaveChanged;
+}
+
+int64_t presentedFrameCount() {
+    return framesPresented;
 }
