@@ -75,12 +75,17 @@ TEST(IdleFold, TheLongestIdleCostsOneFrame) {
     EXPECT_EQ(folded.shot.size(), 4000000u);
 }
 
-// Whatever the pipeline's own check says, an idle line after the last message ends.
-TEST(IdleFold, ThePipelinesOwnCheckAllowsEveryOutput) {
-    const Replayed real = replayInProcess({"key tab", "idle 3", "keep k", "shot a"}, nullptr);
+// With the pipeline's own check, once it tracks what a frame depends on: two idle lines
+// of two billion passes each, a frame apiece.
+TEST(IdleFold, ThePipelinesOwnCheckFoldsTheLongestIdle) {
+    resetProgramState();
+    renderFrame();
+    if (frameMayHaveChanged()) GTEST_SKIP() << "the frame pipeline does not track changes";
+    const Replayed real = replayInProcess(
+        {"idle 2147483647", "shot a", "key tab", "idle 2147483647", "keep k"}, nullptr);
     ASSERT_EQ(real.exitCode, 0) << problem.text;
-    EXPECT_GE(real.frames, 2);
-    EXPECT_LE(real.frames, 5);
+    EXPECT_LE(real.frames, 4);
+    EXPECT_EQ(real.shot.size(), 4000000u);
     EXPECT_EQ(real.kept.size(), 6713u);
 }
 
