@@ -60,8 +60,9 @@ void destroyWindow() {
 
 bool runOutputLine(const ScriptLine& line) {
     OutputFailure failure{};
+    const auto* frame = reinterpret_cast<const uint8_t*>(headless.screen->pixels);
     const bool written = line.command == ScriptCommand::kShot
-                             ? writeShot(line.name, reinterpret_cast<const uint8_t*>(headless.screen->pixels), &failure)
+                             ? writeShot(line.name, frame, &failure)
                              : keepExport(line.name, &failure);
     if (!written) {
         std::fprintf(stderr, "%s:%d: %s %s%s: %s\n", headless.scriptPath, line.lineNumber,
