@@ -46,11 +46,14 @@ test: deps
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
-# Says so at once, before building anything, when there is no display to open.
+# Installs only what building and running the viewer need (no test tools), builds the
+# viewer alone and opens it. Says so at once, before anything, when there is no display.
 run:
 	@scripts/run-viewer --check-display
-	$(MAKE) native
-	scripts/run-viewer $(BUILD)/native
+	scripts/install-deps run
+	cmake -S . -B $(BUILD)/viewer -DBEZIER_VIEWER_ONLY=ON
+	cmake --build $(BUILD)/viewer -j $(JOBS) --target bezier
+	scripts/run-viewer $(BUILD)/viewer
 
 bench: native
 	$(BUILD)/native/bench/frame_bench
