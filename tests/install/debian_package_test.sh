@@ -9,13 +9,7 @@ set -u -o pipefail
 build=$1
 version=$2
 replay=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh" package
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
   tail -20 "$work/cpack.log"
@@ -72,8 +66,5 @@ if command -v man >/dev/null 2>&1; then
   done
 fi
 
-if [ $failures -ne 0 ]; then
-  echo "FAIL: $failures of the package checks"
-  exit 1
-fi
+end_if_failed package
 echo "PASS: $(basename "$deb") unpacks and runs"
