@@ -132,7 +132,7 @@ void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh) 
     }
     if (frontArea < 0.0) {
         for (size_t k = 0; k < mesh->indices.size(); k += 3) std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
-        for (float& component : mesh->normals) component = -component;
+        for (float& component : mesh->normals) component = -component + 0.0f;  // no -0
     }
 
     for (int c = 0; c < 3; ++c) {
