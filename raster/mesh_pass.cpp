@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/exact_math.h"
+#include "raster/changed_rows.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -45,7 +46,7 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
 }
 
 void drawFilledMesh() {
-    clearDepth();
+    clearDrawnDepth();
     const ColourBox box = colourBox();
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
