@@ -9,6 +9,9 @@
 
 #include "raster/frame_image.h"
 
+// The largest square the frame is shown in; a larger client area shows it at this size.
+constexpr int32_t kMaxShownSide = 4096;
+
 struct FrameFit {
     int32_t left;  // the frame's square in client pixels
     int32_t top;
@@ -24,6 +27,7 @@ inline int64_t floorDivide(int64_t numerator, int64_t denominator) {
 
 inline FrameFit fitFrame(int32_t clientWidth, int32_t clientHeight) {
     int32_t size = clientWidth < clientHeight ? clientWidth : clientHeight;
+    if (size > kMaxShownSide) size = kMaxShownSide;
     if (size < 1) size = 1;
     return FrameFit{(clientWidth - size) / 2 > 0 ? (clientWidth - size) / 2 : 0,
                     (clientHeight - size) / 2 > 0 ? (clientHeight - size) / 2 : 0, size};
@@ -46,8 +50,8 @@ inline int32_t frameCoordinateForMessage(int32_t client, int32_t offset, int32_t
     return coordinate > 32767 ? 32767 : coordinate;
 }
 
-// The outer window that fits a work area, given the window frame's extra width and height
-// (borders and title): the side of the largest square client area, at most `wanted`.
+// The side of the largest square client area, at most `wanted`, whose window fits a work
+// area, given the window frame's extra width and height (borders and title bar).
 inline int32_t fittingClientSide(int32_t wanted, int32_t workWidth, int32_t workHeight, int32_t frameWidth,
                                  int32_t frameHeight) {
     int32_t side = wanted;
@@ -55,3 +59,7 @@ inline int32_t fittingClientSide(int32_t wanted, int32_t workWidth, int32_t work
     if (workHeight - frameHeight < side) side = workHeight - frameHeight;
     return side < 100 ? 100 : side;  // a window too small to use helps nobody
 }
+
+// Row `row` of the frame scaled to a square of side `size` (at most kMaxShownSide): every
+// pixel the frame pixel that frameCoordinate names, as the mouse is mapped.
+void scaleFrameRow(const FrameImage& image, int32_t size, int32_t row, uint32_t* out);

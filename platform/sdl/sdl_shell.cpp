@@ -15,12 +15,11 @@
 #include "app/controls_text.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "platform/report_text.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
-// "could not write FILE: REASON; the previous file is unchanged"
-static constexpr size_t kOutcomeSize = 64 + sizeof(OutputReport::file) + sizeof(OutputReport::reason);
 static constexpr uint32_t kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr int kIdleWaitMs = 1000;          // the longest wait for an event at a still view
 // A window manager that decorates the window says how, shortly after the window is shown.
@@ -37,7 +36,7 @@ struct SdlShell {
     uint32_t reportEnds;
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
     long copies;
-    char title[sizeof kWindowTitle + 4 + kOutcomeSize];
+    char title[sizeof kWindowTitle + 4 + kReportTextSize];
 };
 
 static SdlShell shell;
@@ -51,7 +50,7 @@ static SDL_Rect workArea() {
 static void measurePointer() {
     SDL_GetWindowSize(shell.window, &shell.pointer.pointsWide, &shell.pointer.pointsHigh);
     SDL_GetWindowSizeInPixels(shell.window, &shell.pointer.pixelsWide, &shell.pointer.pixelsHigh);
-    shell.pointer.fit = pictureFit(shell.pointer.pixelsWide, shell.pointer.pixelsHigh);
+    shell.pointer.fit = fitFrame(shell.pointer.pixelsWide, shell.pointer.pixelsHigh);
 }
 
 // The window with its title bar and borders must lie on the work area: where the window
@@ -227,14 +226,8 @@ static void shutDown(int32_t) {
 
 // Tab's export and S's save: a line on stderr, and the title for a few seconds.
 static void reportOutput(const OutputReport& report) {
-    char outcome[kOutcomeSize];
-    if (report.written) {
-        std::snprintf(outcome, sizeof outcome, "wrote %s", report.file);
-    } else {
-        std::snprintf(outcome, sizeof outcome, "could not write %s: %s; the previous file is unchanged",
-                      report.file, report.reason);
-    }
-    std::fprintf(stderr, "bezier: %s\n", outcome);
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
     if (!shell.window) return;
     // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
     std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, outcome);

@@ -6,16 +6,10 @@
 
 namespace {
 
-constexpr int kMaxSide = 8192;  // a larger window shows the frame at this size, centred
-constexpr int kFrameRowBytes = kImageSize * 4;
-
 // One rectangle per run of changed rows (at most every other row) or the whole square.
 SDL_Rect rects[kImageSize / 2 + 1];
-// For the scaled copy: the frame column under each column of the square, and one row of
-// the square in the frame's format for surfaces of another format.
-int16_t sourceColumn[kMaxSide];
-int32_t columnsFor = 0;  // the square's side the table was made for
-uint32_t stagingRow[kMaxSide];
+// One row of the scaled square in the frame's format, for surfaces of another format.
+uint32_t stagingRow[kMaxShownSide];
 
 bool frameFormat(const SDL_Surface* surface) {
     const uint32_t format = surface->format->format;
@@ -76,15 +70,8 @@ int copyRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fit,
     return count;
 }
 
-// Every pixel of the square takes the frame pixel frameCoordinate names, as the mouse
-// mapping does. A row that shows the same frame row as the one above is copied from it.
+// A row that shows the same frame row as the one above is copied from it.
 void scaleRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fit) {
-    if (columnsFor != fit.size) {
-        for (int column = 0; column < fit.size; ++column) {
-            sourceColumn[column] = static_cast<int16_t>(frameCoordinate(column, 0, fit.size));
-        }
-        columnsFor = fit.size;
-    }
     const size_t rowBytes = static_cast<size_t>(fit.size) * surface->format->BytesPerPixel;
     int previousSource = -1;
     for (int row = 0; row < fit.size; ++row) {
@@ -94,9 +81,8 @@ void scaleRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fi
             std::memcpy(target, target - surface->pitch, rowBytes);
             continue;
         }
-        const uint32_t* frameRow = image.pixels + source * kImageSize;
         uint32_t* out = frameFormat(surface) ? reinterpret_cast<uint32_t*>(target) : stagingRow;
-        for (int column = 0; column < fit.size; ++column) out[column] = frameRow[sourceColumn[column]];
+        scaleFrameRow(image, fit.size, row, out);
         if (out == stagingRow) putPixels(surface, fit.left, fit.top + row, stagingRow, fit.size);
         previousSource = source;
     }
@@ -104,18 +90,8 @@ void scaleRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fi
 
 }  // namespace
 
-FrameFit pictureFit(int width, int height) {
-    FrameFit fit = fitFrame(width, height);
-    if (fit.size > kMaxSide) {
-        fit.left += (fit.size - kMaxSide) / 2;
-        fit.top += (fit.size - kMaxSide) / 2;
-        fit.size = kMaxSide;
-    }
-    return fit;
-}
-
 PictureUpdate drawPicture(SDL_Surface* surface, const FrameImage& image, bool whole) {
-    const FrameFit fit = pictureFit(surface->w, surface->h);
+    const FrameFit fit = fitFrame(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (whole) fillBars(surface, fit);
     int count = 1;

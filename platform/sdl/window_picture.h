@@ -18,6 +18,3 @@ struct PictureUpdate {
 // drawn, bars included. Otherwise, one to one, only the rows the last frame changed are
 // copied; scaled, the whole square.
 PictureUpdate drawPicture(SDL_Surface* surface, const FrameImage& image, bool whole);
-
-// Where the frame lies in a surface of this size.
-FrameFit pictureFit(int width, int height);
