@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/controls_text.h"
+#include "app/command_line.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
 #include "platform/report_text.h"
@@ -20,6 +20,7 @@
 #include "platform/sdl/window_picture.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
+static constexpr char kHelpTitle[] = "Bezier surface: controls";
 static constexpr uint32_t kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr int kIdleWaitMs = 1000;          // the longest wait for an event at a still view
 // A window manager that decorates the window says how, shortly after the window is shown.
@@ -239,8 +240,8 @@ static void reportOutput(const OutputReport& report) {
 // F1 or H: the controls in a message box, which holds the loop until it is closed; on the
 // terminal where the system has none to show.
 static void showHelp() {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kControlsTitle, kControlsText, shell.window) != 0) {
-        std::fprintf(stderr, "%s:\n%s", kControlsTitle, kControlsText);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, kControlsText, shell.window) != 0) {
+        std::fprintf(stderr, "%s:\n%s", kHelpTitle, kControlsText);
     }
 }
 

@@ -14,13 +14,14 @@
 
 #include <cstdio>
 
-#include "app/controls_text.h"
+#include "app/command_line.h"
 #include "app/input.h"
 #include "platform/frame_fit.h"
 #include "platform/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
+static constexpr char kHelpTitle[] = "Bezier surface: controls";
 // WS_POPUP | WS_CAPTION | WS_SYSMENU: the outer size of a captioned window without a
 // menu. The window itself is created without WS_POPUP but with a minimise box; both give
 // the same frame size.
@@ -262,7 +263,7 @@ static void reportOutput(const OutputReport& report) {
 
 // F1 or H: the controls in the system's message box, which holds the loop until closed.
 static void showHelp() {
-    MessageBoxA(shell.window, kControlsText, kControlsTitle, MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(shell.window, kControlsText, kHelpTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 static constexpr Shell kShell = {
