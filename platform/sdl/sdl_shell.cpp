@@ -33,6 +33,8 @@ struct SdlShell {
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
+    SDL_Surface* shown;  // the surface of the last copy, and its size
+    int shownWidth, shownHeight;
     bool reportShown;    // the title tells of a written file until reportEnds
     uint32_t reportEnds;
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
@@ -102,6 +104,14 @@ static void present(const FrameImage& image) {
     if (!shell.window) return;  // closed: the loop draws one more frame before it ends
     SDL_Surface* surface = SDL_GetWindowSurface(shell.window);  // kept by SDL between calls
     if (!surface) return;
+    // SDL makes a new surface as soon as it sees a resize, before the shell takes the
+    // resize event: a new surface holds none of the last frame.
+    if (surface != shell.shown || surface->w != shell.shownWidth || surface->h != shell.shownHeight) {
+        shell.shown = surface;
+        shell.shownWidth = surface->w;
+        shell.shownHeight = surface->h;
+        shell.wholeDue = true;
+    }
     const PictureUpdate update = drawPicture(surface, image, shell.wholeDue);
     if (SDL_UpdateWindowSurfaceRects(shell.window, update.rects, update.count) == 0) shell.wholeDue = false;
     if (shell.countCopies) std::fprintf(stderr, "bezier: frame copy %ld\n", ++shell.copies);

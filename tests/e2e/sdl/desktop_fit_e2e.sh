@@ -12,7 +12,8 @@
 #        written and then the program's title again; the window resized to a wide shape
 #        (the frame centred between black bars) and a turn there; Esc (exit 0).
 # Run 2: a directory named surface.3ds in the way: Tab says on stderr and in the title
-#        that it could not be written, and the directory stays.
+#        that it could not be written, and the directory stays; F1 shows the controls in
+#        a message box; Esc after it is closed (exit 0).
 set -u
 
 bezier=$1
@@ -161,6 +162,20 @@ grep -q '^bezier: could not write surface.3ds: .*; the previous file is unchange
     fail "stderr after a failed Tab: $(cat "$work/run2/stderr")"
 [ -d "$work/run2/surface.3ds" ] || fail "the failed export replaced the directory"
 step "a failed Tab: '$(xdotool getwindowname "$window")'"
+
+# F1 shows the controls in a message box, which holds the program until it is closed.
+x key F1
+help_box=
+find_help() {  # by xwininfo, which reads the UTF-8 name SDL gives the box
+    help_box=$(xwininfo -root -tree | awk '/ "Bezier surface: controls": / { print $1; exit }')
+    [ -n "$help_box" ]
+}
+wait_until 5 find_help || fail "F1 showed no message box titled 'Bezier surface: controls'"
+timeout 5 xdotool windowfocus --sync "$help_box" key Return || fail "cannot close the message box"
+wait_until 5 bash -c '! xwininfo -root -tree | grep -q " \"Bezier surface: controls\": "' ||
+    fail "Return did not close the message box"
+wait_until 5 focus_window "$work/run2/focus.log" || fail "cannot focus the window after the message box"
+step "F1: the controls in a message box, closed with Return"
 x key Escape
 expect_exit 0 "Esc after a failed Tab"
 

@@ -20,7 +20,7 @@
 # lies on the screen and shows the frame scaled; a turn, Space and a drag of a marker
 # pressed where the scaled frame shows it, then Tab: the picture and surface.3ds are
 # bezier-replay's for the frame positions the client positions map to; the title says
-# what Tab wrote; Esc.
+# what Tab wrote; F1 shows the controls in a message box, closed with Return; Esc.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -471,6 +471,21 @@ cmp -s "$runDir/surface.3ds" "$replayDir/small-final/surface.3ds" ||
 writtenTitle() { [ "$(timeout 5 xdotool getwindowname "$window")" = "$kTitle – wrote surface.3ds" ]; }
 waitFor 3 "the title to say what Tab wrote" writtenTitle
 log "run 3: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds identical to the replay's"
+
+# F1 shows the controls in a message box; Return closes it, and the program goes on.
+mouse key F1
+helpBox=
+findHelp() {
+    helpBox=$(timeout 5 xdotool search --onlyvisible --name '^Bezier surface: controls$' 2>/dev/null | head -n 1)
+    [ -n "$helpBox" ]
+}
+waitFor 15 "a message box titled 'Bezier surface: controls' after F1" findHelp
+timeout 5 xdotool windowfocus "$helpBox" || fail "cannot focus the message box"
+mouse key Return
+helpGone() { ! findHelp; }
+waitFor 15 "Return to close the message box" helpGone
+timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+log "run 3: F1 showed the controls in a message box; Return closed it"
 mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
