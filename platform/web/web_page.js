@@ -149,15 +149,18 @@ mergeInto(LibraryManager.library, {
     if (element) element.className = failed ? 'failed' : '';
   },
 
-  webShowHelp__deps: ['$webPage'],
+  // F1 or H again puts it away.
   webShowHelp: function() {
-    webPage.show('help');
+    var help = document.getElementById('help');
+    if (help) help.hidden = !help.hidden;
   },
 
   webStopped__deps: ['$webPage'],
   webStopped: function(exitCode) {
     webPage.stopped = true;
-    var element = webPage.show('stopped');
+    var help = document.getElementById('help');
+    if (help) help.hidden = true;
+    webPage.show('stopped');
     var again = document.getElementById('start-again');
     if (again) again.focus();
   },

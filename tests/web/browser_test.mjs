@@ -87,7 +87,8 @@ try {
   check(box.width === 800 && box.height === 800, `the canvas fits the page, square (${box.width} x ${box.height})`);
   // What the browser does with the keys and the right button after the page's listeners.
   await page.evaluate(() => {
-    window.seen = {keys: [], menus: []};
+    window.seen = {keys: [], menus: [], pointer: 0};
+    document.getElementById('viewer').addEventListener('pointerdown', (e) => { seen.pointer = e.pointerId; });
     window.addEventListener('keydown', (e) => seen.keys.push([e.code, e.defaultPrevented]));
     window.addEventListener('contextmenu', (e) => seen.menus.push(e.defaultPrevented));
   });
@@ -96,9 +97,15 @@ try {
   const at = (x, y) => [box.left + (x + 0.5) * box.width / kSize, box.top + (y + 0.5) * box.height / kSize];
   const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape'};
   const kButtons = {l: 'left', r: 'right'};
-  // One script line, done in the browser and kept for the replay.
+  // One script line, done in the browser and kept for the replay. `lose-capture` takes
+  // the pointer capture away; for the replay it is the release it must act as.
   async function send(line) {
     const [command, ...args] = line.split(' ');
+    if (command === 'lose-capture') {
+      await page.evaluate(() => document.getElementById('viewer').releasePointerCapture(seen.pointer));
+      script.push(`lup ${args.join(' ')}`);
+      return;
+    }
     if (command === 'move') await page.mouse.move(...at(Number(args[0]), Number(args[1])));
     else if (command.endsWith('down')) await page.mouse.down({button: kButtons[command[0]]});
     else if (command.endsWith('up')) await page.mouse.up({button: kButtons[command[0]]});
@@ -173,6 +180,16 @@ try {
     }
     const dragged = await compareFrame(`left-drag-of-point-${marker.k}`);
     check(!dragged.equals(filled), 'the drag moved the point');
+
+    // A drag whose capture is lost: it ends there, as its release would; the movement
+    // after it, with the button still down, moves nothing, and the release changes nothing.
+    const [px, py] = [x + 70, y + 45];
+    for (const line of [`ldown ${px} ${py}`, `move ${px - 25} ${py + 30}`, `lose-capture ${px - 25} ${py + 30}`,
+                        `move ${px - 90} ${py + 80}`, `lup ${px - 90} ${py + 80}`]) {
+      await send(line);
+    }
+    const ended = await compareFrame('drag-ended-by-a-lost-capture');
+    check(!ended.equals(dragged), 'the drag moved the point before the capture was lost');
   }
 
   // Tab: the download, and the focus stays where it was.
