@@ -1,21 +1,24 @@
-// bezier-replay SCRIPT [OUTDIR]: runs the viewer's frame loop headless on a script of
-// input messages, writing the shots and exports it asks for into OUTDIR.
+// bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR] (app/command_line.h): runs the
+// viewer's frame loop headless on a script of input messages, writing the shots and
+// exports it asks for into OUTDIR.
 //
 // Exit status: the quit message's code (0); 1 when an output file or OUTDIR cannot be
-// written; 2 for a wrong command line or a script that is not valid (then nothing runs
-// and nothing is written, OUTDIR included).
+// written; 2 for a wrong command line, a net file that cannot be read or a script that
+// is not valid (then nothing runs and nothing is written, OUTDIR included).
 
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "platform/headless/file_calls.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/replay_script.h"
 
 namespace {
 
+CommandLine commandLine;
 ReplayScript script;
 ScriptProblem problem;
 char pathBuffer[4096];
@@ -44,16 +47,15 @@ bool makeDirectories(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && argv[2][0] == '\0')) {
-        std::fprintf(stderr, "usage: bezier-replay SCRIPT [OUTDIR]\n");
-        return 2;
-    }
-    if (!loadScript(argv[1], &script, &problem)) {
+    // Before the change into OUTDIR: a relative FILE names a file where the tool started.
+    const int earlyExit = startFromCommandLine(Program::Replay, argc, argv, &commandLine);
+    if (earlyExit >= 0) return earlyExit;
+    const char* scriptPath = commandLine.scriptPath;
+    if (!loadScript(scriptPath, &script, &problem)) {
         std::fprintf(stderr, "%s\n", problem.text);
         return 2;
     }
-    if (argc == 3) {
-        const char* outputDirectory = argv[2];
+    if (const char* outputDirectory = commandLine.outputDirectory) {
         if (!makeDirectories(outputDirectory) || chdir(outputDirectory) != 0) {
             std::fprintf(stderr,
                          "bezier-replay: cannot make or enter the output directory %s: %s\n",
@@ -64,5 +66,5 @@ int main(int argc, char** argv) {
         std::snprintf(outputPrefix, sizeof outputPrefix, "%s%s", outputDirectory,
                       outputDirectory[length - 1] == '/' ? "" : "/");
     }
-    return runReplay(script, argv[1], outputPrefix);
+    return runReplay(script, scriptPath, outputPrefix);
 }

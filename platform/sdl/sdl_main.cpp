@@ -1,14 +1,25 @@
-// The desktop program's entry point. It takes no arguments; the exit status is the quit
-// message's code (0), or 1 when there is no display to open the window on.
+// The desktop program's entry point: `bezier [FILE] [--patch N]` (app/command_line.h).
+// The exit status is the quit message's code (0); 1 when there is no display to open
+// the window on; 2 for a wrong command line or a net file that cannot be read, which
+// are told before any window opens.
 
 #define SDL_MAIN_HANDLED  // a plain main, on every system SDL serves
 #include <SDL.h>
 
+#include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_shell.h"
 
-int main() {
+namespace {
+
+CommandLine commandLine;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int earlyExit = startFromCommandLine(Program::Viewer, argc, argv, &commandLine);
+    if (earlyExit >= 0) return earlyExit;
     SDL_SetMainReady();
     if (!openDisplay()) return 1;
     return runViewer(sdlShell());

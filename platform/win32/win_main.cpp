@@ -1,12 +1,72 @@
-// The Windows program's entry point: no arguments, and it never returns, because the
-// shell's exit ends the process with the quit message's code.
+// The Windows program's entry point: `bezier [FILE] [--patch N]` (app/command_line.h),
+// read from WinMain's command line. Once the viewer runs it never returns, because the
+// shell's exit ends the process with the quit message's code. --help, --version, a
+// wrong command line (exit status 2) and a net file that cannot be read (2) are
+// answered before any window opens.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/command_line.h"
 #include "app/frame_loop.h"
+#include "app/net_document.h"
 #include "platform/win32/win32_shell.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+namespace {
+
+// Windows command lines are at most 32,767 characters; the words never take more.
+constexpr int kMaxWords = 64;
+char wordStorage[32768];
+const char* words[kMaxWords + 1];
+CommandLine commandLine;
+NetProblem netProblem;
+char netMessage[sizeof netProblem.text + 1];
+
+// A GUI program has no standard handles of its own; started from a console, it writes
+// to that console, and with no console at all (started from the desktop) it shows the
+// text in a message box.
+void tellUser(const char* text, bool toStandardOutput) {
+    HANDLE handle = GetStdHandle(toStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        handle = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    DWORD written = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        WriteFile(handle, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
+        return;
+    }
+    MessageBoxA(nullptr, text, "Bezier",
+                MB_OK | (toStandardOutput ? MB_ICONINFORMATION : MB_ICONERROR));
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+    words[0] = "bezier";
+    const int count = splitWindowsCommandLine(arguments ? arguments : "", wordStorage,
+                                              sizeof wordStorage, words + 1, kMaxWords);
+    if (count < 0) {
+        commandLine = CommandLine{};
+        commandLine.action = CommandAction::Misused;
+        std::strcpy(commandLine.problem, "too many arguments");
+    } else {
+        parseCommandLine(Program::Viewer, count + 1, words, &commandLine);
+    }
+    if (commandLine.action != CommandAction::Run) {
+        const CommandLineReply reply = commandLineReply(Program::Viewer, commandLine);
+        tellUser(reply.text, reply.toStandardOutput);
+        return reply.exitStatus;
+    }
+    if (commandLine.netPath &&
+        !openNetDocument(commandLine.netPath, commandLine.patch, &netProblem)) {
+        std::snprintf(netMessage, sizeof netMessage, "%s\n", netProblem.text);
+        tellUser(netMessage, false);
+        return 2;
+    }
     return runViewer(win32Shell());
 }

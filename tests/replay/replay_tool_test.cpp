@@ -26,7 +26,9 @@ TEST(ReplayCommandLine, AWrongArgumentCountPrintsTheUsage) {
          {std::vector<std::string>{}, {"script.txt", "out", "extra"}, {"script.txt", ""}}) {
         const ReplayRun run = runReplayTool(arguments, directory.path);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.errors, "usage: bezier-replay SCRIPT [OUTDIR]\n");
+        EXPECT_NE(run.errors.find("\nusage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n"),
+                  std::string::npos)
+            << run.errors;
     }
     EXPECT_EQ(directoryNames(directory.path), Names{"script.txt"});
 }

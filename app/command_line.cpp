@@ -1,0 +1,280 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/net_document.h"
+#include "app/version.h"
+
+const char kControlsText[] =
+    "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
+    "  left button on a marker, drag    move that control point\n"
+    "  Space                            switch between sample points and the shaded mesh\n"
+    "  Tab                              write the mesh on screen to surface.3ds\n"
+    "  S                                save the control net (to FILE, or to surface.bpt)\n"
+    "  F1 or H                          show these controls\n"
+    "  Esc, or the window's close box   quit\n";
+
+namespace {
+
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N]";
+const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
+
+const char kViewerHelpStart[] =
+    "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
+    "with the mouse.\n"
+    "\n"
+    "  FILE         start from this control net file (plain text Bezier patches, as S\n"
+    "               saves them) instead of the built-in net\n"
+    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "  --           end of the options (for a FILE whose name starts with '-')\n"
+    "\n"
+    "Controls:\n";
+
+const char kViewerHelpEnd[] =
+    "\n"
+    "Files written:\n"
+    "  surface.3ds  on Tab, in the current directory: the mesh on screen (3D Studio)\n"
+    "  surface.bpt  on S, in the current directory, when no FILE was given: the control\n"
+    "               net (with FILE, S saves to FILE)\n"
+    "\n"
+    "Exit status: 0 after quitting; 1 when the window cannot be opened; 2 for a wrong\n"
+    "command line or a net file that cannot be read (then no window opens).\n";
+
+const char kReplayHelp[] =
+    "Runs the viewer's frame loop without a window on the input messages in SCRIPT, and\n"
+    "writes the frames and files the script asks for into OUTDIR (default: the current\n"
+    "directory; created if missing, and the run's current directory).\n"
+    "\n"
+    "  --net FILE   start from this control net file instead of the built-in net\n"
+    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
+    "\n"
+    "Script: one line each, '#' starts a comment; numbers are decimal or 0x hexadecimal.\n"
+    "  move X Y, ldown X Y, lup X Y, rdown X Y, rup X Y\n"
+    "              a mouse message at client position X, Y (-32768..65535)\n"
+    "  key K       a key press: 0..255, esc, tab or space (0x53 is S, 0x70 is F1)\n"
+    "  close       the window's close box\n"
+    "  idle N      N frames with no input\n"
+    "  shot NAME   write the frame on screen\n"
+    "  keep NAME   copy surface.3ds to NAME.3ds\n"
+    "\n"
+    "Files written, in OUTDIR:\n"
+    "  NAME.bgra    by shot: the 4,000,000 bytes of the frame (blue, green, red, pick byte)\n"
+    "  NAME.png     by shot, in builds with libpng: the frame as an RGB PNG\n"
+    "  NAME.3ds     by keep: a copy of surface.3ds\n"
+    "  surface.3ds  by key tab: the mesh on screen (3D Studio)\n"
+    "  surface.bpt  by key 0x53 when no --net FILE was given: the control net (with\n"
+    "               --net, it saves to FILE)\n"
+    "\n"
+    "Exit status: 0 when the script has run; 1 when an output could not be written; 2 for\n"
+    "a wrong command line, a script that is not valid or a net file that cannot be read\n"
+    "(then nothing runs and nothing is written).\n";
+
+// Room for the longest reply: the viewer's help.
+char replyText[4096];
+NetProblem netProblem;
+
+const char* programName(Program program) {
+    return program == Program::Viewer ? "bezier" : "bezier-replay";
+}
+
+const char* usageLine(Program program) {
+    return program == Program::Viewer ? kViewerUsage : kReplayUsage;
+}
+
+// The problem is `before`, the word the user gave (cut short if long), and `after`.
+void misuse(CommandLine* line, const char* before, const char* word = "", const char* after = "") {
+    line->action = CommandAction::Misused;
+    std::snprintf(line->problem, sizeof line->problem, "%s%.100s%s", before, word, after);
+}
+
+// "--name" alone (value null) or "--name=value".
+bool matchOption(const char* word, const char* name, const char** value) {
+    const size_t length = std::strlen(name);
+    if (std::strncmp(word, name, length) != 0) return false;
+    if (word[length] == '\0') {
+        *value = nullptr;
+        return true;
+    }
+    if (word[length] != '=') return false;
+    *value = word + length + 1;
+    return true;
+}
+
+// A patch number: decimal digits only, 1..INT32_MAX.
+bool readPatchNumber(const char* text, int32_t* patch) {
+    if (text[0] == '\0') return false;
+    int64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > INT32_MAX) return false;
+    }
+    if (value < 1) return false;
+    *patch = static_cast<int32_t>(value);
+    return true;
+}
+
+// The value of an option that takes one: after '=', or the next word.
+bool optionValue(const char* name, const char* attached, int argc, const char* const* argv,
+                 int* index, const char** value, CommandLine* line) {
+    if (attached) {
+        *value = attached;
+        return true;
+    }
+    if (*index + 1 >= argc) {
+        misuse(line, "option '", name, "' needs a value");
+        return false;
+    }
+    *value = argv[++*index];
+    return true;
+}
+
+}  // namespace
+
+void parseCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
+    *line = CommandLine{};
+    line->action = CommandAction::Run;
+    line->patch = 1;
+    const int maxOperands = program == Program::Viewer ? 1 : 2;
+    const char* const viewerOperands[] = {"FILE"};
+    const char* const replayOperands[] = {"SCRIPT", "OUTDIR"};
+    const char* const* operandNames = program == Program::Viewer ? viewerOperands : replayOperands;
+    const char* operands[2] = {};
+    int operandCount = 0;
+    bool patchGiven = false;
+    bool optionsEnded = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (optionsEnded || word[0] != '-' || word[1] == '\0') {
+            if (operandCount == maxOperands) return misuse(line, "unexpected argument '", word, "'");
+            if (word[0] == '\0') return misuse(line, "empty ", operandNames[operandCount]);
+            operands[operandCount++] = word;
+            continue;
+        }
+        if (std::strcmp(word, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        const char* value = nullptr;
+        if (matchOption(word, "--help", &value) || matchOption(word, "--version", &value)) {
+            if (value) return misuse(line, "option '", word, "' takes no value");
+            line->action = word[2] == 'h' ? CommandAction::ShowHelp : CommandAction::ShowVersion;
+            return;
+        }
+        if (matchOption(word, "--patch", &value)) {
+            if (!optionValue("--patch", value, argc, argv, &i, &value, line)) return;
+            if (!readPatchNumber(value, &line->patch)) {
+                return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
+            }
+            patchGiven = true;
+            continue;
+        }
+        if (program == Program::Replay && matchOption(word, "--net", &value)) {
+            if (!optionValue("--net", value, argc, argv, &i, &value, line)) return;
+            if (value[0] == '\0') return misuse(line, "option '--net' needs a file name");
+            line->netPath = value;
+            continue;
+        }
+        return misuse(line, "unknown option '", word, "'");
+    }
+
+    if (program == Program::Viewer) {
+        if (operandCount == 1) line->netPath = operands[0];
+        if (patchGiven && !line->netPath) return misuse(line, "--patch needs a FILE to open");
+        return;
+    }
+    if (operandCount == 0) return misuse(line, "missing SCRIPT");
+    line->scriptPath = operands[0];
+    line->outputDirectory = operands[1];
+    if (patchGiven && !line->netPath) return misuse(line, "--patch needs --net FILE");
+}
+
+CommandLineReply commandLineReply(Program program, const CommandLine& line) {
+    const char* name = programName(program);
+    switch (line.action) {
+    case CommandAction::ShowHelp:
+        if (program == Program::Viewer) {
+            std::snprintf(replyText, sizeof replyText, "%s\n%s%s%s", usageLine(program),
+                          kViewerHelpStart, kControlsText, kViewerHelpEnd);
+        } else {
+            std::snprintf(replyText, sizeof replyText, "%s\n%s", usageLine(program), kReplayHelp);
+        }
+        return {replyText, true, 0};
+    case CommandAction::ShowVersion:
+        std::snprintf(replyText, sizeof replyText, "%s %s\n", name, kProgramVersion);
+        return {replyText, true, 0};
+    case CommandAction::Misused:
+    case CommandAction::Run:
+        break;
+    }
+    std::snprintf(replyText, sizeof replyText, "%s: %s\n%s\nTry '%s --help' for more information.\n",
+                  name, line.problem, usageLine(program), name);
+    return {replyText, false, 2};
+}
+
+int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
+    parseCommandLine(program, argc, argv, line);
+    if (line->action != CommandAction::Run) {
+        const CommandLineReply reply = commandLineReply(program, *line);
+        std::fputs(reply.text, reply.toStandardOutput ? stdout : stderr);
+        return reply.exitStatus;
+    }
+    if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {
+        std::fprintf(stderr, "%s\n", netProblem.text);
+        return 2;
+    }
+    return -1;
+}
+
+int splitWindowsCommandLine(const char* commandLine, char* storage, size_t storageSize,
+                            const char** words, int maxWords) {
+    const char* c = commandLine;
+    size_t used = 0;
+    int count = 0;
+    bool roomLeft = true;
+    auto put = [&](char byte) {
+        if (used == storageSize) roomLeft = false;
+        else storage[used++] = byte;
+    };
+    for (;;) {
+        while (*c == ' ' || *c == '\t') ++c;
+        if (*c == '\0') return count;
+        if (count == maxWords) return -1;
+        words[count++] = storage + used;
+        bool quoted = false;
+        while (*c != '\0' && (quoted || (*c != ' ' && *c != '\t'))) {
+            if (*c == '\\') {
+                size_t backslashes = 0;
+                while (*c == '\\') {
+                    ++backslashes;
+                    ++c;
+                }
+                const bool beforeQuote = *c == '"';
+                for (size_t i = 0; i < (beforeQuote ? backslashes / 2 : backslashes); ++i) put('\\');
+                if (beforeQuote && backslashes % 2 == 1) {
+                    put('"');
+                    ++c;
+                }
+            } else if (*c == '"') {
+                if (quoted && c[1] == '"') {
+                    put('"');
+                    c += 2;
+                } else {
+                    quoted = !quoted;
+                    ++c;
+                }
+            } else {
+                put(*c++);
+            }
+        }
+        put('\0');
+        if (!roomLeft) return -1;
+    }
+}

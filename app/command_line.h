@@ -1,0 +1,62 @@
+#pragma once
+// The command lines of the programs, read by one parser:
+//   bezier [FILE] [--patch N]
+//   bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]
+// The usual conventions: options and operands in any order, an option's value either
+// as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
+// operand. --help and --version answer at once, whatever follows them.
+//
+// Nothing is copied: the paths in a CommandLine point into the argument words.
+
+#include <cstddef>
+#include <cstdint>
+
+enum class Program : uint8_t { Viewer, Replay };
+
+enum class CommandAction : uint8_t {
+    Run,          // start the program with what the command line says
+    ShowHelp,     // --help
+    ShowVersion,  // --version
+    Misused,      // a wrong command line; `problem` says what is wrong
+};
+
+struct CommandLine {
+    CommandAction action;
+    const char* netPath;          // the net file to start from; null: the built-in net
+    int32_t patch;                // 1-based patch of netPath to open; 1 unless --patch
+    const char* scriptPath;       // bezier-replay's SCRIPT; null for the viewer
+    const char* outputDirectory;  // bezier-replay's OUTDIR; null: the current directory
+    char problem[160];            // valid when action is Misused
+};
+
+// Reads argv[1..argc-1] (argv[0], the program's own name, is not looked at).
+void parseCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);
+
+// What a program prints for any action but Run, where, and the exit status it then ends
+// with: help and version on stdout with 0; a wrong command line on stderr with 2 (the
+// problem, the usage line and a pointer to --help).
+struct CommandLineReply {
+    const char* text;
+    bool toStandardOutput;
+    int exitStatus;
+};
+CommandLineReply commandLineReply(Program program, const CommandLine& line);
+
+// For the programs with a terminal's stdout and stderr (all but the Windows program):
+// parses the command line, prints the reply to --help, --version or a wrong line, and
+// opens the net file it names (printing the problem when it cannot). Returns -1 when the
+// program is to run on, or else the exit status to end with at once.
+int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);
+
+// The viewer's controls, as --help lists them (one line each, ending in '\n').
+extern const char kControlsText[];
+
+// Splits a Windows command line (WinMain's, without the program name) into words as the
+// Microsoft C runtime does: words are separated by spaces and tabs; "..." quotes spaces;
+// 2n backslashes before a quote give n backslashes and the quote opens or closes quoting,
+// 2n+1 give n backslashes and a literal quote; "" inside quotes is a literal quote; other
+// backslashes are plain characters. The words are written into `storage`, which needs
+// strlen(commandLine) + 1 bytes; returns their number, or -1 when more than `maxWords`
+// words or more than `storageSize` bytes would be needed.
+int splitWindowsCommandLine(const char* commandLine, char* storage, size_t storageSize,
+                            const char** words, int maxWords);

@@ -1,0 +1,195 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+CommandLine parse(Program program, const Words& arguments) {
+    std::vector<const char*> argv{program == Program::Viewer ? "bezier" : "bezier-replay"};
+    for (const std::string& word : arguments) argv.push_back(word.c_str());
+    CommandLine line;
+    parseCommandLine(program, static_cast<int>(argv.size()), argv.data(), &line);
+    return line;
+}
+
+std::string orNone(const char* text) { return text ? text : "(none)"; }
+
+TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
+    struct Case {
+        Program program;
+        Words arguments;
+        std::string net, script, outputDirectory;
+        int32_t patch;
+    };
+    const Case cases[] = {
+        {Program::Viewer, {}, "(none)", "(none)", "(none)", 1},
+        {Program::Viewer, {"teapot.bpt"}, "teapot.bpt", "(none)", "(none)", 1},
+        {Program::Viewer, {"teapot.bpt", "--patch", "12"}, "teapot.bpt", "(none)", "(none)", 12},
+        {Program::Viewer, {"--patch=2147483647", "teapot.bpt"}, "teapot.bpt", "(none)", "(none)",
+         2147483647},
+        {Program::Viewer, {"--", "--patch"}, "--patch", "(none)", "(none)", 1},
+        {Program::Viewer, {"-"}, "-", "(none)", "(none)", 1},
+        {Program::Replay, {"s.txt"}, "(none)", "s.txt", "(none)", 1},
+        {Program::Replay, {"s.txt", "out"}, "(none)", "s.txt", "out", 1},
+        {Program::Replay, {"--net", "n.bpt", "--patch", "3", "s.txt", "out"}, "n.bpt", "s.txt",
+         "out", 3},
+        {Program::Replay, {"s.txt", "--net=n.bpt", "out", "--patch=007"}, "n.bpt", "s.txt", "out",
+         7},
+        {Program::Replay, {"--net", "--patch", "s.txt"}, "--patch", "s.txt", "(none)", 1},
+        {Program::Replay, {"--", "-s.txt", "--net"}, "(none)", "-s.txt", "--net", 1},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.program, c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        ASSERT_EQ(line.action, CommandAction::Run) << line.problem;
+        EXPECT_EQ(orNone(line.netPath), c.net);
+        EXPECT_EQ(orNone(line.scriptPath), c.script);
+        EXPECT_EQ(orNone(line.outputDirectory), c.outputDirectory);
+        EXPECT_EQ(line.patch, c.patch);
+    }
+}
+
+TEST(CommandLine, WrongLinesSayWhatIsWrong) {
+    struct Case {
+        Program program;
+        Words arguments;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {Program::Viewer, {"--frobnicate"}, "unknown option '--frobnicate'"},
+        {Program::Viewer, {"-x", "--help"}, "unknown option '-x'"},
+        {Program::Viewer, {"--helpme"}, "unknown option '--helpme'"},
+        {Program::Viewer, {"--net", "n.bpt"}, "unknown option '--net'"},
+        {Program::Viewer, {"a.bpt", "b.bpt"}, "unexpected argument 'b.bpt'"},
+        {Program::Viewer, {""}, "empty FILE"},
+        {Program::Viewer, {"--patch", "2"}, "--patch needs a FILE to open"},
+        {Program::Viewer, {"a.bpt", "--patch"}, "option '--patch' needs a value"},
+        {Program::Viewer, {"a.bpt", "--patch", "0"}, "--patch wants a patch number (1, 2, ...), not '0'"},
+        {Program::Viewer, {"a.bpt", "--patch=-1"}, "--patch wants a patch number (1, 2, ...), not '-1'"},
+        {Program::Viewer, {"a.bpt", "--patch=2x"}, "--patch wants a patch number (1, 2, ...), not '2x'"},
+        {Program::Viewer, {"a.bpt", "--patch="}, "--patch wants a patch number (1, 2, ...), not ''"},
+        {Program::Viewer, {"a.bpt", "--patch", "2147483648"},
+         "--patch wants a patch number (1, 2, ...), not '2147483648'"},
+        {Program::Viewer, {"--version=2"}, "option '--version=2' takes no value"},
+        {Program::Replay, {}, "missing SCRIPT"},
+        {Program::Replay, {"--net", "n.bpt"}, "missing SCRIPT"},
+        {Program::Replay, {"s.txt", "out", "extra"}, "unexpected argument 'extra'"},
+        {Program::Replay, {"s.txt", ""}, "empty OUTDIR"},
+        {Program::Replay, {"s.txt", "--patch", "2"}, "--patch needs --net FILE"},
+        {Program::Replay, {"s.txt", "--net"}, "option '--net' needs a value"},
+        {Program::Replay, {"s.txt", "--net="}, "option '--net' needs a file name"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.program, c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(line.action, CommandAction::Misused);
+        EXPECT_EQ(std::string(line.problem), c.problem);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAtOnceWhateverFollows) {
+    EXPECT_EQ(parse(Program::Viewer, {"a.bpt", "--help", "--frobnicate"}).action,
+              CommandAction::ShowHelp);
+    EXPECT_EQ(parse(Program::Viewer, {"--version", "--help"}).action, CommandAction::ShowVersion);
+    EXPECT_EQ(parse(Program::Replay, {"--help"}).action, CommandAction::ShowHelp);
+    EXPECT_EQ(parse(Program::Replay, {"s.txt", "--version", "a", "b"}).action,
+              CommandAction::ShowVersion);
+    // After "--" they are names like any other.
+    EXPECT_EQ(orNone(parse(Program::Viewer, {"--", "--help"}).netPath), "--help");
+}
+
+TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
+    const CommandLineReply misused =
+        commandLineReply(Program::Replay, parse(Program::Replay, {"--bad"}));
+    EXPECT_FALSE(misused.toStandardOutput);
+    EXPECT_EQ(misused.exitStatus, 2);
+    EXPECT_EQ(std::string(misused.text),
+              "bezier-replay: unknown option '--bad'\n"
+              "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n"
+              "Try 'bezier-replay --help' for more information.\n");
+
+    // The version is the project's, configured into the build: x.y.z.
+    EXPECT_TRUE(std::regex_match(kProgramVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
+        << kProgramVersion;
+    const CommandLineReply version =
+        commandLineReply(Program::Viewer, parse(Program::Viewer, {"--version"}));
+    EXPECT_TRUE(version.toStandardOutput);
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(std::string(version.text), std::string("bezier ") + kProgramVersion + "\n");
+
+    // Help gives the usage, the controls (viewer) and every file the program writes.
+    struct HelpCase {
+        Program program;
+        std::vector<std::string> mentions;
+    };
+    const HelpCase helps[] = {
+        {Program::Viewer,
+         {"usage: bezier [FILE] [--patch N]\n", kControlsText, "surface.3ds", "surface.bpt"}},
+        {Program::Replay,
+         {"usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n", "NAME.bgra",
+          "NAME.png", "NAME.3ds", "surface.3ds", "surface.bpt"}},
+    };
+    for (const HelpCase& c : helps) {
+        const CommandLineReply help = commandLineReply(c.program, parse(c.program, {"--help"}));
+        EXPECT_TRUE(help.toStandardOutput);
+        EXPECT_EQ(help.exitStatus, 0);
+        const std::string text = help.text;
+        EXPECT_EQ(text.rfind(c.mentions[0], 0), 0u) << text;
+        for (const std::string& mention : c.mentions) {
+            EXPECT_NE(text.find(mention), std::string::npos) << mention;
+        }
+        EXPECT_EQ(text.back(), '\n');
+    }
+}
+
+// Windows command lines, split as the Microsoft C runtime splits them.
+TEST(WindowsCommandLine, SplitsAsTheCRuntimeDoes) {
+    struct Case {
+        std::string line;
+        Words words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" \t ", {}},
+        {"teapot.bpt --patch 2", {"teapot.bpt", "--patch", "2"}},
+        {"\"a b c\" d e", {"a b c", "d", "e"}},
+        {"\"ab\\\"c\" \"\\\\\" d", {"ab\"c", "\\", "d"}},
+        {"a\\\\\\b d\"e f\"g h", {"a\\\\\\b", "de fg", "h"}},
+        {"a\\\\\\\"b c d", {"a\\\"b", "c", "d"}},
+        {"a\\\\\\\\\"b c\" d e", {"a\\\\b c", "d", "e"}},
+        {"a\"b\"\" c d", {"ab\" c d"}},
+        {"\"C:\\My Nets\\teapot.bpt\"", {"C:\\My Nets\\teapot.bpt"}},
+        {"\"\" x", {"", "x"}},
+        {"\"unclosed quote", {"unclosed quote"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        char storage[64];
+        const char* words[8];
+        const int count = splitWindowsCommandLine(c.line.c_str(), storage, sizeof storage, words, 8);
+        ASSERT_EQ(count, static_cast<int>(c.words.size()));
+        for (int i = 0; i < count; ++i) EXPECT_EQ(std::string(words[i]), c.words[i]);
+    }
+}
+
+TEST(WindowsCommandLine, RefusesWhatDoesNotFitAndWritesNoFurther) {
+    char storage[8];
+    const char* words[2];
+    // "abcd efgh" needs 10 bytes; given 7, storage[7] lies beyond what it may write.
+    storage[7] = '#';
+    EXPECT_EQ(splitWindowsCommandLine("abcd efgh", storage, 7, words, 2), -1);
+    EXPECT_EQ(storage[7], '#');
+    EXPECT_EQ(splitWindowsCommandLine("a b c", storage, sizeof storage, words, 2), -1);
+    EXPECT_EQ(splitWindowsCommandLine("abc def", storage, sizeof storage, words, 2), 2);
+    EXPECT_EQ(std::string(words[1]), "def");  // exactly the 8 bytes
+}
+
+}  // namespace

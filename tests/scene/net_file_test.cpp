@@ -1,0 +1,178 @@
+#include "scene/net_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NetFileTest : ::testing::Test {
+    std::filesystem::path directory;
+    std::string path;        // the file the test writes and reads
+    NetFile file{};
+    char problem[4352] = {};
+
+    void SetUp() override {
+        char pattern[] = "/tmp/net_file_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        path = (directory / "net.bpt").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+
+    // Formats `net` with the module's own writer and reads it back.
+    void roundTrip(const NetFile& net) {
+        static char text[kMaxNetFileText];
+        const size_t size = formatNetFile(net, text, sizeof text);
+        ASSERT_GT(size, 0u);
+        write(std::string(text, size));
+        ASSERT_TRUE(read()) << problem;
+    }
+};
+
+std::string patchText(const std::string& degrees = "3 3") {
+    std::string text = degrees + "\n";
+    for (int k = 0; k < 16; ++k) text += std::to_string(k) + " " + std::to_string(-k) + " 0.5\n";
+    return text;
+}
+
+uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+TEST_F(NetFileTest, EveryFloatReadsBackToTheSameBits) {
+    // The awkward ones by name, then random bit patterns of every finite float.
+    std::vector<float> values = {0.0f, -0.0f, 1.4f, -44.8f, 0.1f, FLT_MAX, -FLT_MAX,
+                                 FLT_MIN, std::nextafter(FLT_MIN, 0.0f), FLT_TRUE_MIN,
+                                 -FLT_TRUE_MIN, 16777217.0f, std::nextafter(1.0f, 2.0f),
+                                 1e30f, 3.0e-39f, 123456789.0f, 0.3333333f};
+    std::mt19937 random(11);
+    while (values.size() < 16 * kMaxNetPatches * 3u) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    NetFile net{};
+    net.patchCount = kMaxNetPatches;
+    size_t next = 0;
+    for (NetPatch& patch : net.patches) {
+        for (ControlPoint& point : patch.points) {
+            point = {values[next], values[next + 1], values[next + 2]};
+            next += 3;
+        }
+    }
+    roundTrip(net);
+    ASSERT_EQ(file.patchCount, kMaxNetPatches);
+    for (int p = 0; p < kMaxNetPatches; ++p) {
+        for (int k = 0; k < 16; ++k) {
+            const ControlPoint& want = net.patches[p].points[k];
+            const ControlPoint& got = file.patches[p].points[k];
+            ASSERT_EQ(bits(got.x), bits(want.x)) << "patch " << p << " point " << k;
+            ASSERT_EQ(bits(got.y), bits(want.y)) << "patch " << p << " point " << k;
+            ASSERT_EQ(bits(got.z), bits(want.z)) << "patch " << p << " point " << k;
+        }
+    }
+}
+
+TEST_F(NetFileTest, TheLongestValuesStillFitTheStatedRoom) {
+    // Nine digits, a sign, a point and a two-digit negative exponent in every value.
+    NetFile net{};
+    net.patchCount = kMaxNetPatches;
+    for (NetPatch& patch : net.patches) {
+        for (ControlPoint& point : patch.points) point = {-1.17549435e-38f, -1.17549435e-38f, -1.17549435e-38f};
+    }
+    static char text[kMaxNetFileText];
+    EXPECT_GT(formatNetFile(net, text, sizeof text), 0u);
+    EXPECT_EQ(formatNetFile(net, text, 100), 0u);  // too little room: nothing claimed
+}
+
+TEST_F(NetFileTest, WritesTheShortestFormRowByRow) {
+    NetFile net{};
+    net.patchCount = 1;
+    for (int k = 0; k < 16; ++k) net.patches[0].points[k] = {static_cast<float>(k), 1.4f, -44.8f};
+    static char text[kMaxNetFileText];
+    const std::string written(text, formatNetFile(net, text, sizeof text));
+    EXPECT_EQ(written.substr(0, 30), "1\n3 3\n0 1.4 -44.8\n1 1.4 -44.8\n");
+    EXPECT_EQ(written.substr(written.size() - 14), "\n15 1.4 -44.8\n");
+}
+
+TEST_F(NetFileTest, ReadsBlankLinesCrLfTabsAndSigns) {
+    std::string good = "\r\n  2 \r\n\r\n3\t3\r\n";
+    for (int k = 0; k < 16; ++k) good += "\t+" + std::to_string(k) + ".25  -1e1 \t 0\r\n\r\n";
+    good += "\n\n 3  3 \n";
+    for (int k = 0; k < 16; ++k) good += "1 2 3" + std::string(k == 15 ? "" : "\n");
+    write(good);  // no line end after the last value
+    ASSERT_TRUE(read()) << problem;
+    ASSERT_EQ(file.patchCount, 2);
+    EXPECT_EQ(file.patches[0].points[7].x, 7.25f);
+    EXPECT_EQ(file.patches[0].points[7].y, -10.0f);
+    EXPECT_EQ(file.patches[0].points[7].z, 0.0f);
+    EXPECT_EQ(file.patches[1].points[15].z, 3.0f);
+}
+
+TEST_F(NetFileTest, EachFaultNamesItsLine) {
+    const std::string patch = patchText();
+    const std::string fifteenPoints = patch.substr(0, patch.rfind("\n15 ") + 1);
+    struct Case {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"", 1, "the file is empty"},
+        {"\n\n", 1, "the file is empty"},
+        {"one\n" + patch, 1, "number of patches"},
+        {"1 1\n" + patch, 1, "number of patches"},
+        {"-1\n", 1, "number of patches"},
+        {"1025\n", 1, "at most 1024"},
+        {"1\n" + patchText("3 2"), 2, "only bicubic"},
+        {"1\n" + patchText("2 2"), 2, "degrees 2 2"},
+        {"1\n" + patchText("3"), 2, "two degrees"},
+        {"1\n1 2 3\n", 2, "two degrees"},
+        {"2\n" + patch, 18, "ends after 1 of the 2 patches"},
+        {"2\n" + patch + "\n3 3\n\n", 20, "ends in patch 2 of the 2"},
+        {"1\n" + fifteenPoints, 17, "ends in patch 1 of the 1"},
+        {"1\n" + patch + patch, 19, "more than the 1 patch the first"},
+        {"2\n" + patch + patch + "4 5 6\n", 36, "more than the 2 patches"},
+        {"1\n3 3\n1 2\n", 3, "this line has 2"},
+        {"1\n3 3\n1 2 3 4\n", 3, "this line has 4"},
+        {"1\n3 3\n1 2 3 4 5 6\n", 3, "this line has 6"},
+        {"1\n3 3\n1 nan 3\n", 3, "nan is not a finite number"},
+        {"1\n3 3\n1 2 -inf\n", 3, "-inf is not a finite number"},
+        {"1\n3 3\n1e39 2 3\n", 3, "1e39 does not fit a float"},
+        {"1\n3 3\n1 -3.5e38 3\n", 3, "-3.5e38 does not fit a float"},
+        {"1\n3 3\n1 2 1e-50\n", 3, "1e-50 does not fit a float"},
+        {"1\n3 3\n1 2 1.5x\n", 3, "\"1.5x\" is not a number"},
+        {"1\n3 3\n1 2 0x10\n", 3, "\"0x10\" is not a number"},
+        {"1\n3 3\n1 ++2 3\n", 3, "\"++2\" is not a number"},
+        {"1\n3 3\n1 2 \x01\x02\n", 3, "\"??\" is not a number"},
+        {"1\n3 3\n1 2 " + std::string(300, '1') + "\n", 3, "more than 255 characters"},
+        {"1\r\n\r\n3 3\r\n1,5 2 3\r\n", 4, "\"1,5\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        write(c.text);
+        EXPECT_FALSE(read()) << c.says;
+        const std::string want = path + ":" + std::to_string(c.line) + ": ";
+        const std::string got = problem;
+        EXPECT_EQ(got.substr(0, want.size()), want) << got;
+        EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    }
+}
+
+TEST_F(NetFileTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+    const std::string missing = (directory / "missing.bpt").string();
+    EXPECT_FALSE(readNetFile(missing.c_str(), &file, problem, sizeof problem));
+    EXPECT_EQ(std::string(problem), missing + ": cannot be opened: No such file or directory");
+}
+
+}  // namespace
