@@ -18,6 +18,15 @@
 
 namespace {
 
+// What the passes that drew a frame cost, by the mode they drew (0 points, 1 filled), and
+// what putting frames on the canvas cost: measurements the page hands out.
+struct FrameCosts {
+    double passMilliseconds[2];
+    uint32_t passes[2];
+    double showMilliseconds;
+    uint32_t shows;
+};
+
 struct WebShell {
     bool quitPosted;          // the quit message is pending; it goes before every queued one
     int32_t quitCode;         // its exit code, valid while quitPosted
@@ -152,8 +161,6 @@ bool runAnimationFrame() {
     webFrameDone();
     return true;
 }
-
-const FrameCosts& frameCosts() { return web.costs; }
 
 // The page's listeners and the tests call these.
 extern "C" {

@@ -12,13 +12,3 @@ const Shell& webShell();
 // draws what the messages did; then shows that last frame. Returns false once the quit
 // message has ended the loop.
 bool runAnimationFrame();
-
-// What the passes that drew a frame cost, in milliseconds, by mode (0 points, 1 filled),
-// and what putting frames on the canvas costs.
-struct FrameCosts {
-    double passMilliseconds[2];
-    uint32_t passes[2];
-    double showMilliseconds;
-    uint32_t shows;
-};
-const FrameCosts& frameCosts();
