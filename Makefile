@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 WIN32_EXE := $(abspath $(BUILD)/win32/platform/win32/bezier.exe)
 
-.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean web serve-web
+.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean viewer install deb web serve-web
 
 deps:
 	scripts/install-deps
@@ -58,11 +58,32 @@ test: deps
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
-# Says so at once, before building anything, when there is no display to open.
+# Installs only what building and running the viewer need (no test tools), builds the
+# viewer alone and opens it. Says so at once, before anything, when there is no display.
 run:
 	@scripts/run-viewer --check-display
-	$(MAKE) native
-	scripts/run-viewer $(BUILD)/native
+	scripts/install-deps run
+	$(CONFIGURE_VIEWER)
+	cmake --build $(BUILD)/viewer -j $(JOBS) --target bezier
+	scripts/run-viewer $(BUILD)/viewer
+
+# The programs alone, without the test tools: what `make install` and `make deb` take.
+CONFIGURE_VIEWER = cmake -S . -B $(BUILD)/viewer -DBEZIER_VIEWER_ONLY=ON
+viewer:
+	scripts/install-deps run
+	$(CONFIGURE_VIEWER)
+	cmake --build $(BUILD)/viewer -j $(JOBS)
+
+# bezier and bezier-replay in PREFIX/bin, the desktop entry, the icon and the manual
+# pages in PREFIX/share; DESTDIR stages the whole tree elsewhere. `make viewer` first,
+# then `sudo make install`, keeps the build your own.
+PREFIX ?= /usr/local
+install: viewer
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/viewer --prefix "$(PREFIX)"
+
+# The Debian package: build/viewer/bezier_VERSION_ARCH.deb.
+deb: viewer
+	cd $(BUILD)/viewer && cpack -G DEB
 
 bench: native
 	$(BUILD)/native/bench/frame_bench
