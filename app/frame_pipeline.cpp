@@ -1,9 +1,46 @@
 #include "app/frame_pipeline.h"
 
+#include <cstring>
+
 #include "app/input.h"
+#include "raster/changed_rows.h"
+
+namespace {
+
+// Everything renderFrame reads that can change between frames. No padding, so that two
+// of them compare byte for byte (NaN coordinates included).
+struct FrameInputs {
+    ControlPoint model[kPointCount];
+    int32_t angleSourceX, angleSourceZ;
+    int32_t pressX, pressY, currentX, currentY;
+    uint8_t selected, dragging, filled, unused;
+};
+static_assert(sizeof(FrameInputs) == kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4);
+
+FrameInputs currentInputs() {
+    FrameInputs inputs{};
+    std::memcpy(inputs.model, controlNet.model, sizeof inputs.model);
+    inputs.angleSourceX = interaction.angleSourceX;
+    inputs.angleSourceZ = interaction.angleSourceZ;
+    inputs.pressX = interaction.pressX;
+    inputs.pressY = interaction.pressY;
+    inputs.currentX = interaction.currentX;
+    inputs.currentY = interaction.currentY;
+    inputs.selected = interaction.selected;
+    inputs.dragging = interaction.dragging;
+    inputs.filled = interaction.filled;
+    return inputs;
+}
+
+FrameInputs lastRendered;
+bool rendered = false;
+
+}  // namespace
 
 void renderFrame() {
-    clearFrame();
+    lastRendered = currentInputs();
+    rendered = true;
+    clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
     drawControlNet(controlNet.view);
@@ -13,7 +50,9 @@ void renderFrame() {
 }
 
 bool frameMayHaveChanged() {
-    return true;  // not yet tracked: every frame is drawn
+    if (!rendered || frameImageDirtied()) return true;
+    const FrameInputs now = currentInputs();
+    return std::memcmp(&now, &lastRendered, sizeof now) != 0;
 }
 
 void resetProgramState() {
@@ -21,4 +60,6 @@ void resetProgramState() {
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();
+    markImagesDirtied();
+    rendered = false;
 }

@@ -4,6 +4,9 @@
 // The order decides what covers what and what the pick byte holds: markers cover the
 // net, the surface covers both, and every pick byte 0..15 left behind is a visible marker
 // pixel.
+//
+// The frame is the same bytes as one drawn on freshly cleared images, but the clears
+// touch only what the previous frame drew (see raster/changed_rows.h).
 
 #include "raster/frame_image.h"
 #include "raster/mesh_pass.h"
@@ -14,8 +17,11 @@
 void renderFrame();
 
 // False only when the frame renderFrame would draw now is certainly the one it drew last
-// (nothing it reads has changed since), so a shell may skip drawing and showing it.
+// (nothing it reads has changed since: the model points, the angles, the selection, the
+// drag and the mode; nor were the images dirtied), so a shell may skip drawing and
+// showing it.
 bool frameMayHaveChanged();
 
-// All program state back to its starting values, triangle list built (start-up, tests).
+// All program state back to its starting values, triangle list built (start-up, tests);
+// the images count as dirtied.
 void resetProgramState();

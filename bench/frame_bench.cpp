@@ -1,47 +1,107 @@
-// Frame cost measured against the cost of clearing the frame and depth images, in the
-// same run: a frame should cost little more than its clears. Timings on a shared machine
-// are noisy, so the ratios printed at the end are what to compare between runs.
+// Frame cost as a ratio to the floor of this machine: the best time, in the same run and
+// binary, to fill a buffer of 4 MB (one image) or 8 MB (the frame and depth images) with
+// 32-bit values. Timings on a shared machine are noisy, so run with repetitions; the
+// ratios printed at the end use the medians.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "app/frame_pipeline.h"
+#include "bench/fill_floor.h"
 #include "common/simd.h"
 
 namespace {
 
-void setUpView(int filled) {
-    resetProgramState();
-    interaction.filled = static_cast<uint8_t>(filled);
-    interaction.angleSourceX = 40;
-    interaction.angleSourceZ = 300;
-}
+constexpr int32_t kFourMegabytes = 1000000;  // in 32-bit values
+constexpr int32_t kEightMegabytes = 2000000;
 
-void ClearBuffers(benchmark::State& state) {
+void FillFloor(benchmark::State& state) {
+    const auto kind = static_cast<FillKind>(state.range(1));
+    const auto count = static_cast<int32_t>(state.range(0));
+    state.SetLabel(fillKindName(kind));
     for (auto _ : state) {
-        clearFrame();
-        clearDepth();
-        benchmark::DoNotOptimize(frameImage.pixels[12345]);
-        benchmark::DoNotOptimize(depthImage.depth[54321]);
+        fillFloorBuffer(kind, count);
         benchmark::ClobberMemory();
     }
 }
 
-// A whole frame: point mode (filled:0) or filled mode (filled:1).
-void RenderFrame(benchmark::State& state) {
-    setUpView(static_cast<int>(state.range(0)));
+// Three views: the start-up one and two turned ones.
+constexpr int32_t kViews[3][2] = {{0, 0}, {40, 300}, {128, 64}};
+
+void setUpView(int filled, int view) {
+    resetProgramState();
+    interaction.filled = static_cast<uint8_t>(filled);
+    interaction.angleSourceX = kViews[view][0];
+    interaction.angleSourceZ = kViews[view][1];
+}
+
+// Every frame turns the view by one unit and back: what a frame costs while the user turns.
+void turnedFrames(benchmark::State& state, int filled) {
+    const int view = static_cast<int>(state.range(0));
+    setUpView(filled, view);
+    renderFrame();
+    int32_t turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        interaction.angleSourceZ = kViews[view][1] + turn;
+        renderFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
+void PointFrame(benchmark::State& state) { turnedFrames(state, 0); }
+void FilledFrame(benchmark::State& state) { turnedFrames(state, 1); }
+
+// One pass of a frame loop that skips frames that cannot have changed, at a still view.
+void StillFrame(benchmark::State& state) {
+    setUpView(1, 1);
+    renderFrame();
+    for (auto _ : state) {
+        if (frameMayHaveChanged()) renderFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
+// A net placed right of the image and 30,000 rows tall: none of its 450 triangles shows.
+void OffImageTriangles(benchmark::State& state) {
+    setUpView(1, 0);
+    for (int k = 0; k < kPointCount; ++k)
+        controlNet.model[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
+                                           -5000.0f + 3333.0f * static_cast<float>(k / 4), 10.0f * static_cast<float>(k)};
     for (auto _ : state) {
         renderFrame();
         benchmark::ClobberMemory();
     }
 }
 
-// The mesh pass alone, with one arithmetic path or the other for the span pixels.
+// A flat net with a bulge, dragged to cover about 80 % of the image; every frame the
+// drag moves its inner point by one pixel.
+void MostOfImage(benchmark::State& state) {
+    setUpView(1, 0);
+    for (int k = 0; k < kPointCount; ++k) {
+        const int row = k / 4, column = k % 4;
+        const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
+        controlNet.model[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
+                                           -155.0f + 103.0f * static_cast<float>(row), inner ? -60.0f : 0.0f};
+    }
+    interaction.selected = 5;
+    interaction.dragging = 1;
+    interaction.pressX = interaction.currentX = 400;
+    interaction.pressY = interaction.currentY = 400;
+    for (auto _ : state) {
+        interaction.currentX ^= 1;
+        renderFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The mesh pass and the evaluation alone, at a turned view.
 void FilledMeshPass(benchmark::State& state) {
-    setUpView(1);
+    setUpView(1, 1);
     renderFrame();
     for (auto _ : state) {
         drawFilledMesh();
@@ -50,7 +110,7 @@ void FilledMeshPass(benchmark::State& state) {
 }
 
 void PatchEvaluation(benchmark::State& state) {
-    setUpView(1);
+    setUpView(1, 1);
     renderFrame();
     for (auto _ : state) {
         evaluatePatch();
@@ -58,30 +118,54 @@ void PatchEvaluation(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ClearBuffers);
-BENCHMARK(RenderFrame)->ArgName("filled")->Arg(0)->Arg(1);
+BENCHMARK(FillFloor)->ArgNames({"values", "kind"})->ArgsProduct({{kFourMegabytes, kEightMegabytes}, {0, 1, 2}});
+BENCHMARK(PointFrame)->ArgName("view")->DenseRange(0, 2);
+BENCHMARK(FilledFrame)->ArgName("view")->DenseRange(0, 2);
+BENCHMARK(StillFrame);
+BENCHMARK(OffImageTriangles);
+BENCHMARK(MostOfImage);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
 
-// Prints every benchmark's time as a ratio to the clears, after the usual table.
+// After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
+// and the 8 MB floor.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = run.run_name.str();
+            if (median || !medians_.count(name)) times_[name] = run.GetAdjustedRealTime();
+            if (median) medians_[name] = true;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto baseline = times_.find("ClearBuffers");
-        if (baseline == times_.end() || baseline->second <= 0) return;
-        std::printf("\nRatio to clearing the frame and depth images (%s path):\n",
-                    BEZIER_HAVE_SSE2 ? "SSE2" : "portable");
-        for (const auto& [name, time] : times_) std::printf("  %-20s %6.2f\n", name.c_str(), time / baseline->second);
+        const double floor4 = floorOf(kFourMegabytes);
+        const double floor8 = floorOf(kEightMegabytes);
+        if (floor4 <= 0 || floor8 <= 0) return;
+        std::printf("\n%s path; floor: best fill of 4 MB %.1f us, of 8 MB %.1f us (%s)\n",
+                    BEZIER_HAVE_SSE2 ? "SSE2" : "portable", floor4 / 1e3, floor8 / 1e3,
+                    medians_.empty() ? "single runs" : "medians");
+        std::printf("  %-34s %10s %8s %8s\n", "benchmark", "us", "/ 4 MB", "/ 8 MB");
+        for (const auto& [name, time] : times_) {
+            if (name.rfind("FillFloor", 0) == 0) continue;
+            std::printf("  %-34s %10.2f %8.3f %8.3f\n", name.c_str(), time / 1e3, time / floor4, time / floor8);
+        }
     }
 
 private:
+    double floorOf(int32_t values) const {
+        double best = 0;
+        for (const auto& [name, time] : times_)
+            if (name.rfind("FillFloor/values:" + std::to_string(values) + "/", 0) == 0)
+                best = best == 0 ? time : std::min(best, time);
+        return best;
+    }
     std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
 };
 
 }  // namespace

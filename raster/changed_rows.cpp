@@ -1,12 +1,77 @@
 #include "raster/changed_rows.h"
 
+#include "raster/fill.h"
+#include "raster/triangle.h"
+
 namespace {
 
-RowSpan wholeRows[kImageSize];
+constexpr DrawnRows rowsOf(RowSpan span) {
+    DrawnRows rows{};
+    for (RowSpan& r : rows.row) r = span;
+    return rows;
+}
+
+// What the frame image's last clear cleared: what the frame before the last one drew.
+constinit DrawnRows clearedFrameRows = rowsOf(kWholeRow);
+DrawnRows changedRows;
+// The images start zeroed, not clear.
+constinit bool frameDirtied = true;
+constinit bool depthDirtied = true;
+
+void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value) {
+    if (wholly) {
+        fill32(image, value, kPixelCount);
+    } else {
+        for (int32_t r = 0; r < kImageSize; ++r) {
+            const RowSpan span = drawn.row[r];
+            if (span.left < span.right) fill32(image + r * kImageSize + span.left, value, span.right - span.left);
+        }
+    }
+    drawn = rowsOf(kEmptyRow);
+    wholly = false;
+}
 
 }  // namespace
 
+DrawnRows frameDrawn;
+DrawnRows depthDrawn;
+
+void clearDrawnFrame() {
+    clearedFrameRows = frameDirtied ? rowsOf(kWholeRow) : frameDrawn;
+    clearDrawn(frameDrawn, frameDirtied, frameImage.pixels, kClearPixel);
+}
+
+void clearDrawnDepth() {
+    clearDrawn(depthDrawn, depthDirtied, reinterpret_cast<uint32_t*>(depthImage.depth),
+               static_cast<uint32_t>(kDepthClear));
+}
+
+void noteFrameClearedWhole() {
+    // Every pixel changed, and the frame on screen is no longer the one in the image.
+    frameDirtied = true;
+}
+
+void noteDepthClearedWhole() {
+    depthDrawn = rowsOf(kEmptyRow);
+    depthDirtied = false;
+}
+
+void markImagesDirtied() {
+    frameDirtied = true;
+    depthDirtied = true;
+}
+
+bool frameImageDirtied() { return frameDirtied; }
+
 const RowSpan* changedRowSpans() {
-    for (RowSpan& span : wholeRows) span = RowSpan{0, kImageSize};
-    return wholeRows;
+    if (frameDirtied) {
+        changedRows = rowsOf(kWholeRow);
+        return changedRows.row;
+    }
+    for (int32_t r = 0; r < kImageSize; ++r) {
+        const RowSpan before = clearedFrameRows.row[r];
+        const RowSpan now = frameDrawn.row[r];
+        changedRows.row[r] = RowSpan{std::min(before.left, now.left), std::max(before.right, now.right)};
+    }
+    return changedRows.row;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/exact_math.h"
+#include "raster/changed_rows.h"
 #include "raster/fill.h"
 
 FrameImage frameImage;
@@ -16,7 +17,9 @@ void fillRowClipped(int64_t row, int64_t first, int64_t last, uint32_t value) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, kImageSize);
     uint32_t* line = frameImage.pixels + row * kImageSize;
-    if (first < last) fill32(line + first, value, static_cast<int32_t>(last - first));
+    if (first >= last) return;
+    fill32(line + first, value, static_cast<int32_t>(last - first));
+    noteDrawn(frameDrawn, static_cast<int32_t>(row), static_cast<int32_t>(first), static_cast<int32_t>(last));
 }
 
 int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
@@ -28,6 +31,7 @@ bool insideNetRange(int32_t v) { return v >= 1 && v <= kImageSize; }
 
 void clearFrame() {
     fill32(frameImage.pixels, kClearPixel, kPixelCount);
+    noteFrameClearedWhole();
 }
 
 void drawRun(int32_t row, int32_t a, int32_t b) {
@@ -90,5 +94,6 @@ void plotFour(const int32_t x[4], const int32_t y[4]) {
         const int32_t column = clampInt(wrapAdd(x[i], kScreenOffset), 1, kImageSize - 1);
         const int32_t row = clampInt(wrapAdd(y[i], kScreenOffset), 1, kImageSize - 1);
         frameImage.pixels[row * kImageSize + column] = kSamplePixel;
+        noteDrawn(frameDrawn, row, column, column + 1);
     }
 }

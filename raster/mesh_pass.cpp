@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/exact_math.h"
+#include "raster/changed_rows.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -45,13 +46,13 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
 }
 
 void drawFilledMesh() {
-    clearDepth();
+    clearDrawnDepth();
     const ColourBox box = colourBox();
+    // Each vertex's corner is the same in every triangle that uses it: built once.
+    static ShadedVertex corners[kVertexCount];
+    for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(gridMesh.vertices[n], box);
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
-    for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t) {
-        fillTriangle(shadeCorner(gridMesh.vertices[t->index[0]], box),
-                     shadeCorner(gridMesh.vertices[t->index[1]], box),
-                     shadeCorner(gridMesh.vertices[t->index[2]], box));
-    }
+    for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
+        fillTriangle(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]]);
 }

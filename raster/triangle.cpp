@@ -1,15 +1,18 @@
 #include "raster/triangle.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/exact_math.h"
 #include "common/simd.h"
+#include "raster/changed_rows.h"
 #include "raster/fill.h"
 
 DepthImage depthImage;
 
 void clearDepth() {
     fill32(reinterpret_cast<uint32_t*>(depthImage.depth), static_cast<uint32_t>(kDepthClear), kPixelCount);
+    noteDepthClearedWhole();
 }
 
 namespace {
@@ -51,6 +54,12 @@ void step(EdgeWalk& e, const EdgeWalk& g) {
     for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], g.value[a]);
 }
 
+// The accumulator after `rows` steps: n wrapping adds are one wrapping multiply-add.
+EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
+    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
+    return e;
+}
+
 SpanEnd spanEnd(const EdgeWalk& e) {
     return SpanEnd{low16(e.value[kX] >> 8), e.value[kZ], static_cast<uint16_t>(e.value[kRed] >> 8),
                    static_cast<uint16_t>(e.value[kGreen] >> 8), static_cast<uint16_t>(e.value[kBlue] >> 8)};
@@ -87,6 +96,8 @@ inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
         x0 = 0;
     }
     const int32_t x1 = right.x >= kImageSize ? kImageSize : right.x;
+    noteDrawn(frameDrawn, y, x0, x1);
+    noteDrawn(depthDrawn, y, x0, x1);
 
     s.z = z;
     s.dz = dz;
@@ -110,23 +121,36 @@ void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
         }
         break;
     }
-    // Only the left and top sides are rejected early; the span tests handle the others.
     if (a.x < 0 && b.x < 0 && c.x < 0) return;
     if (a.y < 0 && b.y < 0 && c.y < 0) return;
+    // Shortcuts that draw exactly what walking the rows would: every row below the image;
+    // or every corner right of it, when no edge is 32,768 rows or more tall (then each
+    // edge's span ends stay between its corners, the per-row step rounding toward the
+    // first one).
+    if (a.y >= kImageSize) return;
+    if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
 
     const EdgeWalk gradAB = gradients(a, b);
     const EdgeWalk gradAC = gradients(a, c);
     const EdgeWalk gradBC = gradients(b, c);
 
-    EdgeWalk longEdge = startAt(a);
-    EdgeWalk shortEdge = startAt(a);
-    for (int16_t y = a.y; y < b.y; ++y) {
+    // Only rows 0 .. 999 are walked; the accumulators start where the row-by-row steps
+    // from the corners would have left them.
+    const int32_t upperFirst = std::max<int32_t>(a.y, 0);
+    const int32_t upperEnd = std::min<int32_t>(b.y, kImageSize);
+    EdgeWalk longEdge = advanced(startAt(a), gradAC, upperFirst - a.y);
+    EdgeWalk shortEdge = advanced(startAt(a), gradAB, upperFirst - a.y);
+    for (int32_t y = upperFirst; y < upperEnd; ++y) {
         spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
         step(longEdge, gradAC);
         step(shortEdge, gradAB);
     }
-    shortEdge = startAt(b);
-    for (int16_t y = b.y; y < c.y; ++y) {
+    const int32_t lowerFirst = std::max<int32_t>(b.y, 0);
+    const int32_t lowerEnd = std::min<int32_t>(c.y, kImageSize);
+    if (lowerFirst >= lowerEnd) return;
+    longEdge = advanced(startAt(a), gradAC, lowerFirst - a.y);
+    shortEdge = advanced(startAt(b), gradBC, lowerFirst - b.y);
+    for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
         spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
         step(longEdge, gradAC);
         step(shortEdge, gradBC);

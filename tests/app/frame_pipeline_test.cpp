@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "app/input.h"
+#include "raster/changed_rows.h"
 #include "test_support.h"
 
 namespace {
@@ -148,6 +153,132 @@ TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
             const uint32_t pick = pixel >> 24;
             ASSERT_TRUE(pick == kNoSelection || (pick < 16 && ((pixel & 0x00FFFFFF) == kMarkerWhite))) << trial;
         }
+    }
+}
+
+// A digest of the frame and depth images: equal digests stand for equal images.
+uint64_t imagesDigest() {
+    uint64_t h = 1469598103934665603u;
+    auto mix = [&h](const void* data, size_t bytes) {
+        const auto* words = static_cast<const uint64_t*>(data);
+        for (size_t i = 0; i < bytes / 8; ++i) h = (h ^ words[i]) * 1099511628211u;
+    };
+    mix(frameImage.pixels, sizeof frameImage.pixels);
+    mix(depthImage.depth, sizeof depthImage.depth);
+    return h;
+}
+
+// A random session through the input handlers: turns, drags of whatever marker lies under
+// a point's centre (committed or not, often far off the image), mode switches. Calls
+// frame() after every step and returns the digest of every frame.
+template <typename Frame>
+std::vector<uint64_t> randomSession(uint32_t seed, int steps, Frame frame) {
+    resetEverything();
+    std::mt19937 random(seed);
+    auto position = [&random]() {
+        const int32_t spans[] = {1000, 4000, 60000};
+        const int32_t spread = spans[random() % 3];
+        return static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - spread / 2 + 500;
+    };
+    std::vector<uint64_t> digests;
+    for (int step = 0; step < steps; ++step) {
+        switch (random() % 8) {
+            case 0: onRightButton(); break;
+            case 1:
+            case 2: onMouseMove(position(), position()); break;
+            case 3: {
+                const ControlPoint& p = controlNet.view[random() % kPointCount];
+                onLeftDown(static_cast<int32_t>(std::nearbyint(p.x)) + 500, static_cast<int32_t>(std::nearbyint(p.y)) + 500);
+                break;
+            }
+            case 4: onMouseMove(position(), position()); onLeftUp(); break;
+            case 5: onKeyDown(kVkSpace); break;
+            default: onMouseMove(interaction.currentX + 1, interaction.currentY); break;  // a small move
+        }
+        frame();
+        digests.push_back(imagesDigest());
+    }
+    return digests;
+}
+
+TEST_F(FramePipelineTest, FramesClearingWhatTheLastOneDrewMatchFramesOnClearedImages) {
+    static FrameImage previous;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const std::vector<uint64_t> incremental = randomSession(seed, 120, [] {
+            previous = frameImage;
+            renderFrame();
+            // Every pixel that changed lies in the changed spans of its row.
+            const RowSpan* spans = changedRowSpans();
+            for (int r = 0; r < kImageSize; ++r) {
+                const uint32_t* now = frameImage.pixels + r * kImageSize;
+                const uint32_t* before = previous.pixels + r * kImageSize;
+                const int left = std::clamp<int>(spans[r].left, 0, kImageSize);
+                const int right = std::clamp<int>(std::max<int>(spans[r].right, left), 0, kImageSize);
+                ASSERT_EQ(std::memcmp(now, before, left * sizeof *now), 0) << "row " << r;
+                ASSERT_EQ(std::memcmp(now + right, before + right, (kImageSize - right) * sizeof *now), 0) << "row " << r;
+            }
+        });
+        const std::vector<uint64_t> cleared = randomSession(seed, 120, [] {
+            clearFrame();
+            if (interaction.filled == 1) clearDepth();
+            renderFrame();
+        });
+        for (size_t i = 0; i < cleared.size(); ++i) ASSERT_EQ(incremental[i], cleared[i]) << "seed " << seed << " frame " << i;
+    }
+}
+
+TEST_F(FramePipelineTest, DirtiedImagesAreClearedWholeByTheNextFrame) {
+    interaction.filled = 1;
+    renderFrame();
+    const uint64_t expected = imagesDigest();
+    const RowSpan* spans = changedRowSpans();
+    EXPECT_EQ(spans[0].left, 0);  // the first frame cleared everything
+    EXPECT_EQ(spans[999].right, kImageSize);
+    renderFrame();
+    EXPECT_GE(changedRowSpans()[0].left, changedRowSpans()[0].right);  // nothing drawn on row 0
+    EXPECT_FALSE(frameMayHaveChanged());
+    for (int i = 0; i < kPixelCount; i += 7) {
+        frameImage.pixels[i] = 0x01020304u;
+        depthImage.depth[i] = -5;
+    }
+    markImagesDirtied();
+    EXPECT_TRUE(frameMayHaveChanged());
+    EXPECT_EQ(changedRowSpans()[0].right, kImageSize);
+    renderFrame();
+    EXPECT_EQ(imagesDigest(), expected);
+    EXPECT_FALSE(frameMayHaveChanged());
+}
+
+TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChanged) {
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a model point", [] { controlNet.model[3].z += 1; }, true},
+        {"a model point to NaN", [] { controlNet.model[3].x = std::numeric_limits<float>::quiet_NaN(); }, true},
+        {"the angle about x", [] { interaction.angleSourceX = 7; }, true},
+        {"the angle about z", [] { interaction.angleSourceZ = 9; }, true},
+        {"the selection", [] { interaction.selected = 12; }, true},
+        {"the drag", [] { interaction.dragging = 1; }, true},
+        {"the press", [] { interaction.pressX = 3; }, true},
+        {"the cursor", [] { interaction.currentY = 3; }, true},
+        {"the mode", [] { onKeyDown(kVkSpace); }, true},
+        {"rotation switched on", [] { onRightButton(); }, false},
+        {"a move with nothing held", [] { onMouseMove(300, 200); }, false},
+        {"a point set to what it was", [] { controlNet.model[0] = ControlPoint{-80.0f, 0.0f, 30.0f}; }, false},
+        {"the view points", [] { controlNet.view[2].x = 1e6f; }, false},  // rebuilt by every frame
+    };
+    EXPECT_TRUE(frameMayHaveChanged());  // nothing drawn yet
+    for (const Case& c : cases) {
+        resetEverything();
+        renderFrame();
+        ASSERT_FALSE(frameMayHaveChanged()) << c.what;
+        c.change();
+        EXPECT_EQ(frameMayHaveChanged(), c.changes) << c.what;
+        renderFrame();
+        EXPECT_FALSE(frameMayHaveChanged()) << c.what;  // NaN included: compared bit for bit
     }
 }
 

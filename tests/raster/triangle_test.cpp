@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "common/exact_math.h"
 #include "test_support.h"
 
 namespace {
@@ -83,6 +90,119 @@ TEST_F(TriangleTest, WidestSpanWithExtremeDepthsNeitherTrapsNorOverruns) {
     fillTriangle({-32768, -32768, -32768, 65535, 65535, 65535}, {32767, 0, 32767, 0, 0, 0},
                  {-32768, 32767, 32767, 65535, 0, 65535});
     SUCCEED();  // reaching here without a trap, under the sanitizers without a report
+}
+
+// The walk as the plain row-by-row loop: every row from A to C, visible or not, each
+// accumulator stepped once per row. The triangle filler must draw exactly what this draws.
+void referenceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
+    for (;;) {
+        if (a.y > b.y) std::swap(a, b);
+        if (b.y > c.y) {
+            std::swap(b, c);
+            continue;
+        }
+        break;
+    }
+    if (a.x < 0 && b.x < 0 && c.x < 0) return;
+    if (a.y < 0 && b.y < 0 && c.y < 0) return;
+    using Walk = std::array<int32_t, 5>;  // x, z, red, green, blue in 24.8
+    auto fields = [](const ShadedVertex& v) { return Walk{v.x, v.z, v.red, v.green, v.blue}; };
+    auto start = [&](const ShadedVertex& v) {
+        Walk w = fields(v);
+        for (int32_t& f : w) f *= 256;
+        return w;
+    };
+    auto gradient = [&](const ShadedVertex& p, const ShadedVertex& q) {
+        Walk g{};
+        const int32_t dy = diff16(q.y, p.y);
+        if (dy != 0)
+            for (int f = 0; f < 5; ++f) g[f] = divTrunc(diff16(fields(q)[f], fields(p)[f]) * 256, dy);
+        return g;
+    };
+    auto step = [](Walk& w, const Walk& g) {
+        for (int f = 0; f < 5; ++f) w[f] = wrapAdd(w[f], g[f]);
+    };
+    auto end = [](const Walk& w) {
+        return SpanEnd{low16(w[0] >> 8), w[1], static_cast<uint16_t>(w[2] >> 8), static_cast<uint16_t>(w[3] >> 8),
+                       static_cast<uint16_t>(w[4] >> 8)};
+    };
+    const Walk ab = gradient(a, b), ac = gradient(a, c), bc = gradient(b, c);
+    Walk longEdge = start(a), shortEdge = start(a);
+    for (int16_t y = a.y; y < b.y; ++y) {
+        fillSpan(y, end(longEdge), end(shortEdge));
+        step(longEdge, ac);
+        step(shortEdge, ab);
+    }
+    shortEdge = start(b);
+    for (int16_t y = b.y; y < c.y; ++y) {
+        fillSpan(y, end(longEdge), end(shortEdge));
+        step(longEdge, ac);
+        step(shortEdge, bc);
+    }
+}
+
+struct Corners {
+    ShadedVertex a, b, c;
+};
+
+// Draws the triangles both ways on cleared images; true when both ways give the same
+// frame and depth images, bit for bit.
+bool drawsAsTheRowByRowWalk(const std::vector<Corners>& triangles) {
+    static FrameImage frameByRows;
+    static DepthImage depthByRows;
+    clearFrame();
+    clearDepth();
+    for (const Corners& t : triangles) referenceTriangle(t.a, t.b, t.c);
+    frameByRows = frameImage;
+    depthByRows = depthImage;
+    clearFrame();
+    clearDepth();
+    for (const Corners& t : triangles) fillTriangle(t.a, t.b, t.c);
+    return std::memcmp(&frameByRows, &frameImage, sizeof frameImage) == 0 &&
+           std::memcmp(&depthByRows, &depthImage, sizeof depthImage) == 0;
+}
+
+TEST_F(TriangleTest, WalkingOnlyTheVisibleRowsDrawsWhatEveryRowWould) {
+    constexpr int16_t kTop = -32768, kBottom = 32767;
+    struct Case {
+        const char* what;
+        Corners corners;
+    };
+    const Case cases[] = {
+        {"from far above to far below", {{400, -20000, 10, 0, 0, 0}, {900, 300, 500, 200, 100, 50}, {100, 20000, -900, 255, 255, 255}}},
+        {"every row of 16 bits", {{300, kTop, 0, 65535, 0, 9}, {700, 10, 32767, 0, 65535, 0}, {-200, kBottom, -32768, 0, 0, 65535}}},
+        {"taller than 32,767 rows: the steps wrap", {{-9000, -20000, 100, 10, 20, 30}, {1500, 500, -100, 300, 0, 0}, {30000, 15000, 0, 0, 300, 0}}},
+        {"middle corner above the image", {{100, -5000, 0, 0, 0, 0}, {950, -100, 300, 255, 0, 0}, {500, 800, -300, 0, 255, 0}}},
+        {"middle corner below the image", {{100, 200, 0, 0, 0, 0}, {950, 5000, 300, 255, 0, 0}, {500, 9000, -300, 0, 255, 0}}},
+        {"straddling the left edge", {{-3000, 100, 5, 600, 0, 0}, {400, 500, 5, 0, 600, 0}, {-100, 900, 5, 0, 0, 600}}},
+        {"straddling the right edge", {{800, 100, 5, 600, 0, 0}, {4000, 500, 5, 0, 600, 0}, {1200, 900, 5, 0, 0, 600}}},
+        {"straddling every edge", {{-3000, -3000, 7, 9, 9, 9}, {5000, -3000, -7, 9, 9, 9}, {-3000, 5000, 7, 9, 9, 9}}},
+        {"wholly below", {{100, 1000, 0, 255, 255, 255}, {500, 1200, 0, 255, 255, 255}, {0, 30000, 0, 255, 255, 255}}},
+        {"wholly right, tall", {{1000, -16000, 0, 1, 1, 1}, {32767, 0, 0, 1, 1, 1}, {1001, 16000, 0, 1, 1, 1}}},
+        {"corners right, taller than 32,767 rows", {{1000, kTop, 0, 1, 1, 1}, {32767, 0, 0, 1, 1, 1}, {1001, kBottom, 0, 1, 1, 1}}},
+        {"corners right and left, tall", {{2000, kTop, 0, 1, 1, 1}, {-2000, 100, 0, 1, 1, 1}, {32767, kBottom, 0, 1, 1, 1}}},
+        {"last row 999 and first row 0", {{10, 0, 0, 50, 50, 50}, {900, 500, 0, 50, 50, 50}, {20, 1000, 0, 50, 50, 50}}},
+        {"flat on row 999", {{10, 999, 0, 50, 50, 50}, {900, 999, 0, 50, 50, 50}, {20, 999, 0, 50, 50, 50}}},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(drawsAsTheRowByRowWalk({c.corners})) << c.what;
+
+    // Random corners of every size, drawn over one another so the depth test matters.
+    std::mt19937 random(17);
+    for (int batch = 0; batch < 40; ++batch) {
+        const int32_t spreads[] = {1200, 5000, 65536};
+        std::vector<Corners> triangles;
+        for (int n = 0; n < 12; ++n) {
+            auto corner = [&] {
+                const int32_t spread = spreads[random() % 3];
+                auto coordinate = [&] { return static_cast<int16_t>(static_cast<int32_t>(random() % spread) - spread / 2 + 500); };
+                return ShadedVertex{coordinate(), coordinate(), static_cast<int16_t>(random()),
+                                    static_cast<uint16_t>(random() % 700), static_cast<uint16_t>(random()),
+                                    static_cast<uint16_t>(random() % 300)};
+            };
+            triangles.push_back({corner(), corner(), corner()});
+        }
+        ASSERT_TRUE(drawsAsTheRowByRowWalk(triangles)) << "batch " << batch;
+    }
 }
 
 }  // namespace

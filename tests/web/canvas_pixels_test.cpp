@@ -1,0 +1,36 @@
+#include "platform/web/canvas_pixels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+alignas(16) uint8_t rgba[kCanvasBytes];
+
+// Blue, green, red, pick in the frame become red, green, blue, 255 on the canvas, at the
+// same place, whatever the pick byte holds.
+TEST(CanvasPixels, ChannelsSwappedAndAlphaOpaque) {
+    struct Case {
+        int32_t index;
+        uint32_t pixel;  // 0xPPRRGGBB
+        uint8_t red, green, blue;
+    };
+    constexpr Case kCases[] = {
+        {0, 0xFF000000u, 0, 0, 0},                 // cleared
+        {1, 0x0CFFFFFFu, 255, 255, 255},           // marker 12, white
+        {999, 0x00FF0000u, 255, 0, 0},             // the selected marker, red; pick 0
+        {1000, 0xFF00FF00u, 0, 255, 0},            // net green
+        {kPixelCount - 1, 0xFF123456u, 0x12, 0x34, 0x56},
+    };
+    for (uint32_t& pixel : frameImage.pixels) pixel = 0xFF000000u;
+    for (const Case& c : kCases) frameImage.pixels[c.index] = c.pixel;
+    convertToCanvas(frameImage, rgba);
+    for (const Case& c : kCases) {
+        const uint8_t* p = rgba + 4 * c.index;
+        EXPECT_EQ(p[0], c.red) << c.index;
+        EXPECT_EQ(p[1], c.green) << c.index;
+        EXPECT_EQ(p[2], c.blue) << c.index;
+        EXPECT_EQ(p[3], 255) << c.index;
+    }
+}
+
+}  // namespace
