@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     stopped: false,
     buttons: 0,           // the buttons pressed on the canvas and not yet released (1 left, 2 right)
     last: {x: -1, y: -1}, // the frame position last sent
+    rightReleasedAt: -1e9, // performance.now() of the last right release
     frameWaiters: [],     // resolved at the end of the next animation frame's passes
     framesShown: 0,
 
@@ -49,6 +50,7 @@ mergeInto(LibraryManager.library, {
       }
       if (bit === 0) return;
       webPage.buttons = down ? webPage.buttons | bit : webPage.buttons & ~bit;
+      if (bit === 2 && !down) webPage.rightReleasedAt = performance.now();
       if (bit === 1) webPage.send(down ? webPage.kLeftDown : webPage.kLeftUp, position);
       if (bit === 2) webPage.send(down ? webPage.kRightDown : webPage.kRightUp, position);
     },
@@ -79,9 +81,11 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener(type, webPage.onPointer);
     });
     canvas.addEventListener('lostpointercapture', webPage.onCaptureLost);
-    // The right button turns the view; no menu comes up, wherever it is released.
+    // The right button turns the view; no menu comes up, wherever it is released (some
+    // systems ask for the menu on the release, just after it).
     document.addEventListener('contextmenu', function(event) {
-      if (!webPage.stopped && (event.target === canvas || webPage.buttons)) event.preventDefault();
+      var justReleased = performance.now() - webPage.rightReleasedAt < 500;
+      if (!webPage.stopped && (event.target === canvas || webPage.buttons || justReleased)) event.preventDefault();
     });
     var status = document.getElementById('status');
     if (status) status.textContent = '';
