@@ -50,9 +50,13 @@ static SDL_Rect workArea() {
     return area;
 }
 
+// The window's size in pixels is its surface's, the one the picture is drawn into, so the
+// mouse maps through exactly the square the picture fills.
 static void measurePointer() {
     SDL_GetWindowSize(shell.window, &shell.pointer.pointsWide, &shell.pointer.pointsHigh);
-    SDL_GetWindowSizeInPixels(shell.window, &shell.pointer.pixelsWide, &shell.pointer.pixelsHigh);
+    const SDL_Surface* surface = SDL_GetWindowSurface(shell.window);
+    shell.pointer.pixelsWide = surface ? surface->w : shell.pointer.pointsWide;
+    shell.pointer.pixelsHigh = surface ? surface->h : shell.pointer.pointsHigh;
     shell.pointer.fit = fitFrame(shell.pointer.pixelsWide, shell.pointer.pixelsHigh);
 }
 
@@ -111,6 +115,7 @@ static void present(const FrameImage& image) {
         shell.shownWidth = surface->w;
         shell.shownHeight = surface->h;
         shell.wholeDue = true;
+        measurePointer();  // and the mouse maps through the new size from now on
     }
     const PictureUpdate update = drawPicture(surface, image, shell.wholeDue);
     if (SDL_UpdateWindowSurfaceRects(shell.window, update.rects, update.count) == 0) shell.wholeDue = false;

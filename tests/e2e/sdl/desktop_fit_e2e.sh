@@ -7,7 +7,8 @@
 #
 # Usage: desktop_fit_e2e.sh BEZIER BEZIER_REPLAY X11_HELPER
 #
-# Run 1: the window on the screen; the first frame; a right-button turn; Space; a drag of
+# Run 1: the window on the screen; the first frame; a right-button turn that ends beyond
+#        the window (mapped past the frame's edge); Space; a drag of
 #        a marker pressed at its scaled position; Tab, with the title saying what was
 #        written and then the program's title again; the window resized to a wide shape
 #        (the frame centred between black bars) and a turn there; Esc (exit 0).
@@ -77,13 +78,15 @@ replay_frame first "$session"
 expect_frame first "the first frame"
 step "the first frame, scaled, is identical"
 
+# The turn ends beyond the window's right edge, where the captured mouse maps on at the
+# same scale, past the frame's last column.
 x mousemove --window "$window" 360 360 mousedown 3
-x mousemove --window "$window" 380 340 mousemove --window "$window" 280 200 mouseup 3
+x mousemove --window "$window" 380 340 mousemove --window "$window" 1100 200 mouseup 3
 session+="$(gesture_line move 360 360)
 $(gesture_line rdown 360 360)
 $(gesture_line move 380 340)
-$(gesture_line move 280 200)
-$(gesture_line rup 280 200)"
+$(gesture_line move 1100 200)
+$(gesture_line rup 1100 200)"
 replay_frame turned "$session"
 expect_frame turned "the right-button turn"
 cmp -s "$work/first/first.bgra" "$work/turned/turned.bgra" && fail "the turn changed nothing"
@@ -103,7 +106,9 @@ read -r mapped_x mapped_y < <(to_frame "$press_x" "$press_y")
 picked=$(od -An -tu1 -j $(((mapped_y * 1000 + mapped_x) * 4 + 3)) -N1 "$work/filled/filled.bgra" | tr -d ' ')
 [ "$picked" = "$marker_point" ] ||
     fail "client ($press_x, $press_y) maps to ($mapped_x, $mapped_y), pick byte $picked, not marker $marker_point"
-x mousemove --window "$window" "$press_x" "$press_y" mousedown 1
+# The pointer comes back into the window from beyond its edge, as a user's would, before
+# it goes to the marker: SDL loses the first movement after the capture's end outside.
+x mousemove --window "$window" $((press_x - 12)) $((press_y - 9)) mousemove --window "$window" "$press_x" "$press_y" mousedown 1
 x mousemove --window "$window" $((press_x + 20)) $((press_y + 15)) mousemove --window "$window" $((press_x + 45)) $((press_y + 35)) mouseup 1
 session+="
 $(gesture_line move "$press_x" "$press_y")

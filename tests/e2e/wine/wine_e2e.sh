@@ -23,6 +23,8 @@
 # what Tab wrote; F1 shows the controls in a message box, closed with Return; the window
 # resized to a wide shape shows the frame between black bars, and a turn there is the
 # replay's; Esc.
+# Run 4, on a display scaled to 150 % with room for the frame at that scale: the client
+# area is 1500 x 1500, and the same gestures as in run 3 give the replay's results.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -404,20 +406,14 @@ timeout 10 "$x11Helper" close "$window" || fail "the close request could not be 
 waitForExit "the close request"
 log "run 2 took $(since "$started") s"
 
-# Run 3. The same Wine prefix on a new X server with a screen too small for the frame.
-started=$(now)
-timeout 10 wineserver -k >/dev/null 2>&1
-kill "$xvfbPid" 2>/dev/null
-wait "$xvfbPid" 2>/dev/null
-startDisplay 1366 768
-timeout 30 wineserver -p >"$work/wineserver.log" 2>&1 || fail "wineserver did not start again"
-runDir=$work/run3
-startViewer "$runDir" '*'
-read -r clientW clientH clientX clientY <<<"$(tr 'x+' '  ' <<<"$windowGeometry")"
-[ "$clientW" -eq "$clientH" ] && [ "$clientW" -lt 1000 ] || fail "run 3: the client area is $windowGeometry"
-[ "$clientX" -ge 0 ] && [ "$clientY" -ge 0 ] && [ $((clientX + clientW)) -le $screenWidth ] &&
-    [ $((clientY + clientH)) -le $screenHeight ] || fail "run 3: the client area $windowGeometry is not on the screen"
-log "run 3: the client area $windowGeometry lies on the ${screenWidth}x${screenHeight} screen"
+# Runs 3 and 4 use the same Wine prefix on new X servers.
+restartDisplay() {  # WIDTH HEIGHT
+    timeout 10 wineserver -k >/dev/null 2>&1
+    kill "$xvfbPid" 2>/dev/null
+    wait "$xvfbPid" 2>/dev/null
+    startDisplay "$1" "$2"
+    timeout 30 wineserver -p >"$work/wineserver.log" 2>&1 || fail "wineserver did not start again"
+}
 
 # The client area shows the replay's frame NAME, scaled as the program scales it.
 showsScaled() { "$x11Helper" shows "$window" "$replayDir/$1/$1.bgra" >"$work/shows.log" 2>&1; }
@@ -425,54 +421,79 @@ waitForScaled() {  # NAME
     waitFor 15 "the scaled picture '$1' ($(cat "$work/shows.log" 2>/dev/null))" showsScaled "$1"
 }
 toFrame() { "$x11Helper" to-frame "$clientW" "$clientH" "$1" "$2"; }
-waitForScaled first
-log "run 3: the first frame, scaled, is identical"
 
-# A turn, Space, and the drag of a marker pressed at the position that shows it.
-readonly smallTurn='220 220  300 200  420 150  520 120'
-read -r startX startY <<<"$(pathStart "$smallTurn")"
-smallScript="move $(toFrame "$startX" "$startY")
+# startScaledViewer RUN: the program in $work/RUN, its client area a square wholly on
+# the screen, showing the first frame scaled.
+startScaledViewer() {
+    local name=${1/run/run }
+    runDir=$work/$1
+    startViewer "$runDir" '*'
+    read -r clientW clientH clientX clientY <<<"$(tr 'x+' '  ' <<<"$windowGeometry")"
+    [ "$clientW" -eq "$clientH" ] || fail "$name: the client area is $windowGeometry"
+    [ "$clientX" -ge 0 ] && [ "$clientY" -ge 0 ] && [ $((clientX + clientW)) -le $screenWidth ] &&
+        [ $((clientY + clientH)) -le $screenHeight ] || fail "$name: the client area $windowGeometry is not on the screen"
+    waitForScaled first
+    log "$name: the client area $windowGeometry lies on the ${screenWidth}x${screenHeight} screen and shows the first frame scaled"
+}
+
+# scaledSession RUN: a turn, Space, the drag of a marker pressed at the position that
+# shows it, and Tab; the picture and surface.3ds against the replay's for the mapped
+# positions (frames RUN-turned and RUN-final), and the title. The replay script so far
+# is left in scaledScript.
+readonly scaledTurn='220 220  300 200  420 150  520 120'
+scaledSession() {
+    local run=$1 name=${1/run/run } startX startY marker markerX markerY pressX pressY dropX dropY
+    read -r startX startY <<<"$(pathStart "$scaledTurn")"
+    scaledScript="move $(toFrame "$startX" "$startY")
 rdown $(toFrame "$startX" "$startY")
-move $(toFrame $(pathEnd "$smallTurn"))
-rup $(toFrame $(pathEnd "$smallTurn"))
+move $(toFrame $(pathEnd "$scaledTurn"))
+rup $(toFrame $(pathEnd "$scaledTurn"))
 key space"
-runReplay small-turned <<<"$smallScript
-shot small-turned"
-read -r marker markerX markerY < <(visibleMarker "$replayDir/small-turned/small-turned.bgra") ||
-    fail "run 3: the turned, filled frame shows no marker"
-read -r pressX pressY < <("$x11Helper" to-client "$clientW" "$clientH" "$markerX" "$markerY")
-dropX=$((pressX + (pressX < clientW / 2 ? 40 : -40)))
-dropY=$((pressY + (pressY < clientH / 2 ? 30 : -30)))
-smallScript+="
+    runReplay "$run-turned" <<<"$scaledScript
+shot $run-turned"
+    read -r marker markerX markerY < <(visibleMarker "$replayDir/$run-turned/$run-turned.bgra") ||
+        fail "$name: the turned, filled frame shows no marker"
+    read -r pressX pressY < <("$x11Helper" to-client "$clientW" "$clientH" "$markerX" "$markerY")
+    dropX=$((pressX + (pressX < clientW / 2 ? 40 : -40)))
+    dropY=$((pressY + (pressY < clientH / 2 ? 30 : -30)))
+    scaledScript+="
 move $(toFrame "$pressX" "$pressY")
 ldown $(toFrame "$pressX" "$pressY")
 move $(toFrame "$dropX" "$dropY")
 lup $(toFrame "$dropX" "$dropY")
 key tab"
-runReplay small-final <<<"$smallScript
-shot small-final"
-cmp -s "$replayDir/small-turned/small-turned.bgra" "$replayDir/small-final/small-final.bgra" &&
-    fail "run 3: the drag of marker $marker changed nothing in the replay"
+    runReplay "$run-final" <<<"$scaledScript
+shot $run-final"
+    cmp -s "$replayDir/$run-turned/$run-turned.bgra" "$replayDir/$run-final/$run-final.bgra" &&
+        fail "$name: the drag of marker $marker changed nothing in the replay"
 
-mouse mousemove --window "$window" "$startX" "$startY"
-mouse mousedown 3
-glide "$smallTurn"
-mouse mouseup 3
-mouse key space
-waitForScaled small-turned
-mouse mousemove --window "$window" "$pressX" "$pressY"
-mouse mousedown 1
-mouse mousemove --window "$window" $(((pressX + dropX) / 2)) $(((pressY + dropY) / 2))
-mouse mousemove --window "$window" "$dropX" "$dropY"
-mouse mouseup 1
-mouse key Tab
-waitFor 15 "surface.3ds after Tab" exportReady
-waitForScaled small-final
-cmp -s "$runDir/surface.3ds" "$replayDir/small-final/surface.3ds" ||
-    fail "run 3: surface.3ds differs from the replay's for the mapped positions"
-writtenTitle() { [ "$(timeout 5 xdotool getwindowname "$window")" = "$kTitle – wrote surface.3ds" ]; }
-waitFor 3 "the title to say what Tab wrote" writtenTitle
-log "run 3: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds identical to the replay's"
+    mouse mousemove --window "$window" "$startX" "$startY"
+    mouse mousedown 3
+    glide "$scaledTurn"
+    mouse mouseup 3
+    mouse key space
+    waitForScaled "$run-turned"
+    mouse mousemove --window "$window" "$pressX" "$pressY"
+    mouse mousedown 1
+    mouse mousemove --window "$window" $(((pressX + dropX) / 2)) $(((pressY + dropY) / 2))
+    mouse mousemove --window "$window" "$dropX" "$dropY"
+    mouse mouseup 1
+    mouse key Tab
+    waitFor 15 "surface.3ds after Tab" exportReady
+    waitForScaled "$run-final"
+    cmp -s "$runDir/surface.3ds" "$replayDir/$run-final/surface.3ds" ||
+        fail "$name: surface.3ds differs from the replay's for the mapped positions"
+    writtenTitle() { [ "$(timeout 5 xdotool getwindowname "$window")" = "$kTitle – wrote surface.3ds" ]; }
+    waitFor 3 "the title to say what Tab wrote" writtenTitle
+    log "$name: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds identical to the replay's"
+}
+
+# Run 3: a screen too small for the frame.
+started=$(now)
+restartDisplay 1366 768
+startScaledViewer run3
+[ "$clientW" -lt 1000 ] || fail "run 3: the frame is not scaled down: $windowGeometry"
+scaledSession run3
 
 # F1 shows the controls in a message box; Return closes it, and the program goes on.
 mouse key F1
@@ -496,26 +517,39 @@ resized() { xwininfo -id "$window" | grep -q 'Width: 800$'; }
 waitFor 10 "the window to take its new size" resized
 clientW=800
 clientH=500
-waitForScaled small-final
-smallScript+="
+waitForScaled run3-final
+scaledScript+="
 move $(toFrame 400 250)
 rdown $(toFrame 400 250)
 move $(toFrame 120 60)
 move $(toFrame 700 420)
 rup $(toFrame 700 420)"
-runReplay small-wide <<<"$smallScript
-shot small-wide"
-cmp -s "$replayDir/small-final/small-final.bgra" "$replayDir/small-wide/small-wide.bgra" &&
+runReplay run3-wide <<<"$scaledScript
+shot run3-wide"
+cmp -s "$replayDir/run3-final/run3-final.bgra" "$replayDir/run3-wide/run3-wide.bgra" &&
     fail "run 3: the turn in the wide window changed nothing in the replay"
 mouse mousemove --window "$window" 400 250
 mouse mousedown 3
 mouse mousemove --window "$window" 120 60
 mouse mousemove --window "$window" 700 420
 mouse mouseup 3
-waitForScaled small-wide
+waitForScaled run3-wide
 log "run 3: resized to 800x500, the frame letterboxed, and a turn there identical to the replay's"
 mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
+
+# Run 4: a display scaled to 150 % (144 dots per inch) on a screen large enough for the
+# frame at that scale: the program, aware of the scale, shows it 1500 pixels wide.
+started=$(now)
+restartDisplay 2560 1600
+timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    >"$work/reg.log" 2>&1 || fail "cannot set the display scale: $(cat "$work/reg.log")"
+startScaledViewer run4
+[ "$clientW" -eq 1500 ] || fail "run 4: at 150 % the client area is $windowGeometry, not 1500 x 1500"
+scaledSession run4
+mouse key Escape
+waitForExit "Esc"
+log "run 4 took $(since "$started") s"
 
 echo "PASS: bezier.exe under Wine"
