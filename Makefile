@@ -85,8 +85,10 @@ install: viewer
 deb: viewer
 	cd $(BUILD)/viewer && cpack -G DEB
 
+# Medians of repeated runs, each as a ratio to the best fill of the same size (bench/README.md).
+BENCH_REPETITIONS ?= 9
 bench: native
-	$(BUILD)/native/bench/frame_bench
+	$(BUILD)/native/bench/frame_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf $(BUILD)

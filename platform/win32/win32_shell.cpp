@@ -195,18 +195,24 @@ static void dispatchMessage(const ShellMessage&) {
     DispatchMessageA(&shell.message);
 }
 
-// The frame follows the client area's size; a resize clears the bars, which the next
-// frame's copy leaves as the class background shows them.
+// The frame follows the client area's size; a resize has the whole client area erased,
+// black while the frame is scaled, and the next frame's copy fills the square.
 static void followClientSize(HWND window, WParam kind, LParam size) {
     if (kind == SIZE_MINIMIZED) return;
     shell.fit = fitFrame(positionX(size) & 0xFFFF, positionY(size) & 0xFFFF);
-    InvalidateRect(window, nullptr, TRUE);
+    if (!designedFit(shell.fit)) InvalidateRect(window, nullptr, TRUE);
 }
 
 static EventResult defaultHandling(WindowHandle window, uint32_t message, WParam wParam,
                                    LParam lParam) {
     const HWND handle = static_cast<HWND>(window);
     if (message == WM_SIZE) followClientSize(handle, wParam, lParam);
+    if (message == WM_ERASEBKGND && !designedFit(shell.fit)) {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(handle, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
     if (message == kWmDpiChanged) {
         // Moved to a display of another scale: the size the system suggests for it.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -299,14 +299,20 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
 TEST_F(ExportTool, TheKhronosValidatorFindsNoErrorAndNoWarning) {
     ASSERT_TRUE(std::filesystem::exists(GLTF_VALIDATOR_PACKAGE)) << "run: cd tests && npm ci";
     ASSERT_STRNE(NODE_PROGRAM, "") << "node is needed";
-    writeNet("net.bpt", {gridNet(), builtInNet()});
-    // 254 steps still fit 16-bit indices; 255 need 32 bits.
-    for (const char* steps : {"1", "64", "254", "255"}) {
+    writeNet("net.bpt", {gridNet(), builtInNet(), collapsedNet(true)});
+    // 254 steps still fit 16-bit indices, 255 need 32 bits; patch 3 has an edge drawn
+    // into a point, where the normals must still be unit vectors.
+    const struct {
+        const char* patch;
+        const char* steps;
+    } cases[] = {{"2", "1"}, {"2", "64"}, {"2", "254"}, {"2", "255"}, {"3", "16"}};
+    for (const auto& c : cases) {
         for (const char* format : {"glb", "gltf"}) {
             const std::string out = std::string("patch.") + format;
-            ASSERT_EQ(exportMesh({"net.bpt", "--patch", "2", "--steps", steps, out}).exitCode, 0);
+            ASSERT_EQ(exportMesh({"net.bpt", "--patch", c.patch, "--steps", c.steps, out}).exitCode, 0);
             const Run report = run(NODE_PROGRAM, {GLTF_VALIDATOR_SCRIPT, out});
-            EXPECT_EQ(report.exitCode, 0) << steps << " steps, " << out << ": " << report.output << report.errors;
+            EXPECT_EQ(report.exitCode, 0) << "patch " << c.patch << ", " << c.steps << " steps, " << out << ": "
+                                          << report.output << report.errors;
         }
     }
 }

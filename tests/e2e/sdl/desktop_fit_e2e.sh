@@ -13,7 +13,7 @@
 #        (the frame centred between black bars) and a turn there; Esc (exit 0).
 # Run 2: a directory named surface.3ds in the way: Tab says on stderr and in the title
 #        that it could not be written, and the directory stays; F1 shows the controls in
-#        a message box; Esc after it is closed (exit 0).
+#        a message box; S saves the net and says so; Esc (exit 0).
 set -u
 
 bezier=$1
@@ -176,6 +176,13 @@ wait_until 5 bash -c '! xwininfo -root -tree | grep -q " \"Bezier surface: contr
     fail "Return did not close the message box"
 wait_until 5 focus_window "$work/run2/focus.log" || fail "cannot focus the window after the message box"
 step "F1: the controls in a message box, closed with Return"
+
+# S saves the control net, and says so the same way.
+x key s
+wait_until 5 title_is "$title - wrote surface.bpt" || fail "after S the title is '$(xdotool getwindowname "$window")'"
+[ -s "$work/run2/surface.bpt" ] || fail "S wrote no surface.bpt"
+grep -qx 'bezier: wrote surface.bpt' "$work/run2/stderr" || fail "stderr after S: $(cat "$work/run2/stderr")"
+step "S: surface.bpt written, and the title said so"
 x key Escape
 expect_exit 0 "Esc after a failed Tab"
 

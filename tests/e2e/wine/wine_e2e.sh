@@ -20,7 +20,9 @@
 # lies on the screen and shows the frame scaled; a turn, Space and a drag of a marker
 # pressed where the scaled frame shows it, then Tab: the picture and surface.3ds are
 # bezier-replay's for the frame positions the client positions map to; the title says
-# what Tab wrote; F1 shows the controls in a message box, closed with Return; Esc.
+# what Tab wrote; F1 shows the controls in a message box, closed with Return; the window
+# resized to a wide shape shows the frame between black bars, and a turn there is the
+# replay's; Esc.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -486,6 +488,32 @@ helpGone() { ! findHelp; }
 waitFor 15 "Return to close the message box" helpGone
 timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
 log "run 3: F1 showed the controls in a message box; Return closed it"
+
+# The window made wide: the frame is centred between black bars, and a turn there maps
+# through the new size.
+timeout 5 xdotool windowsize "$window" 800 500 || fail "cannot resize the window"
+resized() { xwininfo -id "$window" | grep -q 'Width: 800$'; }
+waitFor 10 "the window to take its new size" resized
+clientW=800
+clientH=500
+waitForScaled small-final
+smallScript+="
+move $(toFrame 400 250)
+rdown $(toFrame 400 250)
+move $(toFrame 120 60)
+move $(toFrame 700 420)
+rup $(toFrame 700 420)"
+runReplay small-wide <<<"$smallScript
+shot small-wide"
+cmp -s "$replayDir/small-final/small-final.bgra" "$replayDir/small-wide/small-wide.bgra" &&
+    fail "run 3: the turn in the wide window changed nothing in the replay"
+mouse mousemove --window "$window" 400 250
+mouse mousedown 3
+mouse mousemove --window "$window" 120 60
+mouse mousemove --window "$window" 700 420
+mouse mouseup 3
+waitForScaled small-wide
+log "run 3: resized to 800x500, the frame letterboxed, and a turn there identical to the replay's"
 mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
