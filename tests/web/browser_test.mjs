@@ -95,7 +95,7 @@ try {
 
   // The page point at the centre of frame pixel (x, y).
   const at = (x, y) => [box.left + (x + 0.5) * box.width / kSize, box.top + (y + 0.5) * box.height / kSize];
-  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape'};
+  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS'};
   const kButtons = {l: 'left', r: 'right'};
   // One script line, done in the browser and kept for the replay. `lose-capture` takes
   // the pointer capture away; for the replay it is the release it must act as.
@@ -209,6 +209,16 @@ try {
       check(!both.equals(ended), 'the turning drag changed the view');
     }
   }
+
+  // S: the net, dragged points and all, as the replay tool saves it to its current folder.
+  await send('key 0x53');
+  await settle();
+  const savedNet = fs.readFileSync(path.join(replay([]), 'surface.bpt'));
+  const netDownload = path.join(downloads, 'surface.bpt');
+  await until(() => fs.existsSync(netDownload) && fs.statSync(netDownload).size === savedNet.length,
+              'the download of surface.bpt');
+  check(fs.readFileSync(netDownload).equals(savedNet), 'S downloads surface.bpt, the replay tool\'s save byte for byte');
+  check(/surface\.bpt/.test(await page.$eval('#status', (e) => e.textContent)), 'the page reports the net\'s download');
 
   // Tab: the download, and the focus stays where it was.
   const focusBefore = await page.evaluate(() => document.activeElement && document.activeElement.id);
