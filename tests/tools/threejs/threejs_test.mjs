@@ -195,7 +195,7 @@ const browser = await puppeteer.launch({
 try {
   const page = await browser.newPage();
   page.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
-  page.on('console', (message) => { if (message.type() === 'error') console.log(`page: ${message.text()}`); });
+  page.on('console', (message) => { if (['error', 'warn'].includes(message.type())) console.log(`page: ${message.text()}`); });
   await bounded(page.goto(server.url), 'the page loads');
   await bounded(page.waitForFunction(() => window.exportViewReady), 'three.js loads');
 

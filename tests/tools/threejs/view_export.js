@@ -97,7 +97,7 @@ function picture(size) {
   renderer.setSize(size, size, false);
   renderer.setClearColor(0xf3f3ef, 1);
   renderer.shadowMap.enabled = true;
-  renderer.shadowMap.type = THREE.PCFSoftShadowMap;
+  renderer.shadowMap.type = THREE.PCFShadowMap;
   const scene = new THREE.Scene();
   scene.add(loaded.scene);
   loaded.scene.traverse((object) => { if (object.isMesh) object.castShadow = true; });
