@@ -12,7 +12,7 @@ TEST(FrameFit, TheLargestCentredSquareOfTheClientArea) {
         FrameFit expected;
     };
     const Case cases[] = {
-        {1000, 1000, {0, 0, 1000}},   // the designed window: one to one at the corner
+        {1000, 1000, {0, 0, 1000}},   // the fixed-size window: one to one at the corner
         {743, 743, {0, 0, 743}},      // a 1366 x 768 screen with a decorated window
         {900, 520, {190, 0, 520}},    // wide: bars left and right
         {520, 901, {0, 190, 520}},    // tall: the odd pixel goes below
