@@ -1,52 +1,9 @@
-// The span filler's pixel loop in its two forms. A colour channel is the accumulator
-// shifted right arithmetically and clamped to 0..255: an accumulator that the rounded-down
-// left clip let step just below zero shows as 0, not as 255. The vector form gets exactly
-// that from two saturating packs (32 -> 16 bits signed, then 16 -> 8 bits unsigned).
+// The two forms of the span's pixel loop as functions, for the tests that compare them.
 
-#include "common/exact_math.h"
-#include "common/simd.h"
-#include "raster/triangle.h"
+#include "raster/span_pixels.h"
+
+void spanPixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) { spanPixelsPortableInline(y, x0, x1, s); }
 
 #if BEZIER_HAVE_SSE2
-#include <emmintrin.h>
-#endif
-
-void spanPixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) {
-    uint32_t* pixels = frameImage.pixels + y * kImageSize;
-    int32_t* depths = depthImage.depth + y * kImageSize;
-    int32_t z = s.z;
-    int32_t cc[3] = {s.colour[0], s.colour[1], s.colour[2]};
-    for (int32_t x = x0; x < x1; ++x) {
-        if (z < depths[x]) {
-            uint32_t pixel = 0xFF000000u;
-            for (int ch = 0; ch < 3; ++ch) pixel |= static_cast<uint32_t>(clampInt(cc[ch] >> 8, 0, 255)) << (8 * ch);
-            pixels[x] = pixel;
-            depths[x] = z;
-        }
-        z = wrapAdd(z, s.dz);
-        for (int ch = 0; ch < 3; ++ch) cc[ch] = wrapAdd(cc[ch], s.dColour[ch]);
-    }
-}
-
-#if BEZIER_HAVE_SSE2
-void spanPixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) {
-    uint32_t* pixels = frameImage.pixels + y * kImageSize;
-    int32_t* depths = depthImage.depth + y * kImageSize;
-    int32_t z = s.z;
-    // Lanes blue, green, red, 0: after the packs the low 32 bits are the pixel's bytes in
-    // memory order.
-    __m128i colour = _mm_setr_epi32(s.colour[0], s.colour[1], s.colour[2], 0);
-    const __m128i step = _mm_setr_epi32(s.dColour[0], s.dColour[1], s.dColour[2], 0);
-    const __m128i zero = _mm_setzero_si128();
-    for (int32_t x = x0; x < x1; ++x) {
-        if (z < depths[x]) {
-            const __m128i words = _mm_packs_epi32(_mm_srai_epi32(colour, 8), zero);
-            const __m128i bytes = _mm_packus_epi16(words, zero);
-            pixels[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
-            depths[x] = z;
-        }
-        z = wrapAdd(z, s.dz);
-        colour = _mm_add_epi32(colour, step);
-    }
-}
+void spanPixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) { spanPixelsSse2Inline(y, x0, x1, s); }
 #endif

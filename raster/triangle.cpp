@@ -7,6 +7,7 @@
 #include "common/simd.h"
 #include "raster/changed_rows.h"
 #include "raster/fill.h"
+#include "raster/span_pixels.h"
 
 DepthImage depthImage;
 
@@ -103,9 +104,9 @@ inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
     s.dz = dz;
     for (int ch = 0; ch < 3; ++ch) s.colour[ch] = startColour[ch] * 256;
 #if BEZIER_HAVE_SSE2
-    spanPixelsSse2(y, x0, x1, s);
+    spanPixelsSse2Inline(y, x0, x1, s);
 #else
-    spanPixelsPortable(y, x0, x1, s);
+    spanPixelsPortableInline(y, x0, x1, s);
 #endif
 }
 

@@ -1,11 +1,14 @@
 #include "platform/headless/headless_shell.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/net_document.h"
 #include "app/shell.h"
+#include "export/mesh_export.h"
 #include "platform/headless/replay_output.h"
 
 namespace {
@@ -57,8 +60,9 @@ void destroyWindow() {
 
 bool runOutputLine(const ScriptLine& line) {
     OutputFailure failure{};
+    const auto* frame = reinterpret_cast<const uint8_t*>(headless.screen->pixels);
     const bool written = line.command == ScriptCommand::kShot
-                             ? writeShot(line.name, reinterpret_cast<const uint8_t*>(headless.screen->pixels), &failure)
+                             ? writeShot(line.name, frame, &failure)
                              : keepExport(line.name, &failure);
     if (!written) {
         std::fprintf(stderr, "%s:%d: %s %s%s: %s\n", headless.scriptPath, line.lineNumber,
@@ -144,13 +148,17 @@ EventResult defaultHandling(WindowHandle, uint32_t message, WParam, LParam) {
     return 0;
 }
 
-// A Tab export that cannot be written is an output like any other: said on stderr, and
-// the run ends with status 1 before a later keep could copy the older file.
+// A Tab export (or S's save) that cannot be written is an output like any other: said on
+// stderr, and the run ends with status 1 before a later keep could copy the older file.
+// The export and the default net file are written in OUTDIR; a net file that was opened
+// is named as the command line gave it.
 void reportOutput(const OutputReport& report) {
     if (report.written) return;
+    const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
+                                   std::strcmp(report.file, kDefaultNetFileName) == 0;
     const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
     std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, lineNumber,
-                 headless.outputPrefix, report.file, report.reason);
+                 inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);
     headless.outputFailed = true;
 }
 

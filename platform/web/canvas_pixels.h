@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "raster/changed_rows.h"
 #include "raster/frame_image.h"
 
 constexpr int32_t kCanvasBytes = kPixelCount * 4;
 
-void convertToCanvas(const FrameImage& image, uint8_t rgba[kCanvasBytes]);
+// Converts the columns `spans` gives on each row (kImageSize spans, row 0 first) and
+// leaves every other canvas pixel as it was.
+void convertToCanvas(const FrameImage& image, const RowSpan* spans, uint8_t rgba[kCanvasBytes]);

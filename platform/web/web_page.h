@@ -10,8 +10,9 @@ extern "C" {
 // Finds the canvas and starts listening to the pointer: presses, releases and movements
 // become messages, positions mapped to frame pixels.
 void webStartPage();
-// Puts kImageSize x kImageSize pixels, red, green, blue, alpha, on the canvas.
-void webShowFrame(const uint8_t* rgba);
+// Puts the rectangle (left, top, width, height) of kImageSize x kImageSize pixels, red,
+// green, blue, alpha, on the canvas; the rest of the canvas stays as it is.
+void webShowFrame(const uint8_t* rgba, int32_t left, int32_t top, int32_t width, int32_t height);
 // The end of one animation frame's passes (the tests wait for it).
 void webFrameDone();
 // Offers `size` bytes as a download named `name`; false if the browser refused.

@@ -111,14 +111,14 @@ mergeInto(LibraryManager.library, {
   },
 
   webShowFrame__deps: ['$webPage'],
-  webShowFrame: function(rgba) {
+  webShowFrame: function(rgba, left, top, width, height) {
     var canvas = webPage.canvas;
     var bytes = canvas.width * canvas.height * 4;
     // The module's memory does not grow, so the view stays valid.
     if (!webPage.image || webPage.image.data.buffer !== HEAPU8.buffer) {
       webPage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), canvas.width, canvas.height);
     }
-    webPage.context.putImageData(webPage.image, 0, 0);
+    webPage.context.putImageData(webPage.image, 0, 0, left, top, width, height);
     ++webPage.framesShown;
   },
 

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/frame_loop.h"
@@ -38,6 +39,12 @@ struct WebShell {
 
 WebShell web;
 alignas(16) uint8_t canvasPixels[kCanvasBytes];
+// What the frames presented since the canvas was last drawn changed, row by row.
+RowSpan unshown[kImageSize];
+
+void forgetUnshown() {
+    for (RowSpan& span : unshown) span = kEmptyRow;
+}
 
 // The page has one window; the messages carry no handle.
 constexpr WindowHandle kPageWindow = nullptr;
@@ -55,13 +62,19 @@ void listenToKeys(bool listen) {
 }
 
 void startUp() {
+    forgetUnshown();
     webStartPage();
     listenToKeys(true);
 }
 
 // Showing waits for the end of the animation frame: only its last frame reaches the
-// canvas, converted then.
+// canvas, converted then, and only where the frames since the last one shown changed.
 void present(const FrameImage&) {
+    const RowSpan* changed = changedRowSpans();
+    for (int32_t row = 0; row < kImageSize; ++row) {
+        unshown[row].left = std::min(unshown[row].left, changed[row].left);
+        unshown[row].right = std::max(unshown[row].right, changed[row].right);
+    }
     ++web.presented;
     web.presentedFilled = interaction.filled;
 }
@@ -125,8 +138,18 @@ void showLastFrame() {
     if (web.shown == web.presented) return;
     web.shown = web.presented;
     const double start = emscripten_get_now();
-    convertToCanvas(frameImage, canvasPixels);
-    webShowFrame(canvasPixels);
+    convertToCanvas(frameImage, unshown, canvasPixels);
+    // The rectangle around the changed spans goes to the canvas.
+    int32_t left = kImageSize, right = 0, top = kImageSize, bottom = 0;
+    for (int32_t row = 0; row < kImageSize; ++row) {
+        if (unshown[row].left >= unshown[row].right) continue;
+        left = std::min<int32_t>(left, unshown[row].left);
+        right = std::max<int32_t>(right, unshown[row].right);
+        top = std::min(top, row);
+        bottom = row + 1;
+    }
+    forgetUnshown();
+    if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
     web.costs.showMilliseconds += emscripten_get_now() - start;
     ++web.costs.shows;
 }

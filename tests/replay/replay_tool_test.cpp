@@ -146,6 +146,10 @@ TEST(ReplayOutput, AFileThatCannotBeWrittenEndsTheRunWithStatus1) {
          "script.txt:3: cannot write out/e.3ds: Is a directory"},
         {{"keep e", "shot b"}, nullptr,
          "script.txt:1: cannot read out/surface.3ds: No such file or directory"},
+        {{"key tab", "idle 1", "shot b"}, "surface.3ds",
+         "script.txt:1: cannot write out/surface.3ds: Is a directory"},
+        {{"key 0x53", "shot b"}, "surface.bpt",
+         "script.txt:1: cannot write out/surface.bpt: Is a directory"},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.error);

@@ -95,7 +95,7 @@ try {
 
   // The page point at the centre of frame pixel (x, y).
   const at = (x, y) => [box.left + (x + 0.5) * box.width / kSize, box.top + (y + 0.5) * box.height / kSize];
-  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape'};
+  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS'};
   const kButtons = {l: 'left', r: 'right'};
   // One script line, done in the browser and kept for the replay. `lose-capture` takes
   // the pointer capture away; for the replay it is the release it must act as.
@@ -161,17 +161,21 @@ try {
   await send('key space');
   const filled = await compareFrame('space-filled');
 
-  // A marker the filled frame shows: the pixel whose neighbours pick the same point most.
-  let marker = null;
-  for (let y = 1; y < kSize - 1; ++y) {
-    for (let x = 1; x < kSize - 1; ++x) {
-      const k = filled[4 * (y * kSize + x) + 3];
-      if (k > 15) continue;
-      let score = 0;
-      for (const [dx, dy] of [[-1, 0], [1, 0], [0, -1], [0, 1]]) score += filled[4 * ((y + dy) * kSize + x + dx) + 3] === k;
-      if (!marker || score > marker.score) marker = {x, y, k, score};
+  // A marker a frame shows: the pixel whose neighbours pick the same point most.
+  function findMarker(frame) {
+    let best = null;
+    for (let y = 1; y < kSize - 1; ++y) {
+      for (let x = 1; x < kSize - 1; ++x) {
+        const k = frame[4 * (y * kSize + x) + 3];
+        if (k > 15) continue;
+        let score = 0;
+        for (const [dx, dy] of [[-1, 0], [1, 0], [0, -1], [0, 1]]) score += frame[4 * ((y + dy) * kSize + x + dx) + 3] === k;
+        if (!best || score > best.score) best = {x, y, k, score};
+      }
     }
+    return best;
   }
+  const marker = findMarker(filled);
   if (check(marker !== null, 'the filled frame shows a marker to pick')) {
     const {x, y} = marker;
     for (const line of [`move ${x} ${y}`, `ldown ${x} ${y}`, `move ${x + 30} ${y + 20}`, `move ${x + 70} ${y + 45}`,
@@ -190,7 +194,31 @@ try {
     }
     const ended = await compareFrame('drag-ended-by-a-lost-capture');
     check(!ended.equals(dragged), 'the drag moved the point before the capture was lost');
+
+    // A drag and a turn together: the right button pressed and released while the left
+    // is held (the browser reports those within movements).
+    const other = findMarker(ended);
+    if (check(other !== null, 'the frame shows a marker to pick for a turning drag')) {
+      const {x: ox, y: oy} = other;
+      for (const line of [`move ${ox} ${oy}`, `ldown ${ox} ${oy}`, `move ${ox + 10} ${oy + 10}`,
+                          `rdown ${ox + 10} ${oy + 10}`, `move ${ox + 40} ${oy + 30}`, `move ${ox + 60} ${oy + 70}`,
+                          `rup ${ox + 60} ${oy + 70}`, `move ${ox + 65} ${oy + 75}`, `lup ${ox + 65} ${oy + 75}`]) {
+        await send(line);
+      }
+      const both = await compareFrame(`turning-drag-of-point-${other.k}`);
+      check(!both.equals(ended), 'the turning drag changed the view');
+    }
   }
+
+  // S: the net, dragged points and all, as the replay tool saves it to its current folder.
+  await send('key 0x53');
+  await settle();
+  const savedNet = fs.readFileSync(path.join(replay([]), 'surface.bpt'));
+  const netDownload = path.join(downloads, 'surface.bpt');
+  await until(() => fs.existsSync(netDownload) && fs.statSync(netDownload).size === savedNet.length,
+              'the download of surface.bpt');
+  check(fs.readFileSync(netDownload).equals(savedNet), 'S downloads surface.bpt, the replay tool\'s save byte for byte');
+  check(/surface\.bpt/.test(await page.$eval('#status', (e) => e.textContent)), 'the page reports the net\'s download');
 
   // Tab: the download, and the focus stays where it was.
   const focusBefore = await page.evaluate(() => document.activeElement && document.activeElement.id);

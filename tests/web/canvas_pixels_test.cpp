@@ -5,6 +5,12 @@
 namespace {
 
 alignas(16) uint8_t rgba[kCanvasBytes];
+RowSpan spans[kImageSize];
+
+uint32_t canvasAt(int32_t index) {
+    return static_cast<uint32_t>(rgba[4 * index]) | rgba[4 * index + 1] << 8 | rgba[4 * index + 2] << 16 |
+           static_cast<uint32_t>(rgba[4 * index + 3]) << 24;
+}
 
 // Blue, green, red, pick in the frame become red, green, blue, 255 on the canvas, at the
 // same place, whatever the pick byte holds.
@@ -23,7 +29,8 @@ TEST(CanvasPixels, ChannelsSwappedAndAlphaOpaque) {
     };
     for (uint32_t& pixel : frameImage.pixels) pixel = 0xFF000000u;
     for (const Case& c : kCases) frameImage.pixels[c.index] = c.pixel;
-    convertToCanvas(frameImage, rgba);
+    for (RowSpan& span : spans) span = kWholeRow;
+    convertToCanvas(frameImage, spans, rgba);
     for (const Case& c : kCases) {
         const uint8_t* p = rgba + 4 * c.index;
         EXPECT_EQ(p[0], c.red) << c.index;
@@ -31,6 +38,22 @@ TEST(CanvasPixels, ChannelsSwappedAndAlphaOpaque) {
         EXPECT_EQ(p[2], c.blue) << c.index;
         EXPECT_EQ(p[3], 255) << c.index;
     }
+}
+
+// Only the spans given change on the canvas: what the frame left alone keeps its pixels.
+TEST(CanvasPixels, OnlyTheChangedSpans) {
+    for (uint32_t& pixel : frameImage.pixels) pixel = 0xFF000000u;
+    for (RowSpan& span : spans) span = kWholeRow;
+    convertToCanvas(frameImage, spans, rgba);
+    for (RowSpan& span : spans) span = kEmptyRow;
+    spans[1] = RowSpan{5, 7};
+    for (int32_t i : {3, 1004, 1005, 1006, 1007}) frameImage.pixels[i] = 0xFF0000FFu;  // blue
+    convertToCanvas(frameImage, spans, rgba);
+    EXPECT_EQ(canvasAt(3), 0xFF000000u);     // row 0: not in a span
+    EXPECT_EQ(canvasAt(1004), 0xFF000000u);  // left of the span
+    EXPECT_EQ(canvasAt(1005), 0xFFFF0000u);  // blue in the canvas's order
+    EXPECT_EQ(canvasAt(1006), 0xFFFF0000u);
+    EXPECT_EQ(canvasAt(1007), 0xFF000000u);  // the span's right end is not in it
 }
 
 }  // namespace
