@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 WIN32_EXE := $(abspath $(BUILD)/win32/platform/win32/bezier.exe)
 
-.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean
+.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean viewer install deb web serve-web
 
 deps:
 	scripts/install-deps
@@ -36,21 +36,54 @@ fuzz-build: deps
 fuzz: fuzz-build
 	scripts/run-fuzzers $(BUILD)/fuzz $(FUZZ_SECONDS)
 
+# The viewer as a web page in build/web (index.html, index.js, index.wasm), and the replay
+# tool for node, with Debian's emscripten. Its JavaScript optimiser needs Debian's acorn,
+# which a node from elsewhere does not look for: NODE_PATH points at it.
+WEB_NODE_PATH := $(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))
+web: deps
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(BUILD)/wasm -DBEZIER_WERROR=ON -DBEZIER_PORTABLE=ON -DBEZIER_WEB_DIR=$(abspath $(BUILD)/web)
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(BUILD)/wasm -j $(JOBS)
+
+serve-web: web
+	cd $(BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+
 # The Windows program comes first: the native configuration registers its Wine tests
 # only when bezier.exe exists.
 test: deps
 	$(MAKE) win32
+	$(MAKE) web
 	$(MAKE) native portable sanitize fuzz-build
 	scripts/run-fuzzers $(BUILD)/fuzz 15
 	cd $(BUILD)/portable && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
-# Says so at once, before building anything, when there is no display to open.
+# Installs only what building and running the viewer need (no test tools), builds the
+# viewer alone and opens it. Says so at once, before anything, when there is no display.
 run:
 	@scripts/run-viewer --check-display
-	$(MAKE) native
-	scripts/run-viewer $(BUILD)/native
+	scripts/install-deps run
+	$(CONFIGURE_VIEWER)
+	cmake --build $(BUILD)/viewer -j $(JOBS) --target bezier
+	scripts/run-viewer $(BUILD)/viewer
+
+# The programs alone, without the test tools: what `make install` and `make deb` take.
+CONFIGURE_VIEWER = cmake -S . -B $(BUILD)/viewer -DBEZIER_VIEWER_ONLY=ON
+viewer:
+	scripts/install-deps run
+	$(CONFIGURE_VIEWER)
+	cmake --build $(BUILD)/viewer -j $(JOBS)
+
+# bezier and bezier-replay in PREFIX/bin, the desktop entry, the icon and the manual
+# pages in PREFIX/share; DESTDIR stages the whole tree elsewhere. `make viewer` first,
+# then `sudo make install`, keeps the build your own.
+PREFIX ?= /usr/local
+install: viewer
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/viewer --prefix "$(PREFIX)"
+
+# The Debian package: build/viewer/bezier_VERSION_ARCH.deb.
+deb: viewer
+	cd $(BUILD)/viewer && cpack -G DEB
 
 # Medians of repeated runs, each as a ratio to the best fill of the same size (bench/README.md).
 BENCH_REPETITIONS ?= 9

@@ -7,7 +7,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # rounds once, in the order the source gives.
   target_compile_options(bezier_exactness INTERFACE
     -ffp-contract=off -fno-fast-math -Wall -Wextra)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86|X86|x86")
+  # (Emscripten calls its WebAssembly target x86 too; it has no x87 to avoid.)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86|X86|x86" AND NOT EMSCRIPTEN)
     # 32-bit x86: SSE2 arithmetic, never the x87 unit and its wider intermediates.
     target_compile_options(bezier_exactness INTERFACE -msse2 -mfpmath=sse)
   endif()

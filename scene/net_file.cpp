@@ -18,7 +18,6 @@ struct Line {
     int32_t number;       // 1-based
     int32_t valueCount;   // all values on the line, even those not kept
     char values[kMaxValuesKept][kMaxValueLength + 1];
-    bool tooLong;         // a kept value was cut short
 };
 
 struct Reader {
@@ -137,7 +136,6 @@ bool readPointLine(const Line& line) {
 bool readLine(const Line& line) {
     if (line.valueCount == 0) return true;  // blank lines are allowed anywhere
     reader.lastFilledLine = line.number;
-    if (line.tooLong) return fail(line, "a value of more than 255 characters");
     if (!reader.countRead) return readCountLine(line);
     if (reader.patch >= reader.file->patchCount) {
         char count[16];
@@ -160,19 +158,19 @@ bool readStream() {
         if (lineEnds || space) {
             length = 0;
         } else {
+            // At once, not at the line's end: a file with no line ends (a device, a
+            // stray binary) must not be read to its end, or forever.
+            if (length == kMaxValueLength) return fail(line, "a value of more than 255 characters");
             if (length == 0) ++line.valueCount;
             const int32_t kept = line.valueCount - 1;
             if (kept < kMaxValuesKept) {
-                if (length < kMaxValueLength) {
-                    line.values[kept][length] = static_cast<char>(c);
-                    line.values[kept][length + 1] = '\0';
-                } else {
-                    line.tooLong = true;
-                }
+                line.values[kept][length] = static_cast<char>(c);
+                line.values[kept][length + 1] = '\0';
             }
             ++length;
         }
         if (!lineEnds) continue;
+        if (c == EOF && std::ferror(reader.stream)) break;
         if (!readLine(line)) return false;
         if (c == EOF) break;
         const int32_t next = line.number + 1;

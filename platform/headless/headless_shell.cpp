@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "app/frame_loop.h"
+#include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/net_document.h"
 #include "app/shell.h"
+#include "export/mesh_export.h"
 #include "platform/headless/replay_output.h"
 
 namespace {
@@ -21,10 +24,16 @@ struct HeadlessShell {
     int32_t quitCode;
     bool quitTaken;
     bool outputFailed;         // an output file could not be written: the run ends with 1
-    alignas(16) uint8_t screen[kPixelCount * 4];  // the frame last presented
+    // The frame last presented. Shots run right after the present of their pass, before
+    // anything can draw again, so they read the frame image itself and no copy is made.
+    const FrameImage* screen;
 };
 
 HeadlessShell headless;
+
+// Whether a pass's frame may differ from the one just presented; replaceable by tests.
+bool (*mayFrameHaveChanged)() = frameMayHaveChanged;
+int64_t framesPresented;
 
 WindowHandle windowHandle() {
     return &headless;
@@ -51,8 +60,9 @@ void destroyWindow() {
 
 bool runOutputLine(const ScriptLine& line) {
     OutputFailure failure{};
+    const auto* frame = reinterpret_cast<const uint8_t*>(headless.screen->pixels);
     const bool written = line.command == ScriptCommand::kShot
-                             ? writeShot(line.name, headless.screen, &failure)
+                             ? writeShot(line.name, frame, &failure)
                              : keepExport(line.name, &failure);
     if (!written) {
         std::fprintf(stderr, "%s:%d: %s %s%s: %s\n", headless.scriptPath, line.lineNumber,
@@ -63,8 +73,9 @@ bool runOutputLine(const ScriptLine& line) {
 
 // shot and keep take no loop pass: all that come next run on the frame just presented.
 void runOutputLines() {
-    while (!scriptOver() && (nextLine().command == ScriptCommand::kShot ||
-                             nextLine().command == ScriptCommand::kKeep)) {
+    while (!headless.outputFailed && !scriptOver() &&
+           (nextLine().command == ScriptCommand::kShot ||
+            nextLine().command == ScriptCommand::kKeep)) {
         if (!runOutputLine(nextLine())) {
             headless.outputFailed = true;
             return;
@@ -78,21 +89,36 @@ void startUp() {
 }
 
 void present(const FrameImage& image) {
-    std::memcpy(headless.screen, image.pixels, sizeof headless.screen);
+    headless.screen = &image;
+    ++framesPresented;
 }
 
 void pause() {}
 
+bool idleUsedUp() {
+    return !scriptOver() && nextLine().command == ScriptCommand::kIdle &&
+           headless.idlePassesUsed >= nextLine().passes;
+}
+
 bool peekMessage() {
     for (;;) {
         runOutputLines();
-        if (headless.outputFailed || headless.quitPosted) return true;
-        if (scriptOver() || nextLine().command != ScriptCommand::kIdle) return true;
-        if (headless.idlePassesUsed < nextLine().passes) {
-            ++headless.idlePassesUsed;
-            return false;
+        if (headless.outputFailed) return true;
+        if (idleUsedUp()) {
+            advance();  // the lines after it are next, in this same pass
+            continue;
         }
-        advance();  // idle used up: the lines after it are next, in this same pass
+        if (headless.quitPosted) return true;
+        if (scriptOver() || nextLine().command != ScriptCommand::kIdle) return true;
+        // A pass with no message renders the frame again; when nothing that frame depends
+        // on has changed since the one just presented, every pass left of this idle line
+        // would draw and show that same frame, so they are all used up in this one.
+        if (!mayFrameHaveChanged()) {
+            headless.idlePassesUsed = nextLine().passes;
+        } else {
+            ++headless.idlePassesUsed;
+        }
+        return false;
     }
 }
 
@@ -122,6 +148,20 @@ EventResult defaultHandling(WindowHandle, uint32_t message, WParam, LParam) {
     return 0;
 }
 
+// A Tab export (or S's save) that cannot be written is an output like any other: said on
+// stderr, and the run ends with status 1 before a later keep could copy the older file.
+// The export and the default net file are written in OUTDIR; a net file that was opened
+// is named as the command line gave it.
+void reportOutput(const OutputReport& report) {
+    if (report.written) return;
+    const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
+                                   std::strcmp(report.file, kDefaultNetFileName) == 0;
+    const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
+    std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, lineNumber,
+                 inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);
+    headless.outputFailed = true;
+}
+
 void postQuit(int32_t exitCode) {
     headless.quitPosted = true;
     headless.quitCode = exitCode;
@@ -136,12 +176,14 @@ void shutDown(int32_t) {
 
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, nullptr, nullptr, false,
+    postQuit, captureMouse, shutDown, reportOutput, nullptr, false,
 };
 
 }  // namespace
 
 int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char* outputPrefix) {
+    headless = HeadlessShell{};
+    framesPresented = 0;
     headless.script = &script;
     headless.scriptPath = scriptPath;
     headless.outputPrefix = outputPrefix;
@@ -152,4 +194,12 @@ int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char
                      scriptPath, nextLine().lineNumber, skipped, skipped == 1 ? "" : "s");
     }
     return exitCode;
+}
+
+void replaceFrameChangeCheck(bool (*mayHaveChanged)()) {
+    mayFrameHaveChanged = mayHaveChanged != nullptr ? mayHaveChanged : frameMayHaveChanged;
+}
+
+int64_t presentedFrameCount() {
+    return framesPresented;
 }

@@ -11,3 +11,9 @@
 // current directory; `scriptPath` and `outputPrefix` (the output directory as given,
 // with a trailing '/', or empty) only name things in messages on stderr.
 int32_t runReplay(const ReplayScript& script, const char* scriptPath, const char* outputPrefix);
+
+// For tests of the idle passes: replaces the check whether a pass's frame may differ from
+// the one just presented (frameMayHaveChanged; null puts it back), and counts the frames
+// the last run presented.
+void replaceFrameChangeCheck(bool (*mayHaveChanged)());
+int64_t presentedFrameCount();

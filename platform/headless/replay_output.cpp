@@ -11,6 +11,7 @@
 
 #include "export/mesh_export.h"
 #include "platform/headless/file_calls.h"
+#include "platform/headless/output_names.h"
 #include "raster/frame_image.h"
 
 namespace {
@@ -23,47 +24,13 @@ void fail(OutputFailure* failure, const char* file, const char* reason) {
     std::snprintf(failure->reason, sizeof failure->reason, "%s", reason);
 }
 
-int createFile(const char* file) {
-    int descriptor;
-    do {
-        descriptor = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_BINARY, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
-
-// Writes all of the bytes, or returns false with errno set.
-bool writeAll(int descriptor, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(descriptor, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {  // no progress and no reason: do not spin
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Closes and reports the first error, if any, of the writes and the close.
-bool finishFile(int descriptor, bool written, const char* file, OutputFailure* failure) {
-    int error = written ? 0 : errno;
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0) return true;
-    fail(failure, file, std::strerror(error));
+// Replaces `file` whole through the file store, or reports why it could not.
+bool replaceWholeFile(const char* file, const uint8_t* bytes, size_t size,
+                      OutputFailure* failure) {
+    FileFailure stored{};
+    if (replaceFile(file, bytes, size, &stored)) return true;
+    fail(failure, file, stored.reason);
     return false;
-}
-
-bool writeWholeFile(const char* file, const uint8_t* bytes, size_t size,
-                    OutputFailure* failure) {
-    const int descriptor = createFile(file);
-    if (descriptor < 0) {
-        fail(failure, file, std::strerror(errno));
-        return false;
-    }
-    return finishFile(descriptor, writeAll(descriptor, bytes, size), file, failure);
 }
 
 #if BEZIER_REPLAY_PNG
@@ -83,10 +50,14 @@ png_voidp arenaAllocate(png_structp, png_alloc_size_t size) {
 
 void arenaFree(png_structp, png_voidp) {}
 
-// What the PNG callbacks need: where to write, and what went wrong.
+// The encoded picture, built whole in memory and then replaced in one step like every
+// other output. An RGB picture of 1000 x 1000 that does not compress at all takes
+// 3,001,000 bytes of rows in stored deflate blocks, plus a few bytes per block and chunk.
+uint8_t pngBytes[3200 * 1024];
+
+// What the PNG callbacks need: how much is encoded, and what went wrong.
 struct PngTarget {
-    int descriptor;
-    int writeError;          // errno of a failed write, or 0
+    size_t size;
     char libpngReason[128];  // libpng's message when it gave up
 };
 
@@ -100,10 +71,9 @@ void pngError(png_structp png, png_const_charp message) {
 void pngWarning(png_structp, png_const_charp) {}
 
 void pngWrite(png_structp png, png_bytep bytes, png_size_t size) {
-    if (!writeAll(pngTarget.descriptor, bytes, size)) {
-        pngTarget.writeError = errno;
-        png_error(png, "write failed");
-    }
+    if (size > sizeof pngBytes - pngTarget.size) png_error(png, "the picture is too large");
+    std::memcpy(pngBytes + pngTarget.size, bytes, size);
+    pngTarget.size += size;
 }
 
 void pngFlush(png_structp) {}
@@ -148,22 +118,15 @@ bool encodePng(const uint8_t* frame) {
 }
 
 bool writePng(const char* file, const uint8_t* frame, OutputFailure* failure) {
-    const int descriptor = createFile(file);
-    if (descriptor < 0) {
-        fail(failure, file, std::strerror(errno));
-        return false;
-    }
-    pngTarget = PngTarget{descriptor, 0, {}};
+    pngTarget = PngTarget{0, {}};
     pngArenaUsed = 0;
     const bool encoded = encodePng(frame);
     pngArenaUsed = 0;
     if (!encoded) {
-        const int error = pngTarget.writeError;
-        close(descriptor);
-        fail(failure, file, error != 0 ? std::strerror(error) : pngTarget.libpngReason);
+        fail(failure, file, pngTarget.libpngReason);
         return false;
     }
-    return finishFile(descriptor, true, file, failure);
+    return replaceWholeFile(file, pngBytes, pngTarget.size, failure);
 }
 #endif  // BEZIER_REPLAY_PNG
 
@@ -178,7 +141,9 @@ FileName withExtension(const char* name, const char* extension) {
     return file;
 }
 
-uint8_t copyBuffer[64 * 1024];
+// The export as keep read it: the whole file is read before the copy is replaced, so a
+// copy onto a file it reads from can never empty that file.
+uint8_t keptBytes[1024 * 1024];
 
 }  // namespace
 
@@ -186,49 +151,48 @@ bool writeShot(const char* name, const uint8_t* frame, OutputFailure* failure) {
     const FileName raw = withExtension(name, ".bgra");
     const FileName picture = withExtension(name, ".png");
 #if BEZIER_REPLAY_PNG
-    return writeWholeFile(raw.text, frame, kFrameBytes, failure) &&
+    return replaceWholeFile(raw.text, frame, kFrameBytes, failure) &&
            writePng(picture.text, frame, failure);
 #else
     // A build without libpng (the Windows one) writes the raw frame only.
     (void)picture;
-    return writeWholeFile(raw.text, frame, kFrameBytes, failure);
+    return replaceWholeFile(raw.text, frame, kFrameBytes, failure);
 #endif
 }
 
 bool keepExport(const char* name, OutputFailure* failure) {
-    const FileName copy = withExtension(name, ".3ds");
     int source;
     do {
         source = open(kExportFileName, O_RDONLY | O_CLOEXEC | O_BINARY);
     } while (source < 0 && errno == EINTR);
+    const char* readProblem = nullptr;
+    size_t size = 0;
     if (source < 0) {
-        fail(failure, kExportFileName, std::strerror(errno));
+        readProblem = std::strerror(errno);
+    } else {
+        for (;;) {
+            const ssize_t got = read(source, keptBytes + size, sizeof keptBytes - size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                readProblem = std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            size += static_cast<size_t>(got);
+            if (size == sizeof keptBytes) {
+                readProblem = "larger than 1 MiB, the most keep copies";
+                break;
+            }
+        }
+        close(source);
+    }
+    if (readProblem != nullptr) {
+        fail(failure, kExportFileName, readProblem);
         failure->action = "cannot read";
         return false;
     }
-    const int target = createFile(copy.text);
-    if (target < 0) {
-        fail(failure, copy.text, std::strerror(errno));
-        close(source);
-        return false;
-    }
-    bool written = true;
-    for (;;) {
-        const ssize_t got = read(source, copyBuffer, sizeof copyBuffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            fail(failure, kExportFileName, std::strerror(errno));
-            failure->action = "cannot read";
-            close(source);
-            close(target);
-            return false;
-        }
-        if (got == 0) break;
-        if (!writeAll(target, copyBuffer, static_cast<size_t>(got))) {
-            written = false;
-            break;
-        }
-    }
-    close(source);
-    return finishFile(target, written, copy.text, failure);
+    // Copying the export onto itself leaves it as it is.
+    if (isExportName(name)) return true;
+    const FileName copy = withExtension(name, ".3ds");
+    return replaceWholeFile(copy.text, keptBytes, size, failure);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The replay tool's output files, written in the current directory (the output
-// directory of the run). Each file is written whole or the failure is reported; a
-// failed write may leave a partial file behind.
+// directory of the run). Each file is replaced whole through the file store or the
+// failure is reported; a failed write leaves the file that was there as it was.
 
 #include <cstdint>
 
@@ -16,5 +16,6 @@ struct OutputFailure {
 // pick byte), and NAME.png: the same frame as an 8-bit RGB PNG of 1000 x 1000.
 bool writeShot(const char* name, const uint8_t* frame, OutputFailure* failure);
 
-// Copies the export, surface.3ds, to NAME.3ds. Fails when there is no surface.3ds.
+// Copies the export, surface.3ds, to NAME.3ds (nothing to do when that is surface.3ds
+// itself). Fails when there is no surface.3ds to read.
 bool keepExport(const char* name, OutputFailure* failure);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/headless/file_calls.h"
+#include "platform/headless/output_names.h"
 
 namespace {
 
@@ -234,9 +235,12 @@ bool parseArguments(const CommandForm& form, const Words& words, ScriptLine* lin
             return true;
         case Arguments::kName:
             if (!parseName(words.word[1], line->name, parsed)) return false;
-            // surface.3ds copied onto itself would be truncated before it is read.
-            if (form.command == ScriptCommand::kKeep && std::strcmp(line->name, "surface") == 0) {
-                setProblem(parsed, "keep surface would copy surface.3ds onto itself");
+            // Checked on every platform, so that a script means the same everywhere.
+            if (isWindowsDeviceName(line->name)) {
+                setProblem(parsed,
+                           "NAME %s is a device on Windows, not a file (con, prn, aux, nul, "
+                           "com1-com9 and lpt1-lpt9 are, with any extension)",
+                           quote(words.word[1]).text);
                 return false;
             }
             return true;
@@ -336,7 +340,8 @@ bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) 
     close(file);
     if (size > kMaxScriptBytes) {
         appendText(problem->text, sizeof problem->text,
-                   "%s: the script is larger than %d bytes", path, kMaxScriptBytes);
+                   "%s: the script is larger than %d bytes (16 MiB), the most the replay "
+                   "tool reads", path, kMaxScriptBytes);
         return false;
     }
 
@@ -348,7 +353,10 @@ bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) 
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         ++lineNumber;
-        parseScriptLine(text.substr(start, end - start), &parsed);
+        // A line may end in CR LF, as editors on Windows save it.
+        size_t lineEnd = end;
+        if (end < text.size() && lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
+        parseScriptLine(text.substr(start, lineEnd - start), &parsed);
         start = end + 1;
         if (parsed.kind == ParsedLine::kBlank) continue;
         if (parsed.kind == ParsedLine::kProblem) {
@@ -358,7 +366,8 @@ bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) 
         }
         if (script->count == kMaxScriptCommands) {
             appendText(problem->text, sizeof problem->text,
-                       "%s:%d: more than %d commands in one script", path, lineNumber,
+                       "%s:%d: more than %d commands (blank and comment lines not "
+                       "counted), the most one script may hold", path, lineNumber,
                        kMaxScriptCommands);
             return false;
         }

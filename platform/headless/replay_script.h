@@ -10,7 +10,9 @@
 //   shot NAME                      write the frame on screen as NAME.bgra and NAME.png
 //   keep NAME                      copy surface.3ds to NAME.3ds
 //
-// NAME is 1..64 letters, digits, '-', '_' and '.', not starting with '.'.
+// NAME is 1..64 letters, digits, '-', '_' and '.', not starting with '.', and no Windows
+// device name. Lines end in LF or CR LF. A script holds at most kMaxScriptBytes bytes and
+// kMaxScriptCommands commands.
 
 #include <cstdint>
 #include <string_view>

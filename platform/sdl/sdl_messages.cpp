@@ -2,12 +2,35 @@
 
 #include "platform/sdl/virtual_keys.h"
 
-static ShellMessage buttonMessage(const SDL_MouseButtonEvent& button, WindowHandle window) {
+#include <cstdint>
+
+// The window pixel under a position, then the frame pixel shown there. A window that
+// shows the frame one to one at its corner passes positions on as they are.
+static int32_t toFrame(int32_t position, int pixels, int points, int32_t offset, int32_t size) {
+    if (pixels == points && offset == 0 && size == kImageSize) return position;
+    const int64_t pixel = points > 0 ? floorDivide(static_cast<int64_t>(position) * pixels, points) : position;
+    const int64_t held = pixel < INT32_MIN / 2 ? INT32_MIN / 2 : (pixel > INT32_MAX / 2 ? INT32_MAX / 2 : pixel);
+    return frameCoordinateForMessage(static_cast<int32_t>(held), offset, size);
+}
+
+int32_t frameX(const PointerMap& map, int32_t x) {
+    return toFrame(x, map.pixelsWide, map.pointsWide, map.fit.left, map.fit.size);
+}
+
+int32_t frameY(const PointerMap& map, int32_t y) {
+    return toFrame(y, map.pixelsHigh, map.pointsHigh, map.fit.top, map.fit.size);
+}
+
+static LParam framePosition(const PointerMap& map, int32_t x, int32_t y) {
+    return packPosition(frameX(map, x), frameY(map, y));
+}
+
+static ShellMessage buttonMessage(const SDL_MouseButtonEvent& button, WindowHandle window, const PointerMap& map) {
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
     uint32_t code = kWmNull;  // the middle and extra buttons
     if (button.button == SDL_BUTTON_LEFT) code = down ? kWmLButtonDown : kWmLButtonUp;
     if (button.button == SDL_BUTTON_RIGHT) code = down ? kWmRButtonDown : kWmRButtonUp;
-    return ShellMessage{window, code, 0, packPosition(button.x, button.y)};
+    return ShellMessage{window, code, 0, framePosition(map, button.x, button.y)};
 }
 
 static ShellMessage windowMessage(const SDL_WindowEvent& change, WindowHandle window, bool captured) {
@@ -18,14 +41,14 @@ static ShellMessage windowMessage(const SDL_WindowEvent& change, WindowHandle wi
     return ShellMessage{window, kWmNull, 0, 0};
 }
 
-ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captured) {
+ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captured, const PointerMap& map) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
             // With the mouse captured the position may lie outside the client area.
-            return ShellMessage{window, kWmMouseMove, 0, packPosition(event.motion.x, event.motion.y)};
+            return ShellMessage{window, kWmMouseMove, 0, framePosition(map, event.motion.x, event.motion.y)};
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            return buttonMessage(event.button, window);
+            return buttonMessage(event.button, window, map);
         case SDL_KEYDOWN:
             return ShellMessage{window, kWmKeyDown, virtualKeyFor(event.key.keysym), 0};
         case SDL_WINDOWEVENT:

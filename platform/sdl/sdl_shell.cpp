@@ -1,6 +1,8 @@
 // The SDL2 window shell. SDL delivers events, not Windows messages, so this shell also
 // does what Windows does on its own: it folds pending mouse movements into the latest
 // one, keeps the quit message apart from the queue, and reports a lost mouse capture.
+// It shows a frame only when it may differ from the one on screen, and only the rows
+// that changed, and it waits for events while the view is still.
 
 #include "platform/sdl/sdl_shell.h"
 
@@ -10,63 +12,154 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
+#include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "platform/report_text.h"
 #include "platform/sdl/sdl_messages.h"
+#include "platform/sdl/window_picture.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
-static constexpr int kRowBytes = kImageSize * 4;
+static constexpr char kHelpTitle[] = "Bezier surface: controls";
+static constexpr uint32_t kReportShownMs = 4000;  // how long the title tells of a written file
+static constexpr int kIdleWaitMs = 1000;          // the longest wait for an event at a still view
+// A window manager that decorates the window says how, shortly after the window is shown.
+static constexpr uint32_t kBordersWaitMs = 300;
 
 struct SdlShell {
     SDL_Window* window;  // from start-up until the close request or the exit destroys it
     bool captured;       // a held button keeps the mouse captured
     bool quitPosted;     // the quit message is pending; it goes before every queued event
     int32_t quitCode;    // its exit code, valid while quitPosted
+    PointerMap pointer;  // for the window's present size
+    bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
+    SDL_Surface* shown;  // the surface of the last copy, and its size
+    int shownWidth, shownHeight;
+    bool reportShown;    // the title tells of a written file until reportEnds
+    uint32_t reportEnds;
+    bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
+    long copies;
+    char title[sizeof kWindowTitle + 4 + kReportTextSize];
 };
 
 static SdlShell shell;
 
+static SDL_Rect workArea() {
+    SDL_Rect area{0, 0, kImageSize, kImageSize};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// The window's size in pixels is its surface's, the one the picture is drawn into, so the
+// mouse maps through exactly the square the picture fills.
+static void measurePointer() {
+    SDL_GetWindowSize(shell.window, &shell.pointer.pointsWide, &shell.pointer.pointsHigh);
+    const SDL_Surface* surface = SDL_GetWindowSurface(shell.window);
+    shell.pointer.pixelsWide = surface ? surface->w : shell.pointer.pointsWide;
+    shell.pointer.pixelsHigh = surface ? surface->h : shell.pointer.pointsHigh;
+    shell.pointer.fit = fitFrame(shell.pointer.pixelsWide, shell.pointer.pixelsHigh);
+}
+
+// The window with its title bar and borders must lie on the work area: where the window
+// manager's decoration makes it too big, the window shrinks to fit and moves to the work
+// area's corner, and the frame is shown scaled.
+static void fitDecoratedWindow(const SDL_Rect& area, int side) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_GetWindowBordersSize(shell.window, &top, &left, &bottom, &right) != 0 ||
+           top + left + bottom + right == 0) {
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), start + kBordersWaitMs)) return;  // undecorated
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    const int fitting = fittingClientSide(side, area.w, area.h, left + right, top + bottom);
+    if (fitting >= side) return;
+    SDL_SetWindowSize(shell.window, fitting, fitting);
+    SDL_SetWindowPosition(shell.window, area.x + left, area.y + top);
+}
+
 static void startUp() {
     // The window's position is its outer frame's: a window manager puts the title bar at
-    // the screen's corner. Without SDL_WINDOW_RESIZABLE the size is fixed.
-    shell.window = SDL_CreateWindow(kWindowTitle, 0, 0, kImageSize, kImageSize, SDL_WINDOW_SHOWN);
+    // the work area's corner. Where the frame fits, the client area is the frame's size;
+    // the user may resize it, and the frame follows, scaled and centred.
+    const SDL_Rect area = workArea();
+    const int side = fittingClientSide(kImageSize, area.w, area.h, 0, 0);
+    shell.window = SDL_CreateWindow(kWindowTitle, area.x, area.y, side, side,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!shell.window) {
         std::fprintf(stderr, "bezier: cannot create the window: %s\n", SDL_GetError());
         SDL_Quit();
         std::exit(1);
     }
+    SDL_SetWindowMinimumSize(shell.window, 100, 100);
+    fitDecoratedWindow(area, side);
+    measurePointer();
+    shell.wholeDue = true;
+    const char* count = SDL_getenv("BEZIER_COUNT_FRAME_COPIES");
+    shell.countCopies = count && count[0] != '\0';
     // The program reads no text: without text input no input method takes the keys.
     SDL_StopTextInput();
 }
 
-// Copies the frame into the window's own pixels and shows them. The frame's memory order
-// blue, green, red, pick is the window surface's RGB888 (XRGB) on a 24-bit display, so the
-// copy is plain; other displays get a conversion.
+// Puts the frame into the window's own pixels and shows the part that changed. The
+// frame's memory order blue, green, red, pick is the window surface's RGB888 (XRGB) on a
+// 24-bit display, so a copy one to one is plain; other displays get a conversion.
 static void present(const FrameImage& image) {
     if (!shell.window) return;  // closed: the loop draws one more frame before it ends
     SDL_Surface* surface = SDL_GetWindowSurface(shell.window);  // kept by SDL between calls
     if (!surface) return;
-    // A window manager may force another size; the copy stays one to one at the corner.
-    const int width = surface->w < kImageSize ? surface->w : kImageSize;
-    const int height = surface->h < kImageSize ? surface->h : kImageSize;
-    const uint32_t format = surface->format->format;
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels);
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        if (surface->pitch == kRowBytes && width == kImageSize) {
-            std::memcpy(target, image.pixels, static_cast<size_t>(kRowBytes) * static_cast<size_t>(height));
-        } else {
-            for (int row = 0; row < height; ++row) {
-                std::memcpy(target + row * surface->pitch, image.pixels + row * kImageSize,
-                            static_cast<size_t>(width) * 4);
-            }
-        }
-    } else {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, image.pixels, kRowBytes, format,
-                          target, surface->pitch);
+    // SDL makes a new surface as soon as it sees a resize, before the shell takes the
+    // resize event: a new surface holds none of the last frame.
+    if (surface != shell.shown || surface->w != shell.shownWidth || surface->h != shell.shownHeight) {
+        shell.shown = surface;
+        shell.shownWidth = surface->w;
+        shell.shownHeight = surface->h;
+        shell.wholeDue = true;
+        measurePointer();  // and the mouse maps through the new size from now on
     }
-    SDL_UpdateWindowSurface(shell.window);
+    const PictureUpdate update = drawPicture(surface, image, shell.wholeDue);
+    if (SDL_UpdateWindowSurfaceRects(shell.window, update.rects, update.count) == 0) shell.wholeDue = false;
+    if (shell.countCopies) std::fprintf(stderr, "bezier: frame copy %ld\n", ++shell.copies);
 }
 
-static void pauseBetweenFrames() { SDL_Delay(3); }
+// A resize gives the window a new surface, and an expose asks for the picture again: the
+// frame on screen is shown anew at once, whether or not the next pass draws a new one.
+static void showAgain(const SDL_WindowEvent& change) {
+    switch (change.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            measurePointer();
+            shell.wholeDue = true;
+            present(frameImage);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            shell.wholeDue = true;
+            present(frameImage);
+            break;
+        default: break;
+    }
+}
+
+static void restoreTitleWhenDue(uint32_t now) {
+    if (!shell.reportShown || !SDL_TICKS_PASSED(now, shell.reportEnds)) return;
+    shell.reportShown = false;
+    if (shell.window) SDL_SetWindowTitle(shell.window, kWindowTitle);
+}
+
+// The designed 3 ms; then, while the frame on screen is the one the next pass would draw
+// and nothing is pending, a wait for the next event instead of passes that do nothing.
+static void pauseBetweenFrames() {
+    SDL_Delay(3);
+    restoreTitleWhenDue(SDL_GetTicks());
+    if (shell.quitPosted || !shell.window || frameMayHaveChanged()) return;
+    int wait = kIdleWaitMs;
+    if (shell.reportShown) {
+        const int32_t left = static_cast<int32_t>(shell.reportEnds - SDL_GetTicks());
+        wait = left < 1 ? 1 : (left < wait ? left : wait);
+    }
+    SDL_WaitEventTimeout(nullptr, wait);
+}
 
 static bool peekMessage() {
     if (shell.quitPosted) return true;
@@ -103,7 +196,8 @@ static bool takeMessage(ShellMessage* message) {
         return true;
     }
     if (event.type == SDL_MOUSEMOTION) foldPendingMotion(&event);
-    *message = messageFor(event, shell.window, shell.captured);
+    if (event.type == SDL_WINDOWEVENT) showAgain(event.window);
+    *message = messageFor(event, shell.window, shell.captured, shell.pointer);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.
     if (message->message == kWmCaptureChanged) releaseCapture();
@@ -146,9 +240,29 @@ static void shutDown(int32_t) {
     SDL_Quit();
 }
 
+// Tab's export and S's save: a line on stderr, and the title for a few seconds.
+static void reportOutput(const OutputReport& report) {
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
+    if (!shell.window) return;
+    // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
+    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, outcome);
+    SDL_SetWindowTitle(shell.window, shell.title);
+    shell.reportShown = true;
+    shell.reportEnds = SDL_GetTicks() + kReportShownMs;
+}
+
+// F1 or H: the controls in a message box, which holds the loop until it is closed; on the
+// terminal where the system has none to show.
+static void showHelp() {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, kControlsText, shell.window) != 0) {
+        std::fprintf(stderr, "%s:\n%s", kHelpTitle, kControlsText);
+    }
+}
+
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, nullptr, nullptr, false,
+    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, true,
 };
 
 const Shell& sdlShell() { return kShell; }

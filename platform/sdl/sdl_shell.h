@@ -1,6 +1,7 @@
 #pragma once
-// The desktop shell on SDL2: one fixed-size window whose client area shows the frame
-// image one to one, with SDL's event queue feeding the frame loop one message per pass.
+// The desktop shell on SDL2: one window whose client area shows the frame image, one to
+// one where it fits and scaled to fit otherwise, with SDL's event queue feeding the frame
+// loop one message per pass.
 
 #include "app/shell.h"
 

@@ -1,6 +1,6 @@
-// The file service on Windows: write a temporary file in the target's directory, then
-// rename it over the target in one step, so a failed write never leaves a truncated
-// file behind.
+// The file service on Windows: write a temporary file in the target's directory, flush
+// it to the disk, then rename it over the target in one step (written through to the
+// disk), so a failed write or a power loss never leaves a truncated file behind.
 
 #include "export/file_store.h"
 
@@ -59,12 +59,24 @@ bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* 
         return fail(failure, error);
     }
     DWORD error = 0;
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr)) error = GetLastError();
-    else if (written != size) error = ERROR_DISK_FULL;
+    const uint8_t* next = static_cast<const uint8_t*>(bytes);
+    size_t left = size;
+    while (error == 0 && left > 0) {
+        const DWORD piece = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(file, next, piece, &written, nullptr)) error = GetLastError();
+        else if (written == 0) error = ERROR_DISK_FULL;  // no progress: do not spin
+        next += written;
+        left -= written;
+    }
+    // The bytes reach the disk before the name does.
+    if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
     // Only a clean close says the bytes have all reached the file.
     if (!CloseHandle(file) && error == 0) error = GetLastError();
-    if (error == 0 && !MoveFileExA(temporaryName, path, MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
+    if (error == 0 &&
+        !MoveFileExA(temporaryName, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+    }
     if (error != 0) {
         DeleteFileA(temporaryName);
         return fail(failure, error);

@@ -1,16 +1,27 @@
 // The Windows window shell. Start-up, presentation, pause, message retrieval and exit are
 // the USER32, GDI32 and KERNEL32 calls themselves; the window procedure is the program's
 // own dispatcher, so every message reaches it exactly as Windows delivers it.
+//
+// Where the window with its frame does not fit the work area one to one, or the display
+// is scaled (the program is DPI-aware, so the system does not stretch it), the window is
+// made to fit and resizable, the frame is stretched to the largest centred square of the
+// client area, and mouse positions are mapped back to frame pixels before dispatch.
 
 #include "platform/win32/win32_shell.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/input.h"
+#include "platform/frame_fit.h"
+#include "platform/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
+static constexpr char kHelpTitle[] = "Bezier surface: controls";
 // WS_POPUP | WS_CAPTION | WS_SYSMENU: the outer size of a captioned window without a
 // menu. The window itself is created without WS_POPUP but with a minimise box; both give
 // the same frame size.
@@ -19,15 +30,69 @@ static constexpr DWORD kWindowStyle = 0x00CA0000u;  // WS_CAPTION | WS_SYSMENU |
 // IDI_APPLICATION and IDC_ARROW, spelled for the A functions whether or not UNICODE is set.
 static constexpr WORD kApplicationIcon = 32512;
 static constexpr WORD kArrowCursor = 32512;
+// The window that fits: resizable and maximisable too.
+static constexpr DWORD kFittingStyle = kWindowStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
+static constexpr int kDefaultDpi = 96;
+static constexpr DWORD kReportShownMs = 4000;  // how long the title tells of a written file
+static constexpr UINT kWmDpiChanged = 0x02E0;
+
+// A scaled frame goes to the window in bands of rows, scaled here first, so that the
+// picture is exactly the one the mouse mapping assumes (the system's stretch picks
+// neighbouring pixels by rules of its own).
+static constexpr int kBandRows = 64;
+static uint32_t band[kMaxShownSide * kBandRows];
 
 struct Win32Shell {
     HWND window;              // from start-up to exit; gone already after the close box
     HDC deviceContext;        // the window's, kept for the whole run
     BITMAPINFO presentation;  // describes the frame image: 32 bits, rows top-down
+    BITMAPINFO bandHeader;    // describes one band of the scaled frame
     MSG message;              // the loop's buffer; the quit message's wParam is the exit code
+    FrameFit fit;             // where the frame lies in the client area
+    bool reportShown;         // the title tells of a written file until reportEnds
+    DWORD reportEnds;
+    wchar_t title[sizeof kWindowTitle + 4 + kReportTextSize];
 };
 
 static Win32Shell shell;
+
+// The designed window: the frame one to one at the client area's corner.
+static bool designedFit(const FrameFit& fit) { return fit.left == 0 && fit.top == 0 && oneToOne(fit); }
+
+static int screenDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+// The outer window: the designed one where the frame fits the work area one to one on an
+// unscaled display; otherwise the largest square client area the work area holds, at most
+// the frame's size at the display's scale, at the work area's corner.
+struct WindowPlace {
+    DWORD style;
+    int x, y, width, height;
+};
+
+static WindowPlace placeWindow(const RECT& designedOuter) {
+    RECT work = {0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    const int designedWidth = designedOuter.right - designedOuter.left;
+    const int designedHeight = designedOuter.bottom - designedOuter.top;
+    const int dpi = screenDpi();
+    if (dpi == kDefaultDpi && designedWidth <= workWidth && designedHeight <= workHeight) {
+        return WindowPlace{kWindowStyle, 0, 0, designedWidth, designedHeight};
+    }
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRect(&frame, kFittingStyle, FALSE);
+    const int frameWidth = frame.right - frame.left;
+    const int frameHeight = frame.bottom - frame.top;
+    const int side = fittingClientSide(MulDiv(kImageSize, dpi, kDefaultDpi), workWidth, workHeight, frameWidth,
+                                       frameHeight);
+    return WindowPlace{kFittingStyle, work.left, work.top, side + frameWidth, side + frameHeight};
+}
 
 static void startUp() {
     const HINSTANCE module = GetModuleHandleA(nullptr);
@@ -58,20 +123,47 @@ static void startUp() {
     RegisterClassA(&windowClass);
 
     // Messages sent while creating and showing the window reach dispatchEvent, which
-    // handles none of their kinds and passes them on to DefWindowProcA.
-    shell.window = CreateWindowExA(0, kClassName, kWindowTitle, kWindowStyle, 0, 0,
-                                   outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                   nullptr, nullptr, nullptr);
+    // handles none of their kinds and passes them on to DefWindowProcA (through the
+    // shell's default handling, which follows the client area's size).
+    const WindowPlace place = placeWindow(outer);
+    shell.window = CreateWindowExA(0, kClassName, kWindowTitle, place.style, place.x, place.y, place.width,
+                                   place.height, nullptr, nullptr, nullptr, nullptr);
+    RECT client = {0, 0, kImageSize, kImageSize};
+    GetClientRect(shell.window, &client);
+    shell.fit = fitFrame(client.right - client.left, client.bottom - client.top);
     shell.deviceContext = GetDC(shell.window);
     ShowWindow(shell.window, SW_SHOW);
 }
 
 static void present(const FrameImage& image) {
-    StretchDIBits(shell.deviceContext, 0, 0, kImageSize, kImageSize, 0, 0, kImageSize, kImageSize,
-                  image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
+    const FrameFit& fit = shell.fit;
+    if (designedFit(fit)) {
+        StretchDIBits(shell.deviceContext, 0, 0, kImageSize, kImageSize, 0, 0, kImageSize, kImageSize,
+                      image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    BITMAPINFOHEADER& header = shell.bandHeader.bmiHeader;
+    header = shell.presentation.bmiHeader;
+    header.biWidth = fit.size;
+    for (int first = 0; first < fit.size; first += kBandRows) {
+        const int rows = fit.size - first < kBandRows ? fit.size - first : kBandRows;
+        for (int row = 0; row < rows; ++row) scaleFrameRow(image, fit.size, first + row, band + row * fit.size);
+        header.biHeight = -rows;
+        StretchDIBits(shell.deviceContext, fit.left, fit.top + first, fit.size, rows, 0, 0, fit.size, rows, band,
+                      &shell.bandHeader, DIB_RGB_COLORS, SRCCOPY);
+    }
 }
 
-static void pauseBetweenFrames() { Sleep(3); }
+static void restoreTitleWhenDue() {
+    if (!shell.reportShown || static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
+    shell.reportShown = false;
+    SetWindowTextA(shell.window, kWindowTitle);
+}
+
+static void pauseBetweenFrames() {
+    Sleep(3);
+    restoreTitleWhenDue();
+}
 
 static bool peekMessage() { return PeekMessageA(&shell.message, nullptr, 0, 0, PM_NOREMOVE) != 0; }
 
@@ -85,16 +177,50 @@ static bool takeMessage(ShellMessage* message) {
     return result != 0;
 }
 
+static bool carriesPosition(UINT message) {
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+}
+
 static void dispatchMessage(const ShellMessage&) {
     // The loop dispatches the message it has just taken, so the full MSG record, with
     // the time and cursor fields that TranslateMessage reads, is still in the buffer.
+    // A position in a scaled window becomes the frame pixel shown there.
+    MSG& taken = shell.message;
+    if (carriesPosition(taken.message) && !designedFit(shell.fit)) {
+        const FrameFit& fit = shell.fit;
+        taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),
+                                    frameCoordinateForMessage(positionY(taken.lParam), fit.top, fit.size));
+    }
     TranslateMessage(&shell.message);
     DispatchMessageA(&shell.message);
 }
 
+// The frame follows the client area's size; a resize has the whole client area erased,
+// black while the frame is scaled, and the next frame's copy fills the square.
+static void followClientSize(HWND window, WParam kind, LParam size) {
+    if (kind == SIZE_MINIMIZED) return;
+    shell.fit = fitFrame(positionX(size) & 0xFFFF, positionY(size) & 0xFFFF);
+    if (!designedFit(shell.fit)) InvalidateRect(window, nullptr, TRUE);
+}
+
 static EventResult defaultHandling(WindowHandle window, uint32_t message, WParam wParam,
                                    LParam lParam) {
-    return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
+    const HWND handle = static_cast<HWND>(window);
+    if (message == WM_SIZE) followClientSize(handle, wParam, lParam);
+    if (message == WM_ERASEBKGND && !designedFit(shell.fit)) {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(handle, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    if (message == kWmDpiChanged) {
+        // Moved to a display of another scale: the size the system suggests for it.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    return DefWindowProcA(handle, message, wParam, lParam);
 }
 
 static void postQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
@@ -115,9 +241,40 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
+// Appends ANSI text to a wide buffer as the system's code page reads it.
+static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* text) {
+    const int written = MultiByteToWideChar(CP_ACP, 0, text, -1, to + at, static_cast<int>(capacity - at));
+    if (written > 0) return at + static_cast<size_t>(written) - 1;
+    to[at] = L'\0';
+    return at;
+}
+
+// Tab's export and S's save: a line on stderr, and the title for a few seconds.
+static void reportOutput(const OutputReport& report) {
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
+    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
+    size_t at = appendWide(shell.title, 0, capacity, kWindowTitle);
+    at = appendWide(shell.title, at, capacity, " ");
+    if (at + 2 < capacity) {
+        shell.title[at++] = L'\x2013';  // an en dash
+        shell.title[at] = L'\0';
+    }
+    at = appendWide(shell.title, at, capacity, " ");
+    appendWide(shell.title, at, capacity, outcome);
+    SetWindowTextW(shell.window, shell.title);
+    shell.reportShown = true;
+    shell.reportEnds = GetTickCount() + kReportShownMs;
+}
+
+// F1 or H: the controls in the system's message box, which holds the loop until closed.
+static void showHelp() {
+    MessageBoxA(shell.window, kControlsText, kHelpTitle, MB_OK | MB_ICONINFORMATION);
+}
+
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, nullptr, nullptr, false,
+    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false,
 };
 
 const Shell& win32Shell() { return kShell; }

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,9 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
               "Try 'bezier-replay --help' for more information.\n");
 
     // The version is the project's, configured into the build: x.y.z.
-    EXPECT_TRUE(std::regex_match(kProgramVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
-        << kProgramVersion;
+    int major = 0, minor = 0, patch = 0, length = -1;
+    EXPECT_EQ(std::sscanf(kProgramVersion, "%d.%d.%d%n", &major, &minor, &patch, &length), 3);
+    EXPECT_EQ(length, static_cast<int>(std::strlen(kProgramVersion))) << kProgramVersion;
     const CommandLineReply version =
         commandLineReply(Program::Viewer, parse(Program::Viewer, {"--version"}));
     EXPECT_TRUE(version.toStandardOutput);

@@ -7,6 +7,13 @@
 //                                    images (the 4th byte, the pick byte, is ignored)
 //   x11_helper marker FILE           prints "X Y K" for a pixel whose pick byte names
 //                                    control point K: a press there picks that point
+//   x11_helper shows WINDOW FILE     compares the window's whole client area with the
+//                                    frame FILE as the program shows it at that size:
+//                                    scaled to the centred square, black around it
+//   x11_helper to-client W H X Y     prints the client position, in a W x H client area,
+//                                    of the pixel that shows frame pixel (X, Y)
+//   x11_helper to-frame W H X Y      prints the frame pixel that client position (X, Y)
+//                                    of a W x H client area shows; the mouse maps so too
 // WINDOW is an X window id as xdotool prints it. Exit status 0 on success (compare: the
 // images are identical), 1 otherwise.
 
@@ -17,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/frame_fit.h"
 
 namespace {
 
@@ -150,6 +159,65 @@ int findMarker(const char* path) {
     return 0;
 }
 
+// The client pixel nearest to the middle of frame pixel `frame`'s area, one that shows it.
+int32_t clientCoordinate(int32_t frame, int32_t offset, int32_t size) {
+    int32_t client = offset + static_cast<int32_t>(floorDivide((2 * static_cast<int64_t>(frame) + 1) * size, 2 * kSize));
+    while (frameCoordinate(client, offset, size) > frame) --client;
+    while (frameCoordinate(client, offset, size) < frame) ++client;
+    return client;
+}
+
+int mapPosition(bool toClient, char** argv) {
+    const FrameFit fit = fitFrame(std::atoi(argv[2]), std::atoi(argv[3]));
+    const int32_t x = std::atoi(argv[4]), y = std::atoi(argv[5]);
+    if (toClient) {
+        std::printf("%d %d\n", clientCoordinate(x, fit.left, fit.size), clientCoordinate(y, fit.top, fit.size));
+    } else {
+        std::printf("%d %d\n", frameCoordinate(x, fit.left, fit.size), frameCoordinate(y, fit.top, fit.size));
+    }
+    return 0;
+}
+
+int compareShown(Window window, const char* path) {
+    if (!readImage(path, second)) return 1;
+    Display* display = openDisplay();
+    if (!display) return 1;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "x11_helper: cannot read window 0x%lx\n", window);
+        return 1;
+    }
+    const FrameFit fit = fitFrame(attributes.width, attributes.height);
+    long differing = 0;
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const uint8_t shown[3] = {channel(pixel, image->blue_mask), channel(pixel, image->green_mask),
+                                      channel(pixel, image->red_mask)};
+            const bool inside = x >= fit.left && x < fit.left + fit.size && y >= fit.top && y < fit.top + fit.size;
+            uint8_t expected[3] = {0, 0, 0};
+            if (inside) {
+                const size_t at = (static_cast<size_t>(frameCoordinate(y, fit.top, fit.size)) * kSize +
+                                   static_cast<size_t>(frameCoordinate(x, fit.left, fit.size))) * 4;
+                std::memcpy(expected, second + at, 3);
+            }
+            if (std::memcmp(shown, expected, 3) == 0) continue;
+            if (differing++ == 0) {
+                std::printf("the first difference at (%d, %d) of %dx%d: B,G,R %u,%u,%u, expected %u,%u,%u\n", x, y,
+                            attributes.width, attributes.height, shown[0], shown[1], shown[2], expected[0],
+                            expected[1], expected[2]);
+            }
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    if (differing != 0) std::printf("%ld pixels differ\n", differing);
+    return differing == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +225,10 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "capture") == 0) return captureWindow(windowArgument(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return compareImages(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "marker") == 0) return findMarker(argv[2]);
-    std::fprintf(stderr, "usage: x11_helper close WINDOW | capture WINDOW FILE | compare A B | marker FILE\n");
+    if (argc == 4 && std::strcmp(argv[1], "shows") == 0) return compareShown(windowArgument(argv[2]), argv[3]);
+    if (argc == 6 && std::strcmp(argv[1], "to-client") == 0) return mapPosition(true, argv);
+    if (argc == 6 && std::strcmp(argv[1], "to-frame") == 0) return mapPosition(false, argv);
+    std::fprintf(stderr, "usage: x11_helper close WINDOW | capture WINDOW FILE | compare A B | marker FILE |\n"
+                 "       shows WINDOW FILE | to-client W H X Y | to-frame W H X Y\n");
     return 1;
 }

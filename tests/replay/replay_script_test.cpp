@@ -64,6 +64,7 @@ TEST(ScriptLine, ReadsTheArgumentsOfEveryCommand) {
         {"shot a.", kShot, 0, 0, 0, 0, "a."},
         {"keep export#1", kKeep, 0, 0, 0, 0, "export"},
         {"keep surface2", kKeep, 0, 0, 0, 0, "surface2"},
+        {"keep surface", kKeep, 0, 0, 0, 0, "surface"},  // onto itself: left as it is
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -169,7 +170,8 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
         {"keep a*", "NAME \"a*\" may hold only letters, digits, '-', '_' and '.'"},
         {longName.c_str(),
          "NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" is longer than 64 characters"},
-        {"keep surface", "keep surface would copy surface.3ds onto itself"},
+        {"shot con", "NAME \"con\" is a device on Windows, not a file (con, prn, aux, nul, "
+                     "com1-com9 and lpt1-lpt9 are, with any extension)"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -177,6 +179,26 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
         parseScriptLine(c.text, &parsed);
         ASSERT_EQ(parsed.kind, ParsedLine::kProblem);
         EXPECT_STREQ(parsed.problem, c.problem);
+    }
+}
+
+// Windows opens a device, not a file, for these stems with any extension; a script naming
+// one is refused everywhere, so that it means the same on every platform.
+TEST(ScriptLine, RefusesWindowsDeviceNames) {
+    for (const char* text : {"shot con", "shot CON", "keep nul", "shot Aux.tar.gz", "keep prn.x",
+                             "shot com1", "keep COM9.frame", "shot lpt1", "shot LpT9"}) {
+        SCOPED_TRACE(text);
+        ParsedLine parsed;
+        parseScriptLine(text, &parsed);
+        ASSERT_EQ(parsed.kind, ParsedLine::kProblem);
+        EXPECT_NE(std::string(parsed.problem).find("is a device on Windows"), std::string::npos);
+    }
+    for (const char* text : {"shot console", "shot com0", "shot com10", "keep lpt", "shot nul_",
+                             "shot a.con", "shot con-1", "keep aux1"}) {
+        SCOPED_TRACE(text);
+        ParsedLine parsed;
+        parseScriptLine(text, &parsed);
+        EXPECT_EQ(parsed.kind, ParsedLine::kCommand) << parsed.problem;
     }
 }
 
@@ -196,6 +218,25 @@ TEST(ScriptFile, KeepsTheCommandsWithTheirLineNumbers) {
     EXPECT_EQ(script.lines[2].command, kIdle);
     EXPECT_EQ(script.lines[2].passes, 3);
     EXPECT_EQ(script.lines[2].lineNumber, 6);
+}
+
+TEST(ScriptFile, ReadsLinesEndingInCarriageReturnAndLineFeed) {
+    ScratchDirectory directory;
+    const auto file = directory.path / "s.txt";
+    writeWholeFile(file, "# saved on Windows\r\n\r\nshot a\r\nmove 1 2\r\nidle 3\r\n");
+    ScriptProblem problem{};
+    ASSERT_TRUE(loadScript(file.c_str(), &script, &problem)) << problem.text;
+    ASSERT_EQ(script.count, 3);
+    EXPECT_STREQ(script.lines[0].name, "a");
+    EXPECT_EQ(script.lines[0].lineNumber, 3);
+    EXPECT_EQ(script.lines[1].y, 2);
+    EXPECT_EQ(script.lines[2].passes, 3);
+
+    // Only one CR before the LF is a line end; any other CR is still part of the line.
+    writeWholeFile(file, "shot a\r\r\n");
+    EXPECT_FALSE(loadScript(file.c_str(), &script, &problem));
+    EXPECT_EQ(std::string(problem.text),
+              file.string() + ":1: NAME \"a\\x0D\" may hold only letters, digits, '-', '_' and '.'");
 }
 
 TEST(ScriptFile, NamesTheFileAndTheLineOfTheFirstProblem) {
@@ -228,14 +269,16 @@ TEST(ScriptFile, HoldsUpToItsLimits) {
     writeWholeFile(file, text + "\n# the line after the limit\nshot a\n");
     EXPECT_FALSE(loadScript(file.c_str(), &script, &problem));
     EXPECT_EQ(std::string(problem.text),
-              file.string() + ":100003: more than 100000 commands in one script");
+              file.string() + ":100003: more than 100000 commands (blank and comment lines not "
+                              "counted), the most one script may hold");
 
     writeWholeFile(file, std::string(kMaxScriptBytes, '\n'));
     EXPECT_TRUE(loadScript(file.c_str(), &script, &problem)) << problem.text;
     writeWholeFile(file, std::string(kMaxScriptBytes + 1, '\n'));
     EXPECT_FALSE(loadScript(file.c_str(), &script, &problem));
     EXPECT_EQ(std::string(problem.text),
-              file.string() + ": the script is larger than 16777216 bytes");
+              file.string() + ": the script is larger than 16777216 bytes (16 MiB), the most "
+                              "the replay tool reads");
 }
 
 }  // namespace

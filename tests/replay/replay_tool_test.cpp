@@ -134,29 +134,28 @@ TEST(ReplayOutput, KeepCopiesTheExport) {
 TEST(ReplayOutput, AFileThatCannotBeWrittenEndsTheRunWithStatus1) {
     struct Failure {
         std::vector<std::string> lines;
-        const char* blocker;  // made in out/ before the run
-        bool toDevFull;       // a link to /dev/full rather than a directory
+        const char* blocker;  // a directory made in out/ before the run
         std::string error;
     };
     const Failure cases[] = {
-        {{"shot a", "shot b"}, "a.bgra", false,
+        {{"shot a", "shot b"}, "a.bgra",
          "script.txt:1: cannot write out/a.bgra: Is a directory"},
-        {{"shot a", "shot b"}, "a.png", true,
-         "script.txt:1: cannot write out/a.png: No space left on device"},
-        {{"idle 2", "key tab", "keep e", "shot b"}, "e.3ds", false,
+        {{"shot a", "shot b"}, "a.png",
+         "script.txt:1: cannot write out/a.png: Is a directory"},
+        {{"idle 2", "key tab", "keep e", "shot b"}, "e.3ds",
          "script.txt:3: cannot write out/e.3ds: Is a directory"},
-        {{"keep e", "shot b"}, nullptr, false,
+        {{"keep e", "shot b"}, nullptr,
          "script.txt:1: cannot read out/surface.3ds: No such file or directory"},
+        {{"key tab", "idle 1", "shot b"}, "surface.3ds",
+         "script.txt:1: cannot write out/surface.3ds: Is a directory"},
+        {{"key 0x53", "shot b"}, "surface.bpt",
+         "script.txt:1: cannot write out/surface.bpt: Is a directory"},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.error);
         ScratchDirectory directory;
         fs::create_directory(directory.path / "out");
-        if (c.blocker != nullptr && c.toDevFull) {
-            fs::create_symlink("/dev/full", directory.path / "out" / c.blocker);
-        } else if (c.blocker != nullptr) {
-            fs::create_directory(directory.path / "out" / c.blocker);
-        }
+        if (c.blocker != nullptr) fs::create_directory(directory.path / "out" / c.blocker);
         const ReplayRun run = replayLines(directory, c.lines);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, c.error + "\n");
@@ -192,6 +191,34 @@ TEST(ReplayLoop, APressAMoveAndAReleaseDrawThePointAtItsNewPlace) {
     EXPECT_EQ(a.pick(293, 356), 255);
 }
 
+TEST(ReplayScriptCheck, AScriptWithWindowsLineEndsReplaysTheSame) {
+    ScratchDirectory plain;
+    ASSERT_EQ(replayLines(plain, kDragOfPoint5).exitCode, 0);
+    ScratchDirectory windows;
+    std::string text;
+    for (const std::string& line : kDragOfPoint5) text += line + "\r\n";
+    writeWholeFile(windows.path / "script.txt", text);
+    const ReplayRun run = runReplayTool({"script.txt", "out"}, windows.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(loadShot(windows, "a").bytes, loadShot(plain, "a").bytes);
+}
+
+TEST(ReplayOutput, KeepOntoTheExportItselfLeavesItAsItIs) {
+    ScratchDirectory directory;
+    const ReplayRun run = replayLines(directory, {"key tab", "keep surface", "keep k"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string exported = readWholeFile(directory.path / "out" / "surface.3ds");
+    EXPECT_EQ(exported.size(), 6713u);
+    EXPECT_EQ(readWholeFile(directory.path / "out" / "k.3ds"), exported);
+    EXPECT_EQ(directoryNames(directory.path / "out"), (Names{"k.3ds", "surface.3ds"}));
+
+    ScratchDirectory none;
+    const ReplayRun missing = replayLines(none, {"keep surface"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errors,
+              "script.txt:1: cannot read out/surface.3ds: No such file or directory\n");
+}
+
 TEST(ReplayLoop, IdlePassesCarryNoMessage) {
     ScratchDirectory plain;
     ASSERT_EQ(replayLines(plain, kDragOfPoint5).exitCode, 0);
@@ -218,6 +245,10 @@ TEST(ReplayLoop, AQuitEndsTheRunAndTheRestIsSkipped) {
          "script.txt:3: the quit message ended the replay: 1 script line skipped\n"},
         {{"key esc", "idle 2147483647", "shot x"}, {},
          "script.txt:2: the quit message ended the replay: 2 script lines skipped\n"},
+        // An idle line with no passes is used up at once, after a quit as anywhere else.
+        {{"close", "idle 0", "shot c"}, {"c.bgra", "c.png"}, ""},
+        {{"key esc", "idle 0", "idle 0", "shot c", "idle 1", "shot d"}, {"c.bgra", "c.png"},
+         "script.txt:5: the quit message ended the replay: 2 script lines skipped\n"},
         {{"shot a", "key esc", "shot b"}, {"a.bgra", "a.png", "b.bgra", "b.png"}, ""},
         {{"close"}, {}, ""},
         {{"shot a"}, {"a.bgra", "a.png"}, ""},

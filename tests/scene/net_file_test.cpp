@@ -169,10 +169,14 @@ TEST_F(NetFileTest, EachFaultNamesItsLine) {
     }
 }
 
-TEST_F(NetFileTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+TEST_F(NetFileTest, AFileThatCannotBeReadIsNamedWithTheReason) {
     const std::string missing = (directory / "missing.bpt").string();
+    const std::string folder = (directory / "folder.bpt").string();
+    std::filesystem::create_directory(folder);
     EXPECT_FALSE(readNetFile(missing.c_str(), &file, problem, sizeof problem));
     EXPECT_EQ(std::string(problem), missing + ": cannot be opened: No such file or directory");
+    EXPECT_FALSE(readNetFile(folder.c_str(), &file, problem, sizeof problem));
+    EXPECT_EQ(std::string(problem), folder + ": cannot be read: Is a directory");
 }
 
 }  // namespace

@@ -18,123 +18,14 @@ set -u
 bezier=$1
 replay=$2
 helper=$3
-title='Bezier surfces  SSE2'
+test_name="desktop e2e"
 burst_moves=3000
 # A few frames of about 5 ms, with room for a loaded machine. A backlog would take seconds:
 # every message queued behind the burst costs a frame, at least the 3 ms pause.
 burst_bound_ms=250
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-desktop-e2e.XXXXXX")
-xvfb_pid=
-bezier_pid=
-passed=0
-
-stop_process() {  # PID: asks it to end, then makes it
-    local pid=$1 tries=0
-    kill "$pid" 2>/dev/null || return 0
-    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-
-cleanup() {
-    [ -n "$bezier_pid" ] && stop_process "$bezier_pid"
-    [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
-    if [ $passed -eq 1 ]; then
-        rm -rf "$work"
-    else
-        echo "desktop e2e: the files of this run are kept in $work"
-    fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: desktop e2e: $*"
-    exit 1
-}
-
-step() {
-    echo "desktop e2e: $*"
-}
-
-# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after
-# SECONDS.
-wait_until() {
-    local deadline=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        [ "$(date +%s%N)" -lt $deadline ] || return 1
-        sleep 0.05
-    done
-}
-
-x() {  # xdotool, bounded
-    timeout 30 xdotool "$@" || fail "xdotool $1 failed"
-}
-
-for tool in Xvfb xdotool xwininfo xprop timeout od cmp; do
-    command -v $tool >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
-done
-
-# --- the display -------------------------------------------------------------------------
-
-# -displayfd picks a free display and writes its number once the server accepts clients;
-# -noreset keeps it from resetting, and refusing clients meanwhile, when the last one leaves.
-Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 10 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_FRAMEBUFFER_ACCELERATION
-# In a sanitizer build: the system's SDL, D-Bus and X libraries keep some memory to the
-# end, which would count as leaks of the program's own.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-step "Xvfb on display $DISPLAY"
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')  # focusing it takes the focus away
-
-# --- helpers around the program ------------------------------------------------------------
-
-window=
-
-find_window() {
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)
-    [ -n "$window" ]
-}
-
-# start_bezier DIR: the program in working directory DIR, and its window.
-start_bezier() {
-    mkdir -p "$1"
-    (cd "$1" && exec "$bezier") >"$1/stdout" 2>"$1/stderr" &
-    bezier_pid=$!
-    wait_until 10 find_window || fail "no visible window titled '$title' (stderr: $(cat "$1/stderr"))"
-    # What a window manager does for a new window: give it the keyboard focus.
-    wait_until 10 focus_window "$1/focus.log" || fail "cannot focus the window: $(cat "$1/focus.log")"
-}
-
-focus_window() {  # LOG
-    find_window && timeout 2 xdotool windowfocus --sync "$window" 2>"$1"
-}
-
-# expect_exit CODE WHAT: the program ends by itself within 10 s, with CODE.
-expect_exit() {
-    wait_until 10 bash -c "! kill -0 $bezier_pid 2>/dev/null" || fail "$2: the program did not end"
-    wait "$bezier_pid"
-    local code=$?
-    bezier_pid=
-    [ $code -eq "$1" ] || fail "$2: exit code $code, expected $1"
-    ! find_window || fail "$2: the window is still there"
-}
-
-# replay_frame NAME SCRIPT: bezier-replay draws SCRIPT (one message per line) and writes
-# the last frame as $work/NAME/NAME.bgra.
-replay_frame() {
-    printf '%s\n' "$2" "shot $1" >"$work/$1.replay"
-    timeout 60 "$replay" "$work/$1.replay" "$work/$1" >"$work/$1.log" 2>&1 ||
-        fail "bezier-replay $1: $(cat "$work/$1.log")"
-}
+source "$(dirname "$0")/e2e_common.sh"
+start_display 1280x1100
 
 # window_shows NAME: the window's client area has the blue, green and red bytes of
 # $work/NAME/NAME.bgra. capture_time: when the capture began.
@@ -155,15 +46,13 @@ expect_frame() {
 start_bezier "$work/run1"
 step "run 1: window $window"
 
-# The window: its title, a 1000 x 1000 client area that cannot be resized, at the corner.
+# The window: its title, a 1000 x 1000 client area at the corner, where the frame fits
+# one to one.
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "the title is '$(xdotool getwindowname "$window")'"
 geometry=$(xwininfo -id "$window")
 for line in 'Absolute upper-left X:  0' 'Absolute upper-left Y:  0' 'Width: 1000' 'Height: 1000'; do
     grep -q "$line\$" <<<"$geometry" || fail "window geometry: expected '$line' in: $geometry"
 done
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q 'minimum size: 1000 by 1000' <<<"$hints" && grep -q 'maximum size: 1000 by 1000' <<<"$hints" ||
-    fail "the window can be resized: $hints"
 
 session=""
 replay_frame first "$session"

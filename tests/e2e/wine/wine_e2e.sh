@@ -13,8 +13,18 @@
 # the window (the release still arrives because the program captures the mouse); Space;
 # a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
 # and surface.3ds against bezier-replay; Esc, exit code 0.
-# Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail and
-# leave nothing behind; Space; a close request from the X side; exit code 0.
+# Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail,
+# say so on stderr and in the title, and leave nothing behind; Space; a close request
+# from the X side; exit code 0.
+# Run 3, on a 1366 x 768 screen, where the window does not fit one to one: the client area
+# lies on the screen and shows the frame scaled; a turn, Space and a drag of a marker
+# pressed where the scaled frame shows it, then Tab: the picture and surface.3ds are
+# bezier-replay's for the frame positions the client positions map to; the title says
+# what Tab wrote; F1 shows the controls in a message box, closed with Return; the window
+# resized to a wide shape shows the frame between black bars, and a turn there is the
+# replay's; Esc.
+# Run 4, on a display scaled to 150 % with room for the frame at that scale: the client
+# area is 1500 x 1500, and the same gestures as in run 3 give the replay's results.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -213,15 +223,24 @@ log "replay: marker $marker dragged from ($pressX, $pressY) to ($dropX, $dropY),
 
 # --- The X server and the Wine prefix --------------------------------------------------
 
+screenWidth=1280
+screenHeight=1100
+
+# startDisplay WIDTH HEIGHT: a private X server with one screen of that size.
+startDisplay() {
+    screenWidth=$1
+    screenHeight=$2
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${screenWidth}x${screenHeight}x24" -nolisten tcp -noreset 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfbPid=$!
+    displayReady() { grep -q '^[0-9][0-9]*$' "$work/display"; }
+    waitFor 15 "Xvfb to start" displayReady
+    export DISPLAY=":$(cat "$work/display")"
+}
+
 started=$(now)
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-displayReady() { grep -q '^[0-9][0-9]*$' "$work/display"; }
-waitFor 15 "Xvfb to start" displayReady
-display=$(cat "$work/display")
-export DISPLAY=":$display"
+startDisplay 1280 1100
 unset WAYLAND_DISPLAY
 
 mkdir -p "$work/home"
@@ -240,12 +259,12 @@ log "Xvfb on $DISPLAY and a new Wine prefix: $(since "$started") s"
 
 # --- Driving the window ---------------------------------------------------------------
 
-startViewer() {
-    local dir=$1
+startViewer() {  # DIR [GEOMETRY PATTERN, by default the 1000 x 1000 client area]
+    local dir=$1 expected=${2:-1000x1000+*}
     mkdir -p "$dir"
     # The pointer rests outside the client area, so the window appears with no movement
     # over it and sees only the test's own.
-    timeout 5 xdotool mousemove 1279 1099 || fail "xdotool cannot reach $DISPLAY"
+    timeout 5 xdotool mousemove $((screenWidth - 1)) $((screenHeight - 1)) || fail "xdotool cannot reach $DISPLAY"
     (cd "$dir" && exec wine "$exe") >"$dir.log" 2>&1 &
     viewerPid=$!
     findWindow() {
@@ -258,9 +277,10 @@ startViewer() {
     geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF }
         /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
         END { print w "x" h "+" x "+" y }')
+    # shellcheck disable=SC2254
     case $geometry in
-        1000x1000+*) ;;
-        *) fail "the window's X window is $geometry, not the 1000x1000 client area" ;;
+        $expected) ;;
+        *) fail "the window's X window is $geometry, not the client area $expected" ;;
     esac
     windowGeometry=$geometry
     # No window manager gives the window the keyboard focus: the test does.
@@ -370,11 +390,166 @@ waitForPicture first 30
 mouse key Tab space
 waitForPicture spaced 15
 [ -d "$runDir/surface.3ds" ] || fail "a failed export replaced the directory surface.3ds"
+grep -q '^bezier: could not write surface.3ds: .*; the previous file is unchanged' "$runDir.log" ||
+    fail "a failed export said nothing on stderr: $(cat "$runDir.log")"
+windowTitle=
+failureTitle() {
+    windowTitle=$(timeout 5 xdotool getwindowname "$window")
+    [[ $windowTitle == "$kTitle – could not write surface.3ds: "?*"; the previous file is unchanged" ]]
+}
+waitFor 3 "the title to say that the export failed" failureTitle
+log "run 2: the title says '$windowTitle'"
 leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "a failed export left files behind: $leftovers"
 log "run 2: a failed export left the working directory as it was"
 timeout 10 "$x11Helper" close "$window" || fail "the close request could not be sent"
 waitForExit "the close request"
 log "run 2 took $(since "$started") s"
+
+# Runs 3 and 4 use the same Wine prefix on new X servers.
+restartDisplay() {  # WIDTH HEIGHT
+    timeout 10 wineserver -k >/dev/null 2>&1
+    kill "$xvfbPid" 2>/dev/null
+    wait "$xvfbPid" 2>/dev/null
+    startDisplay "$1" "$2"
+    timeout 30 wineserver -p >"$work/wineserver.log" 2>&1 || fail "wineserver did not start again"
+}
+
+# The client area shows the replay's frame NAME, scaled as the program scales it.
+showsScaled() { "$x11Helper" shows "$window" "$replayDir/$1/$1.bgra" >"$work/shows.log" 2>&1; }
+waitForScaled() {  # NAME
+    waitFor 15 "the scaled picture '$1' ($(cat "$work/shows.log" 2>/dev/null))" showsScaled "$1"
+}
+toFrame() { "$x11Helper" to-frame "$clientW" "$clientH" "$1" "$2"; }
+
+# startScaledViewer RUN: the program in $work/RUN, its client area a square wholly on
+# the screen, showing the first frame scaled.
+startScaledViewer() {
+    local name=${1/run/run }
+    runDir=$work/$1
+    startViewer "$runDir" '*'
+    read -r clientW clientH clientX clientY <<<"$(tr 'x+' '  ' <<<"$windowGeometry")"
+    [ "$clientW" -eq "$clientH" ] || fail "$name: the client area is $windowGeometry"
+    [ "$clientX" -ge 0 ] && [ "$clientY" -ge 0 ] && [ $((clientX + clientW)) -le $screenWidth ] &&
+        [ $((clientY + clientH)) -le $screenHeight ] || fail "$name: the client area $windowGeometry is not on the screen"
+    waitForScaled first
+    log "$name: the client area $windowGeometry lies on the ${screenWidth}x${screenHeight} screen and shows the first frame scaled"
+}
+
+# scaledSession RUN: a turn, Space, the drag of a marker pressed at the position that
+# shows it, and Tab; the picture and surface.3ds against the replay's for the mapped
+# positions (frames RUN-turned and RUN-final), and the title. The replay script so far
+# is left in scaledScript.
+readonly scaledTurn='220 220  300 200  420 150  520 120'
+scaledSession() {
+    local run=$1 name=${1/run/run } startX startY marker markerX markerY pressX pressY dropX dropY
+    read -r startX startY <<<"$(pathStart "$scaledTurn")"
+    scaledScript="move $(toFrame "$startX" "$startY")
+rdown $(toFrame "$startX" "$startY")
+move $(toFrame $(pathEnd "$scaledTurn"))
+rup $(toFrame $(pathEnd "$scaledTurn"))
+key space"
+    runReplay "$run-turned" <<<"$scaledScript
+shot $run-turned"
+    read -r marker markerX markerY < <(visibleMarker "$replayDir/$run-turned/$run-turned.bgra") ||
+        fail "$name: the turned, filled frame shows no marker"
+    read -r pressX pressY < <("$x11Helper" to-client "$clientW" "$clientH" "$markerX" "$markerY")
+    dropX=$((pressX + (pressX < clientW / 2 ? 40 : -40)))
+    dropY=$((pressY + (pressY < clientH / 2 ? 30 : -30)))
+    scaledScript+="
+move $(toFrame "$pressX" "$pressY")
+ldown $(toFrame "$pressX" "$pressY")
+move $(toFrame "$dropX" "$dropY")
+lup $(toFrame "$dropX" "$dropY")
+key tab"
+    runReplay "$run-final" <<<"$scaledScript
+shot $run-final"
+    cmp -s "$replayDir/$run-turned/$run-turned.bgra" "$replayDir/$run-final/$run-final.bgra" &&
+        fail "$name: the drag of marker $marker changed nothing in the replay"
+
+    mouse mousemove --window "$window" "$startX" "$startY"
+    mouse mousedown 3
+    glide "$scaledTurn"
+    mouse mouseup 3
+    mouse key space
+    waitForScaled "$run-turned"
+    mouse mousemove --window "$window" "$pressX" "$pressY"
+    mouse mousedown 1
+    mouse mousemove --window "$window" $(((pressX + dropX) / 2)) $(((pressY + dropY) / 2))
+    mouse mousemove --window "$window" "$dropX" "$dropY"
+    mouse mouseup 1
+    mouse key Tab
+    waitFor 15 "surface.3ds after Tab" exportReady
+    waitForScaled "$run-final"
+    cmp -s "$runDir/surface.3ds" "$replayDir/$run-final/surface.3ds" ||
+        fail "$name: surface.3ds differs from the replay's for the mapped positions"
+    writtenTitle() { [ "$(timeout 5 xdotool getwindowname "$window")" = "$kTitle – wrote surface.3ds" ]; }
+    waitFor 3 "the title to say what Tab wrote" writtenTitle
+    log "$name: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds identical to the replay's"
+}
+
+# Run 3: a screen too small for the frame.
+started=$(now)
+restartDisplay 1366 768
+startScaledViewer run3
+[ "$clientW" -lt 1000 ] || fail "run 3: the frame is not scaled down: $windowGeometry"
+scaledSession run3
+
+# F1 shows the controls in a message box; Return closes it, and the program goes on.
+mouse key F1
+helpBox=
+findHelp() {
+    helpBox=$(timeout 5 xdotool search --onlyvisible --name '^Bezier surface: controls$' 2>/dev/null | head -n 1)
+    [ -n "$helpBox" ]
+}
+waitFor 15 "a message box titled 'Bezier surface: controls' after F1" findHelp
+timeout 5 xdotool windowfocus "$helpBox" || fail "cannot focus the message box"
+mouse key Return
+helpGone() { ! findHelp; }
+waitFor 15 "Return to close the message box" helpGone
+timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+log "run 3: F1 showed the controls in a message box; Return closed it"
+
+# The window made wide: the frame is centred between black bars, and a turn there maps
+# through the new size.
+timeout 5 xdotool windowsize "$window" 800 500 || fail "cannot resize the window"
+resized() { xwininfo -id "$window" | grep -q 'Width: 800$'; }
+waitFor 10 "the window to take its new size" resized
+clientW=800
+clientH=500
+waitForScaled run3-final
+scaledScript+="
+move $(toFrame 400 250)
+rdown $(toFrame 400 250)
+move $(toFrame 120 60)
+move $(toFrame 700 420)
+rup $(toFrame 700 420)"
+runReplay run3-wide <<<"$scaledScript
+shot run3-wide"
+cmp -s "$replayDir/run3-final/run3-final.bgra" "$replayDir/run3-wide/run3-wide.bgra" &&
+    fail "run 3: the turn in the wide window changed nothing in the replay"
+mouse mousemove --window "$window" 400 250
+mouse mousedown 3
+mouse mousemove --window "$window" 120 60
+mouse mousemove --window "$window" 700 420
+mouse mouseup 3
+waitForScaled run3-wide
+log "run 3: resized to 800x500, the frame letterboxed, and a turn there identical to the replay's"
+mouse key Escape
+waitForExit "Esc"
+log "run 3 took $(since "$started") s"
+
+# Run 4: a display scaled to 150 % (144 dots per inch) on a screen large enough for the
+# frame at that scale: the program, aware of the scale, shows it 1500 pixels wide.
+started=$(now)
+restartDisplay 2560 1600
+timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    >"$work/reg.log" 2>&1 || fail "cannot set the display scale: $(cat "$work/reg.log")"
+startScaledViewer run4
+[ "$clientW" -eq 1500 ] || fail "run 4: at 150 % the client area is $windowGeometry, not 1500 x 1500"
+scaledSession run4
+mouse key Escape
+waitForExit "Esc"
+log "run 4 took $(since "$started") s"
 
 echo "PASS: bezier.exe under Wine"

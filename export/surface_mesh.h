@@ -1,0 +1,54 @@
+#pragma once
+// The patch tessellated for bezier-export: steps x steps quads from the exact control net,
+// evaluated in double precision, with what today's mesh formats carry per vertex.
+//
+// Axes: those of glTF, y up with the viewer on +z: (x, -y, -z) of model space, a half
+// turn about x that turns no face inside out. The start-up view (both angles 0) shows
+// model x to the right, y downwards and z away, so a front view of the exported mesh
+// shows the patch as the viewer starts. Vertex n = j * (steps + 1) + i lies at
+// u = i / steps, v = j / steps: u (the net's column direction) runs fastest, as in the
+// net file.
+//
+// The buffers are sized once, when the mesh is laid out.
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/net_file.h"
+
+constexpr int32_t kDefaultExportSteps = 64;
+constexpr int32_t kMaxExportSteps = 1024;
+
+struct SurfaceMesh {
+    int32_t steps;                   // quads along u and along v, 1..kMaxExportSteps
+    int32_t vertexCount;             // (steps + 1)^2
+    int32_t triangleCount;           // 2 * steps^2
+    std::vector<float> positions;    // x, y, z per vertex, in the axes above
+    std::vector<float> normals;      // unit, on the side the triangles face
+    std::vector<float> texcoords;    // u, v per vertex
+    std::vector<float> colours;      // red, green, blue in 0..1, as the viewer shows them
+    std::vector<uint32_t> indices;   // three per triangle, counter-clockwise from the front
+    float minimum[3];                // per axis over the positions
+    float maximum[3];
+};
+
+// Model space to the export axes.
+inline void toExportAxes(const double model[3], double out[3]) {
+    out[0] = model[0];
+    out[1] = -model[1] + 0.0;  // + 0.0: a zero is written 0, not -0
+    out[2] = -model[2] + 0.0;
+}
+
+// Tessellates `patch` into `mesh`, `steps` quads in each direction (1..kMaxExportSteps).
+//
+// Normals are the cross product of the derivatives along u and v. Where it vanishes (a
+// collapsed edge, a cusp), the normal is taken a little way toward the inside of the
+// patch, and (0, 0, 1) where the whole patch is degenerate.
+//
+// The triangles face the start-up view: when the surface seen from the front covers
+// more area turning clockwise than counter-clockwise, winding and normals are reversed.
+//
+// Colours follow the viewer's filled mode at the start-up view: in view units (three
+// times model units), red grows with x, green with y and blue with depth from the
+// bounding box's low corner, each as (distance x range / 255), saturating at 255.
+void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh);

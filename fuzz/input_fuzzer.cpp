@@ -1,0 +1,130 @@
+// Any sequence of window messages, of every kind, at any positions and with any keys,
+// through the window procedure with a frame rendered before each, as the frame loop does:
+// every frame keeps its invariants (pick bytes only on visible markers) and every Tab
+// export writes the 6,713 bytes of the mesh with the fixed header.
+//
+// Each message takes 5 bytes: a kind, then two 16-bit little-endian values (x and y, or
+// a key and a message code). A kind with its top bit set aims the position at a control
+// point's marker, so presses pick and drags commit.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/frame_pipeline.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "common/exact_math.h"
+#include "export/mesh_export.h"
+#include "fuzz_directory.h"
+#include "raster/frame_image.h"
+#include "raster/triangle.h"
+
+namespace {
+
+bool quitPosted;
+
+EventResult defaultHandling(WindowHandle window, uint32_t message, WParam, LParam) {
+    if (message == kWmClose) dispatchEvent(window, kWmDestroy, 0, 0);
+    return 0;
+}
+
+void postQuit(int32_t) { quitPosted = true; }
+void nothing() {}
+void present(const FrameImage&) {}
+bool peek() { return false; }
+bool take(ShellMessage*) { return false; }
+void dispatchMessage(const ShellMessage&) {}
+void captureMouse(bool) {}
+void shutDown(int32_t) {}
+
+uint8_t exported[2 * kExportFileSize];
+
+// A written export holds exactly the mesh file the program builds, 6,713 bytes that start
+// with the main chunk (0x4D4D) and its length.
+void checkExport(const OutputReport& report) {
+    if (!report.written) return;  // the net document is not written yet
+    if (std::strcmp(report.file, kExportFileName) != 0) return;
+    FILE* file = std::fopen(kExportFileName, "rb");
+    if (file == nullptr) __builtin_trap();
+    const size_t size = std::fread(exported, 1, sizeof exported, file);
+    std::fclose(file);
+    const uint8_t* built = nullptr;
+    if (size != kExportFileSize || buildMeshFile(&built) != kExportFileSize) __builtin_trap();
+    const uint8_t header[6] = {0x4D, 0x4D, kExportFileSize & 0xFF, kExportFileSize >> 8, 0, 0};
+    if (std::memcmp(exported, header, sizeof header) != 0) __builtin_trap();
+    if (std::memcmp(exported, built, kExportFileSize) != 0) __builtin_trap();
+}
+
+constexpr Shell kFuzzShell = {
+    nothing, present, nothing, peek, take, dispatchMessage, defaultHandling,
+    postQuit, captureMouse, shutDown, checkExport, nothing, false,
+};
+
+// Every pixel with a pick byte other than 255 lies on the marker of that point, as the
+// frame just drew it, and has the marker's colour.
+void checkFrame() {
+    for (int32_t row = 0; row < kImageSize; ++row) {
+        for (int32_t column = 0; column < kImageSize; ++column) {
+            const uint32_t pixel = frameImage.pixels[row * kImageSize + column];
+            const uint32_t k = pixel >> 24;
+            if (k == kNoSelection) continue;
+            if (k >= kPointCount) __builtin_trap();
+            const int64_t c = wrapAdd(roundToInt32(controlNet.view[k].x), kScreenOffset);
+            const int64_t r = wrapAdd(roundToInt32(controlNet.view[k].y), kScreenOffset);
+            if (column < c - 3 || column > c + 2 || row < r - 1 || row > r + 1) __builtin_trap();
+            const uint32_t colour = k == interaction.selected ? kMarkerRed : kMarkerWhite;
+            if ((pixel & 0x00FFFFFFu) != colour) __builtin_trap();
+        }
+    }
+}
+
+int32_t value16(const uint8_t* bytes) {
+    return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    enterFuzzDirectory();
+    installShell(&kFuzzShell);
+    resetProgramState();
+    clearFrame();
+    clearDepth();
+    quitPosted = false;
+    for (size_t at = 0; at + 5 <= size && !quitPosted; at += 5) {
+        renderFrame();
+        checkFrame();
+        const uint8_t kind = data[at];
+        int32_t x = value16(data + at + 1);
+        int32_t y = value16(data + at + 3);
+        if (kind & 0x80) {
+            const ControlPoint& point = controlNet.view[x & 15];
+            x = wrapAdd(roundToInt32(point.x), kScreenOffset - 3 + ((y & 0xFF) % 6));
+            y = wrapAdd(roundToInt32(point.y), kScreenOffset - 1 + ((y >> 8 & 0xFF) % 3));
+        }
+        const LParam position = packPosition(x, y);
+        const WindowHandle window = nullptr;
+        switch (kind & 0x7F) {
+            case 0: dispatchEvent(window, kWmMouseMove, 0, position); break;
+            case 1: dispatchEvent(window, kWmLButtonDown, 0, position); break;
+            case 2: dispatchEvent(window, kWmLButtonUp, 0, position); break;
+            case 3: dispatchEvent(window, kWmRButtonDown, 0, position); break;
+            case 4: dispatchEvent(window, kWmRButtonUp, 0, position); break;
+            case 5: dispatchEvent(window, kWmKeyDown, static_cast<WParam>(x & 0xFF), 0); break;
+            case 6: dispatchEvent(window, kWmKeyDown, kVkTab, 0); break;
+            case 7: dispatchEvent(window, kWmKeyDown, kVkSpace, 0); break;
+            case 8: dispatchEvent(window, kWmClose, 0, 0); break;
+            case 9: dispatchEvent(window, kWmCaptureChanged, 0, 0); break;
+            case 10: dispatchEvent(window, kWmDestroy, 0, 0); break;
+            default:  // any other message code, with any parameters
+                dispatchEvent(window, static_cast<uint32_t>(y) & 0xFFFF,
+                              static_cast<WParam>(x), position);
+                break;
+        }
+    }
+    renderFrame();
+    checkFrame();
+    leaveFuzzDirectory();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the window programs say of a file the user had written: the same words on stderr
+// and in the window title.
+
+#include <cstddef>
+#include <cstdio>
+
+#include "app/output_report.h"
+
+// Room for the longest: "could not write FILE: REASON; the previous file is unchanged".
+constexpr size_t kReportTextSize = 64 + sizeof(OutputReport::file) + sizeof(OutputReport::reason);
+
+inline void describeOutput(const OutputReport& report, char (&text)[kReportTextSize]) {
+    if (report.written) {
+        std::snprintf(text, sizeof text, "wrote %s", report.file);
+    } else {
+        std::snprintf(text, sizeof text, "could not write %s: %s; the previous file is unchanged", report.file,
+                      report.reason);
+    }
+    std::fprintf(stderr, "bezier: %s\n", text);
+    std::fflush(stderr);
+}

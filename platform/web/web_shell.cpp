@@ -1,0 +1,209 @@
+// The web shell. The page's listeners queue the input as window messages (the pointer in
+// web_page.js, the keys here); the frame goes to the canvas once per animation frame.
+
+#include "platform/web/web_shell.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "platform/web/canvas_pixels.h"
+#include "platform/web/pending_messages.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+#include "scene/control_net.h"
+
+namespace {
+
+// What the passes that drew a frame cost, by the mode they drew (0 points, 1 filled), and
+// what putting frames on the canvas cost: measurements the page hands out.
+struct FrameCosts {
+    double passMilliseconds[2];
+    uint32_t passes[2];
+    double showMilliseconds;
+    uint32_t shows;
+};
+
+struct WebShell {
+    bool quitPosted;          // the quit message is pending; it goes before every queued one
+    int32_t quitCode;         // its exit code, valid while quitPosted
+    uint32_t presented;       // frames presented so far
+    uint32_t shown;           // the count `presented` had when the canvas was last drawn
+    uint8_t presentedFilled;  // the mode of the frame presented last
+    FrameCosts costs;
+};
+
+WebShell web;
+alignas(16) uint8_t canvasPixels[kCanvasBytes];
+// What the frames presented since the canvas was last drawn changed, row by row.
+RowSpan unshown[kImageSize];
+
+void forgetUnshown() {
+    for (RowSpan& span : unshown) span = kEmptyRow;
+}
+
+// The page has one window; the messages carry no handle.
+constexpr WindowHandle kPageWindow = nullptr;
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    // Every key-down, auto-repeats included, as Windows delivers them.
+    const uint32_t key = virtualKeyForDomKey(event->code, event->key);
+    queueMessage(ShellMessage{kPageWindow, kWmKeyDown, key, 0});
+    return browserMustNotHandle(key) ? EM_TRUE : EM_FALSE;  // true: the default is prevented
+}
+
+void listenToKeys(bool listen) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                    listen ? onKeyDown : nullptr);
+}
+
+void startUp() {
+    forgetUnshown();
+    webStartPage();
+    listenToKeys(true);
+}
+
+// Showing waits for the end of the animation frame: only its last frame reaches the
+// canvas, converted then, and only where the frames since the last one shown changed.
+void present(const FrameImage&) {
+    const RowSpan* changed = changedRowSpans();
+    for (int32_t row = 0; row < kImageSize; ++row) {
+        unshown[row].left = std::min(unshown[row].left, changed[row].left);
+        unshown[row].right = std::max(unshown[row].right, changed[row].right);
+    }
+    ++web.presented;
+    web.presentedFilled = interaction.filled;
+}
+
+void pauseBetweenFrames() {}  // the browser paces the animation frames
+
+bool peekMessage() { return web.quitPosted || messagePending(); }
+
+bool takeMessage(ShellMessage* message) {
+    if (web.quitPosted) {
+        web.quitPosted = false;
+        *message = ShellMessage{kPageWindow, kWmQuit, static_cast<WParam>(web.quitCode), 0};
+        return false;
+    }
+    if (!takePendingMessage(message)) *message = ShellMessage{kPageWindow, kWmNull, 0, 0};
+    return true;
+}
+
+void dispatchMessage(const ShellMessage& message) {
+    dispatchEvent(message.window, message.message, message.wParam, message.lParam);
+}
+
+// A page cannot close itself, so no close request arrives; one would destroy the window.
+EventResult defaultHandling(WindowHandle window, uint32_t message, WParam, LParam) {
+    if (message == kWmClose) dispatchEvent(window, kWmDestroy, 0, 0);
+    return 0;
+}
+
+void postQuit(int32_t exitCode) {
+    web.quitPosted = true;
+    web.quitCode = exitCode;
+}
+
+void shutDown(int32_t exitCode) {
+    listenToKeys(false);
+    clearPendingMessages();
+    webStopped(exitCode);
+}
+
+void reportOutput(const OutputReport& report) {
+    char text[sizeof report.file + sizeof report.reason + 64];
+    if (report.written) {
+        std::snprintf(text, sizeof text, "%s: offered as a download", report.file);
+    } else {
+        std::snprintf(text, sizeof text, "%s was not written: %s", report.file, report.reason);
+    }
+    webShowReport(text, report.written ? 0 : 1);
+}
+
+void showHelp() { webShowHelp(); }
+
+// The page captures the pointer itself, in the press's own listener: by the next
+// animation frame, when the press is dispatched, the button may be up again, and the
+// release would be lost. The browser ends the capture after the last button's release.
+constexpr Shell kShell = {
+    startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
+    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true,
+};
+
+void showLastFrame() {
+    if (web.shown == web.presented) return;
+    web.shown = web.presented;
+    const double start = emscripten_get_now();
+    convertToCanvas(frameImage, unshown, canvasPixels);
+    // The rectangle around the changed spans goes to the canvas.
+    int32_t left = kImageSize, right = 0, top = kImageSize, bottom = 0;
+    for (int32_t row = 0; row < kImageSize; ++row) {
+        if (unshown[row].left >= unshown[row].right) continue;
+        left = std::min<int32_t>(left, unshown[row].left);
+        right = std::max<int32_t>(right, unshown[row].right);
+        top = std::min(top, row);
+        bottom = row + 1;
+    }
+    forgetUnshown();
+    if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
+    web.costs.showMilliseconds += emscripten_get_now() - start;
+    ++web.costs.shows;
+}
+
+}  // namespace
+
+const Shell& webShell() { return kShell; }
+
+bool runAnimationFrame() {
+    ShellMessage message{};
+    // Input arrives only between animation frames, so the passes end: each takes one of
+    // the messages pending at the start, and the quit message ends them all.
+    for (;;) {
+        const bool pending = peekMessage();
+        const uint32_t presentedBefore = web.presented;
+        const double start = emscripten_get_now();
+        const bool goOn = runFramePass(kShell, &message);
+        const double milliseconds = emscripten_get_now() - start;
+        if (web.presented != presentedBefore) {
+            web.costs.passMilliseconds[web.presentedFilled] += milliseconds;
+            ++web.costs.passes[web.presentedFilled];
+        }
+        if (!goOn) {
+            showLastFrame();
+            finishViewer(kShell, message);
+            webFrameDone();
+            return false;
+        }
+        if (!pending) break;
+    }
+    showLastFrame();
+    webFrameDone();
+    return true;
+}
+
+// The page's listeners and the tests call these.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webQueueMessage(uint32_t message, int32_t x, int32_t y) {
+    queueMessage(ShellMessage{kPageWindow, message, 0, packPosition(x, y)});
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t webPendingMessages() { return pendingMessageCount(); }
+
+// Average milliseconds of a pass that drew a frame (filled: 0 points, 1 filled), and
+// how many such passes there were.
+EMSCRIPTEN_KEEPALIVE double webPassMilliseconds(int32_t filled) {
+    const FrameCosts& costs = web.costs;
+    const int32_t mode = filled ? 1 : 0;
+    return costs.passes[mode] ? costs.passMilliseconds[mode] / costs.passes[mode] : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t webPasses(int32_t filled) { return web.costs.passes[filled ? 1 : 0]; }
+EMSCRIPTEN_KEEPALIVE double webShowMilliseconds() {
+    return web.costs.shows ? web.costs.showMilliseconds / web.costs.shows : 0.0;
+}
+
+}  // extern "C"

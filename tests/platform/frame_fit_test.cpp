@@ -1,0 +1,98 @@
+#include "platform/frame_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(FrameFit, TheLargestCentredSquareOfTheClientArea) {
+    struct Case {
+        int32_t width, height;
+        FrameFit expected;
+    };
+    const Case cases[] = {
+        {1000, 1000, {0, 0, 1000}},   // the designed window: one to one at the corner
+        {743, 743, {0, 0, 743}},      // a 1366 x 768 screen with a decorated window
+        {900, 520, {190, 0, 520}},    // wide: bars left and right
+        {520, 901, {0, 190, 520}},    // tall: the odd pixel goes below
+        {1280, 1000, {140, 0, 1000}}, // one to one, centred
+        {9000, 5000, {2452, 452, kMaxShownSide}},
+        {0, 0, {0, 0, 1}},            // minimised: nothing to divide by zero
+    };
+    for (const Case& c : cases) {
+        const FrameFit fit = fitFrame(c.width, c.height);
+        EXPECT_EQ(fit.left, c.expected.left) << c.width << "x" << c.height;
+        EXPECT_EQ(fit.top, c.expected.top) << c.width << "x" << c.height;
+        EXPECT_EQ(fit.size, c.expected.size) << c.width << "x" << c.height;
+    }
+}
+
+// Every client pixel of the square shows a frame pixel, in order, the first and last
+// ones the frame's edges; outside the square (a captured mouse) the mapping goes on at
+// the same scale, below zero and beyond 999, with no step where the division would
+// round toward zero.
+TEST(FrameFit, ClientPixelsMapOntoTheFrameInOrderAtEverySize) {
+    for (int32_t size = 1; size <= 2100; ++size) {
+        // The pixel centres 0.5 in from either edge, in frame pixels.
+        const int32_t half = kImageSize / 2;
+        ASSERT_EQ(frameCoordinate(0, 0, size), half / size) << size;
+        ASSERT_EQ(frameCoordinate(size - 1, 0, size), kImageSize - (half + size - 1) / size) << size;
+        ASSERT_LT(frameCoordinate(-1, 0, size), 0) << size;
+        ASSERT_GE(frameCoordinate(size, 0, size), kImageSize) << size;
+        int32_t previous = frameCoordinate(-3 * size, 0, size);
+        for (int32_t client = -3 * size + 1; client < 3 * size; ++client) {
+            const int32_t now = frameCoordinate(client, 0, size);
+            ASSERT_GE(now - previous, kImageSize / size) << size << " at " << client;
+            ASSERT_LE(now - previous, kImageSize / size + 1) << size << " at " << client;
+            previous = now;
+        }
+    }
+    for (int32_t client = -1200; client <= 1200; ++client) {
+        ASSERT_EQ(frameCoordinate(client, 0, kImageSize), client);  // one to one is the identity
+        ASSERT_EQ(frameCoordinate(client + 140, 140, kImageSize), client);
+    }
+}
+
+TEST(FrameFit, MessagePositionsStayWithinSixteenBits) {
+    EXPECT_EQ(frameCoordinateForMessage(30000, 0, 100), 32767);
+    EXPECT_EQ(frameCoordinateForMessage(-30000, 0, 100), -32768);
+    EXPECT_EQ(frameCoordinateForMessage(-90, 0, 1000), -90);
+}
+
+TEST(FrameFit, TheWindowWithItsFrameFitsTheWorkArea) {
+    struct Case {
+        int32_t wanted, workWidth, workHeight, frameWidth, frameHeight, side;
+    };
+    const Case cases[] = {
+        {1000, 1366, 768, 2, 25, 743},    // a laptop screen
+        {1000, 1920, 1040, 16, 39, 1000}, // fits one to one
+        {1500, 1920, 1040, 16, 39, 1001}, // 150 % scale, limited by the height
+        {1000, 768, 1366, 2, 25, 766},    // a portrait screen, limited by the width
+        {1000, 80, 60, 2, 25, 100},       // never smaller than a usable window
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fittingClientSide(c.wanted, c.workWidth, c.workHeight, c.frameWidth, c.frameHeight), c.side)
+            << c.workWidth << "x" << c.workHeight;
+    }
+}
+
+// The scaled picture is the frame sampled where the mouse maps, for each size in turn:
+// the column table made for one size must not serve the next.
+TEST(FrameFit, TheScaledPictureShowsThePixelsTheMouseMapsTo) {
+    static FrameImage image;
+    for (int32_t i = 0; i < kPixelCount; ++i) image.pixels[i] = static_cast<uint32_t>(i) * 2654435761u;
+    std::vector<uint32_t> row(kMaxShownSide);
+    for (const int32_t size : {743, 520, 1000, 1999, 743, 1, kMaxShownSide}) {
+        for (const int32_t y : {0, size / 3, size - 1}) {
+            scaleFrameRow(image, size, y, row.data());
+            const int32_t sourceRow = frameCoordinate(y, 0, size);
+            for (int32_t x = 0; x < size; ++x) {
+                ASSERT_EQ(row[x], image.pixels[sourceRow * kImageSize + frameCoordinate(x, 0, size)])
+                    << size << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// bezier-export FILE [--patch N] [--steps N] OUT: tessellates patch N (default 1) of the
+// net file FILE into N x N quads (default 64, 1..1024) and writes it to OUT, whose ending
+// chooses the format: .glb or .gltf (glTF 2.0), .obj (Wavefront) or .stl (binary STL).
+//
+// Exit status: 0 when OUT is written; 1 when it cannot be (any earlier OUT is left as it
+// was); 2 for a wrong command line or a net file that cannot be read or is not valid.
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "export/file_store.h"
+#include "export/gltf_writer.h"
+#include "export/obj_writer.h"
+#include "export/stl_writer.h"
+#include "app/version.h"
+#include "export/surface_mesh.h"
+#include "scene/net_file.h"
+
+namespace {
+
+enum class Format { kGlb, kGltf, kObj, kStl };
+
+NetFile net;
+char problem[4352];
+
+constexpr const char kUsage[] =
+    "usage: bezier-export FILE [--patch N] [--steps N] OUT\n"
+    "  FILE       a net file of bicubic patches\n"
+    "  --patch N  which patch, from 1 (default 1)\n"
+    "  --steps N  quads along each side, 1..1024 (default 64)\n"
+    "  OUT        the mesh, its format by its ending: .glb or .gltf (glTF 2.0),\n"
+    "             .obj (Wavefront OBJ) or .stl (binary STL)\n";
+
+int usage(const char* what) {
+    std::fprintf(stderr, "bezier-export: %s\n%s", what, kUsage);
+    return 2;
+}
+
+bool wholeNumber(const char* text, int32_t* number) {
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, *number);
+    return error == std::errc() && last == end && end != text;
+}
+
+bool endsWith(const char* text, const char* ending) {
+    const size_t length = std::strlen(text);
+    const size_t tail = std::strlen(ending);
+    if (length <= tail) return false;
+    for (size_t i = 0; i < tail; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[length - tail + i])) != ending[i]) return false;
+    }
+    return true;
+}
+
+bool formatOf(const char* path, Format* format) {
+    const struct {
+        const char* ending;
+        Format format;
+    } kEndings[] = {{".glb", Format::kGlb}, {".gltf", Format::kGltf}, {".obj", Format::kObj}, {".stl", Format::kStl}};
+    for (const auto& e : kEndings) {
+        if (endsWith(path, e.ending)) {
+            *format = e.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* paths[2] = {};
+    int32_t pathCount = 0;
+    int32_t patch = 1;
+    int32_t steps = kDefaultExportSteps;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (optionsEnded || word[0] != '-' || word[1] != '-') {
+            if (pathCount == 2) return usage("one net file and one output, no more");
+            paths[pathCount++] = word;
+            continue;
+        }
+        if (std::strcmp(word, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        if (std::strcmp(word, "--help") == 0) {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (std::strcmp(word, "--version") == 0) {
+            std::printf("bezier-export %s\n", kProgramVersion);
+            return 0;
+        }
+        // --patch N, --patch=N, and the same for --steps.
+        const bool isPatch = std::strncmp(word, "--patch", 7) == 0 && (word[7] == '\0' || word[7] == '=');
+        const bool isSteps = std::strncmp(word, "--steps", 7) == 0 && (word[7] == '\0' || word[7] == '=');
+        if (!isPatch && !isSteps) return usage("unknown option");
+        const char* value = word[7] == '=' ? word + 8 : nullptr;
+        if (value == nullptr) {
+            if (i + 1 == argc) return usage(isPatch ? "--patch needs a number" : "--steps needs a number");
+            value = argv[++i];
+        }
+        int32_t* number = isPatch ? &patch : &steps;
+        if (!wholeNumber(value, number)) {
+            return usage(isPatch ? "--patch takes a whole number" : "--steps takes a whole number");
+        }
+        if (isPatch && patch < 1) return usage("--patch counts from 1");
+        if (isSteps && (steps < 1 || steps > kMaxExportSteps)) return usage("--steps must lie in 1..1024");
+    }
+    if (pathCount != 2) return usage("a net file and an output are needed");
+    Format format;
+    if (!formatOf(paths[1], &format)) return usage("OUT must end in .glb, .gltf, .obj or .stl");
+
+    if (!readNetFile(paths[0], &net, problem, sizeof problem)) {
+        std::fprintf(stderr, "%s\n", problem);
+        return 2;
+    }
+    if (patch > net.patchCount) {
+        std::fprintf(stderr, "%s: there is no patch %d: the file has %d\n", paths[0], patch, net.patchCount);
+        return 2;
+    }
+
+    static SurfaceMesh mesh;
+    tessellateSurface(net.patches[patch - 1], steps, &mesh);
+    std::string bytes;
+    if (format == Format::kGlb || format == Format::kGltf) {
+        std::string reason;
+        if (!buildGltf(mesh, format == Format::kGlb, &bytes, &reason)) {
+            std::fprintf(stderr, "bezier-export: %s: %s\n", paths[1], reason.c_str());
+            return 1;
+        }
+    } else if (format == Format::kObj) {
+        buildObj(mesh, &bytes);
+    } else {
+        buildStl(mesh, &bytes);
+    }
+    FileFailure failure{};
+    if (!replaceFile(paths[1], bytes.data(), bytes.size(), &failure)) {
+        std::fprintf(stderr, "bezier-export: cannot write %s: %s\n", paths[1], failure.reason);
+        return 1;
+    }
+    return 0;
+}
