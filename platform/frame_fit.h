@@ -50,6 +50,18 @@ inline int32_t frameCoordinateForMessage(int32_t client, int32_t offset, int32_t
     return coordinate > 32767 ? 32767 : coordinate;
 }
 
+// The same for a position in window coordinates where the window has `pixels` pixels for
+// every `points` of them (a scaled display): first the window pixel under it, then the
+// frame pixel shown there. A window that shows the frame one to one at its corner passes
+// positions on as they are.
+inline int32_t frameCoordinateForWindow(int32_t position, int32_t pixels, int32_t points, int32_t offset,
+                                        int32_t size) {
+    if (pixels == points && offset == 0 && size == kImageSize) return position;
+    const int64_t pixel = points > 0 ? floorDivide(static_cast<int64_t>(position) * pixels, points) : position;
+    const int64_t held = pixel < INT32_MIN / 2 ? INT32_MIN / 2 : (pixel > INT32_MAX / 2 ? INT32_MAX / 2 : pixel);
+    return frameCoordinateForMessage(static_cast<int32_t>(held), offset, size);
+}
+
 // The side of the largest square client area, at most `wanted`, whose window fits a work
 // area, given the window frame's extra width and height (borders and title bar).
 inline int32_t fittingClientSide(int32_t wanted, int32_t workWidth, int32_t workHeight, int32_t frameWidth,

@@ -4,21 +4,12 @@
 
 #include <cstdint>
 
-// The window pixel under a position, then the frame pixel shown there. A window that
-// shows the frame one to one at its corner passes positions on as they are.
-static int32_t toFrame(int32_t position, int pixels, int points, int32_t offset, int32_t size) {
-    if (pixels == points && offset == 0 && size == kImageSize) return position;
-    const int64_t pixel = points > 0 ? floorDivide(static_cast<int64_t>(position) * pixels, points) : position;
-    const int64_t held = pixel < INT32_MIN / 2 ? INT32_MIN / 2 : (pixel > INT32_MAX / 2 ? INT32_MAX / 2 : pixel);
-    return frameCoordinateForMessage(static_cast<int32_t>(held), offset, size);
-}
-
 int32_t frameX(const PointerMap& map, int32_t x) {
-    return toFrame(x, map.pixelsWide, map.pointsWide, map.fit.left, map.fit.size);
+    return frameCoordinateForWindow(x, map.pixelsWide, map.pointsWide, map.fit.left, map.fit.size);
 }
 
 int32_t frameY(const PointerMap& map, int32_t y) {
-    return toFrame(y, map.pixelsHigh, map.pointsHigh, map.fit.top, map.fit.size);
+    return frameCoordinateForWindow(y, map.pixelsHigh, map.pointsHigh, map.fit.top, map.fit.size);
 }
 
 static LParam framePosition(const PointerMap& map, int32_t x, int32_t y) {

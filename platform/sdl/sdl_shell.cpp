@@ -147,7 +147,7 @@ static void restoreTitleWhenDue(uint32_t now) {
     if (shell.window) SDL_SetWindowTitle(shell.window, kWindowTitle);
 }
 
-// The designed 3 ms; then, while the frame on screen is the one the next pass would draw
+// The 3 ms pause between frames; then, while the frame on screen is the one the next pass would draw
 // and nothing is pending, a wait for the next event instead of passes that do nothing.
 static void pauseBetweenFrames() {
     SDL_Delay(3);

@@ -56,8 +56,8 @@ struct Win32Shell {
 
 static Win32Shell shell;
 
-// The designed window: the frame one to one at the client area's corner.
-static bool designedFit(const FrameFit& fit) { return fit.left == 0 && fit.top == 0 && oneToOne(fit); }
+// The fixed-size window: the frame one to one at the client area's corner.
+static bool atCornerOneToOne(const FrameFit& fit) { return fit.left == 0 && fit.top == 0 && oneToOne(fit); }
 
 static int screenDpi() {
     const HDC screen = GetDC(nullptr);
@@ -66,7 +66,7 @@ static int screenDpi() {
     return dpi > 0 ? dpi : kDefaultDpi;
 }
 
-// The outer window: the designed one where the frame fits the work area one to one on an
+// The outer window: the fixed-size one where the frame fits the work area one to one on an
 // unscaled display; otherwise the largest square client area the work area holds, at most
 // the frame's size at the display's scale, at the work area's corner.
 struct WindowPlace {
@@ -74,16 +74,16 @@ struct WindowPlace {
     int x, y, width, height;
 };
 
-static WindowPlace placeWindow(const RECT& designedOuter) {
+static WindowPlace placeWindow(const RECT& fixedOuter) {
     RECT work = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
-    const int designedWidth = designedOuter.right - designedOuter.left;
-    const int designedHeight = designedOuter.bottom - designedOuter.top;
+    const int fixedWidth = fixedOuter.right - fixedOuter.left;
+    const int fixedHeight = fixedOuter.bottom - fixedOuter.top;
     const int dpi = screenDpi();
-    if (dpi == kDefaultDpi && designedWidth <= workWidth && designedHeight <= workHeight) {
-        return WindowPlace{kWindowStyle, 0, 0, designedWidth, designedHeight};
+    if (dpi == kDefaultDpi && fixedWidth <= workWidth && fixedHeight <= workHeight) {
+        return WindowPlace{kWindowStyle, 0, 0, fixedWidth, fixedHeight};
     }
     RECT frame = {0, 0, 0, 0};
     AdjustWindowRect(&frame, kFittingStyle, FALSE);
@@ -137,7 +137,7 @@ static void startUp() {
 
 static void present(const FrameImage& image) {
     const FrameFit& fit = shell.fit;
-    if (designedFit(fit)) {
+    if (atCornerOneToOne(fit)) {
         StretchDIBits(shell.deviceContext, 0, 0, kImageSize, kImageSize, 0, 0, kImageSize, kImageSize,
                       image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
         return;
@@ -186,7 +186,7 @@ static void dispatchMessage(const ShellMessage&) {
     // the time and cursor fields that TranslateMessage reads, is still in the buffer.
     // A position in a scaled window becomes the frame pixel shown there.
     MSG& taken = shell.message;
-    if (carriesPosition(taken.message) && !designedFit(shell.fit)) {
+    if (carriesPosition(taken.message) && !atCornerOneToOne(shell.fit)) {
         const FrameFit& fit = shell.fit;
         taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),
                                     frameCoordinateForMessage(positionY(taken.lParam), fit.top, fit.size));
@@ -200,14 +200,14 @@ static void dispatchMessage(const ShellMessage&) {
 static void followClientSize(HWND window, WParam kind, LParam size) {
     if (kind == SIZE_MINIMIZED) return;
     shell.fit = fitFrame(positionX(size) & 0xFFFF, positionY(size) & 0xFFFF);
-    if (!designedFit(shell.fit)) InvalidateRect(window, nullptr, TRUE);
+    if (!atCornerOneToOne(shell.fit)) InvalidateRect(window, nullptr, TRUE);
 }
 
 static EventResult defaultHandling(WindowHandle window, uint32_t message, WParam wParam,
                                    LParam lParam) {
     const HWND handle = static_cast<HWND>(window);
     if (message == WM_SIZE) followClientSize(handle, wParam, lParam);
-    if (message == WM_ERASEBKGND && !designedFit(shell.fit)) {
+    if (message == WM_ERASEBKGND && !atCornerOneToOne(shell.fit)) {
         RECT client = {0, 0, 0, 0};
         GetClientRect(handle, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

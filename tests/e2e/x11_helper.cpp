@@ -10,6 +10,8 @@
 //   x11_helper shows WINDOW FILE     compares the window's whole client area with the
 //                                    frame FILE as the program shows it at that size:
 //                                    scaled to the centred square, black around it
+//   x11_helper shows-at WINDOW FILE X Y W H   the same for the client area W x H at (X, Y)
+//                                    of the window (a window with its frame drawn in it)
 //   x11_helper to-client W H X Y     prints the client position, in a W x H client area,
 //                                    of the pixel that shows frame pixel (X, Y)
 //   x11_helper to-frame W H X Y      prints the frame pixel that client position (X, Y)
@@ -178,22 +180,28 @@ int mapPosition(bool toClient, char** argv) {
     return 0;
 }
 
-int compareShown(Window window, const char* path) {
+// The client area at (left, top) of the window, width x height, or the whole window
+// when width is 0.
+int compareShown(Window window, const char* path, int left, int top, int width, int height) {
     if (!readImage(path, second)) return 1;
     Display* display = openDisplay();
     if (!display) return 1;
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (width == 0) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+    }
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         std::fprintf(stderr, "x11_helper: cannot read window 0x%lx\n", window);
         return 1;
     }
-    const FrameFit fit = fitFrame(attributes.width, attributes.height);
+    const FrameFit fit = fitFrame(width, height);
     long differing = 0;
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const uint8_t shown[3] = {channel(pixel, image->blue_mask), channel(pixel, image->green_mask),
                                       channel(pixel, image->red_mask)};
@@ -207,8 +215,7 @@ int compareShown(Window window, const char* path) {
             if (std::memcmp(shown, expected, 3) == 0) continue;
             if (differing++ == 0) {
                 std::printf("the first difference at (%d, %d) of %dx%d: B,G,R %u,%u,%u, expected %u,%u,%u\n", x, y,
-                            attributes.width, attributes.height, shown[0], shown[1], shown[2], expected[0],
-                            expected[1], expected[2]);
+                            width, height, shown[0], shown[1], shown[2], expected[0], expected[1], expected[2]);
             }
         }
     }
@@ -225,10 +232,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "capture") == 0) return captureWindow(windowArgument(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return compareImages(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "marker") == 0) return findMarker(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "shows") == 0) return compareShown(windowArgument(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "shows") == 0) return compareShown(windowArgument(argv[2]), argv[3], 0, 0, 0, 0);
+    if (argc == 8 && std::strcmp(argv[1], "shows-at") == 0) {
+        return compareShown(windowArgument(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                            std::atoi(argv[6]), std::atoi(argv[7]));
+    }
     if (argc == 6 && std::strcmp(argv[1], "to-client") == 0) return mapPosition(true, argv);
     if (argc == 6 && std::strcmp(argv[1], "to-frame") == 0) return mapPosition(false, argv);
     std::fprintf(stderr, "usage: x11_helper close WINDOW | capture WINDOW FILE | compare A B | marker FILE |\n"
-                 "       shows WINDOW FILE | to-client W H X Y | to-frame W H X Y\n");
+                 "       shows WINDOW FILE | shows-at WINDOW FILE X Y W H | to-client W H X Y |\n"
+                 "       to-frame W H X Y\n");
     return 1;
 }

@@ -12,7 +12,7 @@ TEST(FrameFit, TheLargestCentredSquareOfTheClientArea) {
         FrameFit expected;
     };
     const Case cases[] = {
-        {1000, 1000, {0, 0, 1000}},   // the designed window: one to one at the corner
+        {1000, 1000, {0, 0, 1000}},   // the fixed-size window: one to one at the corner
         {743, 743, {0, 0, 743}},      // a 1366 x 768 screen with a decorated window
         {900, 520, {190, 0, 520}},    // wide: bars left and right
         {520, 901, {0, 190, 520}},    // tall: the odd pixel goes below
@@ -58,6 +58,29 @@ TEST(FrameFit, MessagePositionsStayWithinSixteenBits) {
     EXPECT_EQ(frameCoordinateForMessage(30000, 0, 100), 32767);
     EXPECT_EQ(frameCoordinateForMessage(-30000, 0, 100), -32768);
     EXPECT_EQ(frameCoordinateForMessage(-90, 0, 1000), -90);
+}
+
+// On a scaled display the window's coordinates are not its pixels: a position goes to the
+// pixel under it first. Twice as many pixels as points: every point covers two pixels.
+TEST(FrameFit, WindowCoordinatesOnAScaledDisplayMapThroughThePixelUnderThem) {
+    struct Case {
+        int32_t position, pixels, points, offset, size, frame;
+    };
+    const Case cases[] = {
+        {-90, 1000, 1000, 0, 1000, -90},      // one to one: as it is
+        {40000, 1000, 1000, 0, 1000, 40000},  // ...even beyond what a message carries
+        {250, 2000, 1000, 0, 2000, 250},      // 2x: pixel 500 of 2000 shows frame pixel 250
+        {999, 2000, 1000, 0, 2000, 999},
+        {-1, 2000, 1000, 0, 2000, -1},        // left of the window: pixel -2
+        {100, 1500, 1000, 0, 1500, 100},      // 1.5x: pixel 150 of 1500
+        {101, 1500, 1000, 0, 1500, 101},      // pixel 151: 100.999 shows frame pixel 101
+        {300, 1500, 1000, 250, 1000, 200},    // 1.5x, a wide window: pixel 450, 200 into the square
+        {20000, 1500, 1000, 0, 743, 32767},   // far beyond: held to the message's range
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frameCoordinateForWindow(c.position, c.pixels, c.points, c.offset, c.size), c.frame)
+            << c.position << " at " << c.pixels << "/" << c.points;
+    }
 }
 
 TEST(FrameFit, TheWindowWithItsFrameFitsTheWorkArea) {

@@ -5,17 +5,7 @@
 # usage: windows_names_under_wine.sh BEZIER_REPLAY_EXE
 set -u -o pipefail
 exe=$(realpath "$1")
-work=$(mktemp -d)
-cleanup() {
-  timeout 30 wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEPREFIX="$work/prefix" HOME="$work" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-printf '' >"$work/empty.txt"
-timeout 120 wine "$exe" "$work/empty.txt" "$work/empty" </dev/null >/dev/null 2>&1 ||
-  { echo "FAIL: bezier-replay.exe does not run under Wine"; exit 1; }
+source "$(dirname "$0")/../e2e/wine/replay_wine_prefix.sh" "$exe"
 
 failed=0
 fail() { echo "FAIL $case: $*"; failed=1; }

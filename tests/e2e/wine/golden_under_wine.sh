@@ -6,17 +6,6 @@
 set -u -o pipefail
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  timeout 30 wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export WINEPREFIX="$work/prefix" HOME="$work" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# A first, empty run makes the prefix, so that no session's time limit pays for it.
-printf '' >"$work/empty.txt"
-timeout 120 wine "$exe" "$work/empty.txt" "$work/empty" </dev/null >/dev/null 2>&1 ||
-  { echo "FAIL: bezier-replay.exe does not run under Wine"; exit 1; }
+# A fresh prefix, made before any session's time limit runs.
+source "$here/replay_wine_prefix.sh" "$exe"
 bash "$here/../../golden/golden_frames_test.sh" "$exe" wine

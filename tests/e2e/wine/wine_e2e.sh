@@ -25,6 +25,9 @@
 # replay's; Esc.
 # Run 4, on a display scaled to 150 % with room for the frame at that scale: the client
 # area is 1500 x 1500, and the same gestures as in run 3 give the replay's results.
+# Run 5, on Wine's own 1366 x 768 virtual desktop, where Wine draws the title bar and the
+# frame: the whole window lies on the desktop, and the same gestures as in run 3 give the
+# replay's results.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -259,13 +262,22 @@ log "Xvfb on $DISPLAY and a new Wine prefix: $(since "$started") s"
 
 # --- Driving the window ---------------------------------------------------------------
 
+# How Wine starts the program: on its own (each window an X window of its own) or, with
+# "explorer /desktop=...", inside a virtual desktop that Wine draws itself, frames and
+# title bars included.
+viewerStart=()
+# Where the client area lies in the program's X window: at its corner, except on Wine's
+# virtual desktop, where the X window holds the whole window, frame and title bar too.
+clientLeft=0
+clientTop=0
+
 startViewer() {  # DIR [GEOMETRY PATTERN, by default the 1000 x 1000 client area]
     local dir=$1 expected=${2:-1000x1000+*}
     mkdir -p "$dir"
     # The pointer rests outside the client area, so the window appears with no movement
     # over it and sees only the test's own.
     timeout 5 xdotool mousemove $((screenWidth - 1)) $((screenHeight - 1)) || fail "xdotool cannot reach $DISPLAY"
-    (cd "$dir" && exec wine "$exe") >"$dir.log" 2>&1 &
+    (cd "$dir" && exec wine "${viewerStart[@]}" "$exe") >"$dir.log" 2>&1 &
     viewerPid=$!
     findWindow() {
         kill -0 "$viewerPid" 2>/dev/null || fail "bezier.exe ended before its window appeared"
@@ -295,8 +307,12 @@ glide() {
     local i
     read -ra p <<<"$1"
     for ((i = 2; i < ${#p[@]}; i += 2)); do
-        mouse mousemove --window "$window" "${p[i]}" "${p[i + 1]}"
+        pointAt "${p[i]}" "${p[i + 1]}"
     done
+}
+
+pointAt() {  # X Y: the pointer to client position (X, Y)
+    mouse mousemove --window "$window" $(($1 + clientLeft)) $(($2 + clientTop))
 }
 
 # The files in a directory other than surface.3ds.
@@ -416,7 +432,10 @@ restartDisplay() {  # WIDTH HEIGHT
 }
 
 # The client area shows the replay's frame NAME, scaled as the program scales it.
-showsScaled() { "$x11Helper" shows "$window" "$replayDir/$1/$1.bgra" >"$work/shows.log" 2>&1; }
+showsScaled() {
+    "$x11Helper" shows-at "$window" "$replayDir/$1/$1.bgra" $clientLeft $clientTop "$clientW" "$clientH" \
+        >"$work/shows.log" 2>&1
+}
 waitForScaled() {  # NAME
     waitFor 15 "the scaled picture '$1' ($(cat "$work/shows.log" 2>/dev/null))" showsScaled "$1"
 }
@@ -467,16 +486,16 @@ shot $run-final"
     cmp -s "$replayDir/$run-turned/$run-turned.bgra" "$replayDir/$run-final/$run-final.bgra" &&
         fail "$name: the drag of marker $marker changed nothing in the replay"
 
-    mouse mousemove --window "$window" "$startX" "$startY"
+    pointAt "$startX" "$startY"
     mouse mousedown 3
     glide "$scaledTurn"
     mouse mouseup 3
     mouse key space
     waitForScaled "$run-turned"
-    mouse mousemove --window "$window" "$pressX" "$pressY"
+    pointAt "$pressX" "$pressY"
     mouse mousedown 1
-    mouse mousemove --window "$window" $(((pressX + dropX) / 2)) $(((pressY + dropY) / 2))
-    mouse mousemove --window "$window" "$dropX" "$dropY"
+    pointAt $(((pressX + dropX) / 2)) $(((pressY + dropY) / 2))
+    pointAt "$dropX" "$dropY"
     mouse mouseup 1
     mouse key Tab
     waitFor 15 "surface.3ds after Tab" exportReady
@@ -551,5 +570,45 @@ scaledSession run4
 mouse key Escape
 waitForExit "Esc"
 log "run 4 took $(since "$started") s"
+
+# Run 5: Wine's own virtual desktop of 1366 x 768, where Wine draws the title bar and the
+# frame: the whole window, both included, must lie on the desktop. The program's X window
+# holds the whole window; the client area is the square in it that shows the frame.
+started=$(now)
+restartDisplay 1600 1000
+timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+    >"$work/reg.log" 2>&1 || fail "cannot set the display scale back: $(cat "$work/reg.log")"
+viewerStart=(explorer /desktop=bezier-e2e,1366x768)
+runDir=$work/run5
+startViewer "$runDir" '*'
+read -r outerW outerH outerX outerY <<<"$(tr 'x+' '  ' <<<"$windowGeometry")"
+desktop=$(xwininfo -root -tree | awk '/"bezier-e2e - Wine desktop"/ { print $1; exit }')
+[ -n "$desktop" ] || fail "run 5: no Wine desktop window"
+read -r desktopW desktopH desktopX desktopY < <(xwininfo -id "$desktop" | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w, h, x, y }')
+[ "$desktopW" -eq 1366 ] && [ "$desktopH" -eq 768 ] || fail "run 5: the Wine desktop is ${desktopW}x${desktopH}"
+[ "$outerX" -ge "$desktopX" ] && [ "$outerY" -ge "$desktopY" ] &&
+    [ $((outerX + outerW)) -le $((desktopX + desktopW)) ] && [ $((outerY + outerH)) -le $((desktopY + desktopH)) ] ||
+    fail "run 5: the window $windowGeometry, frame and title bar included, is not wholly on the desktop"
+# The frame's border is as wide at the sides as at the bottom; the title bar is above.
+clientLeft=
+for border in 1 2 3 4 5 6 7 8; do
+    clientW=$((outerW - 2 * border))
+    clientH=$clientW
+    candidateTop=$((outerH - clientH - border))
+    if "$x11Helper" shows-at "$window" "$replayDir/first/first.bgra" $border $candidateTop $clientW $clientH \
+        >/dev/null 2>&1; then
+        clientLeft=$border
+        clientTop=$candidateTop
+        break
+    fi
+done
+[ -n "$clientLeft" ] || fail "run 5: no square in the window $windowGeometry shows the first frame scaled"
+[ "$clientW" -lt 1000 ] || fail "run 5: the frame is not scaled down"
+log "run 5: the window $windowGeometry lies on the 1366x768 Wine desktop; its ${clientW}x${clientH} client area shows the first frame scaled"
+scaledSession run5
+mouse key Escape
+waitForExit "Esc"
+log "run 5 took $(since "$started") s"
 
 echo "PASS: bezier.exe under Wine"
