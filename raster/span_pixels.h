@@ -12,6 +12,7 @@
 
 #if BEZIER_HAVE_SSE2
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 inline void spanPixelsPortableInline(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) {
@@ -32,9 +33,22 @@ inline void spanPixelsPortableInline(int32_t y, int32_t x0, int32_t x1, const Sp
 }
 
 #if BEZIER_HAVE_SSE2
+// Rows of a triangle lie 4,000 bytes apart, too far for the processor to see the pattern:
+// a span at least kPrefetchSpan wide asks for the lines under its ends kPrefetchRows rows
+// down, where the same triangle's span will most likely be. Short spans are not worth the
+// requests.
+constexpr int32_t kPrefetchRows = 4;
+constexpr int32_t kPrefetchSpan = 16;
 inline void spanPixelsSse2Inline(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s) {
     uint32_t* pixels = frameImage.pixels + y * kImageSize;
     int32_t* depths = depthImage.depth + y * kImageSize;
+    if (x1 - x0 >= kPrefetchSpan && y + kPrefetchRows < kImageSize) {
+        const char* lines[4] = {reinterpret_cast<const char*>(pixels + kPrefetchRows * kImageSize + x0),
+                                reinterpret_cast<const char*>(pixels + kPrefetchRows * kImageSize + x1 - 1),
+                                reinterpret_cast<const char*>(depths + kPrefetchRows * kImageSize + x0),
+                                reinterpret_cast<const char*>(depths + kPrefetchRows * kImageSize + x1 - 1)};
+        for (const char* line : lines) _mm_prefetch(line, _MM_HINT_T0);
+    }
     int32_t z = s.z;
     // Lanes blue, green, red, 0: after the packs the low 32 bits are the pixel's bytes in
     // memory order.

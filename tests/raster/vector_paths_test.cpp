@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -48,6 +49,36 @@ TEST(VectorPaths, PatchKernelsAgreeOnRandomNets) {
     }
 }
 
+// Runs both span kernels on the same row, from the same pixels and depths, and compares
+// the whole rows: what lies outside x0 .. x1 - 1 must come back untouched from both.
+void expectSpanKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s, int trial) {
+    uint32_t* pixels = frameImage.pixels + y * kImageSize;
+    int32_t* depths = depthImage.depth + y * kImageSize;
+    uint32_t pixelsBefore[kImageSize], pixelsVector[kImageSize];
+    int32_t depthsBefore[kImageSize], depthsVector[kImageSize];
+    std::memcpy(pixelsBefore, pixels, sizeof pixelsBefore);
+    std::memcpy(depthsBefore, depths, sizeof depthsBefore);
+    spanPixelsSse2(y, x0, x1, s);
+    std::memcpy(pixelsVector, pixels, sizeof pixelsVector);
+    std::memcpy(depthsVector, depths, sizeof depthsVector);
+    std::memcpy(pixels, pixelsBefore, sizeof pixelsBefore);
+    std::memcpy(depths, depthsBefore, sizeof depthsBefore);
+    spanPixelsPortable(y, x0, x1, s);
+    ASSERT_EQ(std::memcmp(pixelsVector, pixels, sizeof pixelsVector), 0) << "trial " << trial << " x0 " << x0 << " x1 " << x1;
+    ASSERT_EQ(std::memcmp(depthsVector, depths, sizeof depthsVector), 0) << "trial " << trial << " x0 " << x0 << " x1 " << x1;
+    const int32_t end = std::max(x0, x1);
+    for (int32_t c = 0; c < kImageSize; ++c) {
+        if (c >= x0 && c < end) continue;
+        ASSERT_EQ(pixels[c], pixelsBefore[c]) << "trial " << trial << " column " << c;
+        ASSERT_EQ(depths[c], depthsBefore[c]) << "trial " << trial << " column " << c;
+    }
+}
+
+void randomDepthRow(std::mt19937& random, int32_t y) {
+    int32_t* depths = depthImage.depth + y * kImageSize;
+    for (int c = 0; c < kImageSize; ++c) depths[c] = static_cast<int32_t>(random());
+}
+
 TEST(VectorPaths, SpanKernelsAgreeOnRandomSpans) {
     std::mt19937 random(5);
     clearFrame();
@@ -62,21 +93,42 @@ TEST(VectorPaths, SpanKernelsAgreeOnRandomSpans) {
             s.colour[ch] = static_cast<int32_t>(random()) >> (random() % 20);
             s.dColour[ch] = static_cast<int32_t>(random()) >> (8 + random() % 24);
         }
-        uint32_t* pixels = frameImage.pixels + y * kImageSize;
-        int32_t* depths = depthImage.depth + y * kImageSize;
-        for (int c = 0; c < kImageSize; ++c) depths[c] = static_cast<int32_t>(random());
-        uint32_t pixelsBefore[kImageSize], pixelsVector[kImageSize];
-        int32_t depthsBefore[kImageSize], depthsVector[kImageSize];
-        std::memcpy(pixelsBefore, pixels, sizeof pixelsBefore);
-        std::memcpy(depthsBefore, depths, sizeof depthsBefore);
-        spanPixelsSse2(y, x0, x1, s);
-        std::memcpy(pixelsVector, pixels, sizeof pixelsVector);
-        std::memcpy(depthsVector, depths, sizeof depthsVector);
-        std::memcpy(pixels, pixelsBefore, sizeof pixelsBefore);
-        std::memcpy(depths, depthsBefore, sizeof depthsBefore);
-        spanPixelsPortable(y, x0, x1, s);
-        ASSERT_EQ(std::memcmp(pixelsVector, pixels, sizeof pixelsVector), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(depthsVector, depths, sizeof depthsVector), 0) << "trial " << trial;
+        randomDepthRow(random, y);
+        expectSpanKernelsAgree(y, x0, x1, s, trial);
+    }
+}
+
+// Every short length (empty included) at both image edges and inside, with depths near
+// the span's own so that pixels pass and fail the test in a mix, steps that wrap, and
+// colour accumulators that a left clip left just below zero or that climb past 255.
+TEST(VectorPaths, SpanKernelsAgreeOnShortSpansAndClippedStarts) {
+    std::mt19937 random(17);
+    clearFrame();
+    int trial = 0;
+    for (int32_t length = 0; length <= 64; ++length) {
+        const int32_t starts[3] = {0, kImageSize - length, static_cast<int32_t>(random() % (kImageSize - length + 1))};
+        for (const int32_t x0 : starts) {
+            for (int variant = 0; variant < 40; ++variant, ++trial) {
+                const int32_t y = static_cast<int32_t>(random() % kImageSize);
+                SpanSteps s;
+                const bool wraps = variant % 4 == 3;
+                s.z = wraps ? INT32_MAX - static_cast<int32_t>(random() % 4096) : static_cast<int32_t>(random() % 0x0BB80000);
+                s.dz = wraps ? static_cast<int32_t>(random() % 2048) : static_cast<int32_t>(random() % 8192) - 4096;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int32_t start = variant % 2 == 0 ? -1 - static_cast<int32_t>(random() % 256)
+                                                           : static_cast<int32_t>(random() % (300 * 256));
+                    s.colour[ch] = start;
+                    s.dColour[ch] = static_cast<int32_t>(random() % 4096) - 1024;
+                }
+                int32_t* depths = depthImage.depth + y * kImageSize;
+                randomDepthRow(random, y);
+                for (int32_t c = x0; c < x0 + length; ++c) {
+                    const int32_t own = wrapAdd(s.z, wrapMul(s.dz, c - x0));
+                    depths[c] = wrapAdd(own, static_cast<int32_t>(random() % 5) - 2);
+                }
+                expectSpanKernelsAgree(y, x0, x0 + length, s, trial);
+            }
+        }
     }
 }
 
