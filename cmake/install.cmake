@@ -25,7 +25,7 @@ if(NOT WIN32)
   if(TARGET bezier-replay AND NOT CMAKE_CROSSCOMPILING)
     find_package(PNG REQUIRED)
     add_executable(frame-icon install/frame_icon.cpp)
-    target_link_libraries(frame-icon PRIVATE PNG::PNG bezier_exactness bezier_program_code)
+    target_link_libraries(frame-icon PRIVATE PNG::PNG bezier_core bezier_program_code)
     file(CONFIGURE OUTPUT ${bezier_install_data}/start-shot.txt CONTENT "shot start\n")
     add_custom_command(OUTPUT ${bezier_install_data}/bezier.png
       COMMAND bezier-replay start-shot.txt start-shot

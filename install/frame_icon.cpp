@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "export/file_store.h"
+
 namespace {
 
 constexpr int kFrameSize = 1000;
@@ -17,6 +19,7 @@ constexpr int kIconSize = 256;
 
 uint8_t frame[kFrameSize * kFrameSize * 4];  // blue, green, red, pick byte
 uint8_t icon[kIconSize * kIconSize * 3];     // red, green, blue
+uint8_t encoded[sizeof icon + 64 * 1024];    // the PNG: deflate never grows it by more
 
 uint8_t brighter(uint8_t a, uint8_t b) { return a > b ? a : b; }
 
@@ -57,8 +60,14 @@ int main(int argc, char** argv) {
     image.width = kIconSize;
     image.height = kIconSize;
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, argv[2], 0, icon, 0, nullptr)) {
-        std::fprintf(stderr, "frame-icon: cannot write %s: %s\n", argv[2], image.message);
+    png_alloc_size_t size = sizeof encoded;
+    if (!png_image_write_to_memory(&image, encoded, &size, 0, icon, 0, nullptr)) {
+        std::fprintf(stderr, "frame-icon: cannot encode %s: %s\n", argv[2], image.message);
+        return 1;
+    }
+    FileFailure failure;
+    if (!replaceFile(argv[2], encoded, size, &failure)) {
+        std::fprintf(stderr, "frame-icon: cannot write %s: %s\n", argv[2], failure.reason);
         return 1;
     }
     return 0;

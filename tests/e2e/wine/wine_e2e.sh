@@ -558,12 +558,17 @@ mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
 
+# The display scale Wine reports to programs started after it, as dots per inch.
+setDisplayDpi() {
+  timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+      >"$work/reg.log" 2>&1 || fail "cannot set the display scale to $1 dpi: $(cat "$work/reg.log")"
+}
+
 # Run 4: a display scaled to 150 % (144 dots per inch) on a screen large enough for the
 # frame at that scale: the program, aware of the scale, shows it 1500 pixels wide.
 started=$(now)
 restartDisplay 2560 1600
-timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
-    >"$work/reg.log" 2>&1 || fail "cannot set the display scale: $(cat "$work/reg.log")"
+setDisplayDpi 144
 startScaledViewer run4
 [ "$clientW" -eq 1500 ] || fail "run 4: at 150 % the client area is $windowGeometry, not 1500 x 1500"
 scaledSession run4
@@ -576,8 +581,7 @@ log "run 4 took $(since "$started") s"
 # holds the whole window; the client area is the square in it that shows the frame.
 started=$(now)
 restartDisplay 1600 1000
-timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
-    >"$work/reg.log" 2>&1 || fail "cannot set the display scale back: $(cat "$work/reg.log")"
+setDisplayDpi 96
 viewerStart=(explorer /desktop=bezier-e2e,1366x768)
 runDir=$work/run5
 startViewer "$runDir" '*'
