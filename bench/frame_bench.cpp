@@ -13,6 +13,7 @@
 #include "app/frame_pipeline.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
+#include "raster/triangle.h"
 
 namespace {
 
@@ -118,6 +119,42 @@ void PatchEvaluation(benchmark::State& state) {
     }
 }
 
+// The span's pixel loop alone, at its best: rows that stay in the cache and a depth test
+// that every pixel passes (each span is nearer than the one before). One iteration is
+// 1,000 spans of the given length, so the time in microseconds is nanoseconds per span:
+// the least any frame can spend on its spans, whatever the walk around them costs.
+void SpanPixels(benchmark::State& state) {
+    const auto length = static_cast<int32_t>(state.range(0));
+    const bool vector = state.range(1) == 1;
+    state.SetLabel(vector ? "vector" : "portable");
+#if !BEZIER_HAVE_SSE2
+    if (vector) {
+        state.SkipWithError("no vector path in this build");
+        return;
+    }
+#endif
+    resetProgramState();
+    clearDepth();
+    int32_t z = kDepthClear;
+    int32_t k = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < 1000; ++n, ++k) {
+            const int32_t y = k & 3;
+            const int32_t x0 = (k * 13) % (kImageSize - length);
+            z -= 1;
+            const SpanSteps steps{z, -3 + (k & 7), {1000, 2000, 3000}, {10, 20, 30}};
+#if BEZIER_HAVE_SSE2
+            if (vector) spanPixelsSse2(y, x0, x0 + length, steps);
+            else spanPixelsPortable(y, x0, x0 + length, steps);
+#else
+            spanPixelsPortable(y, x0, x0 + length, steps);
+#endif
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000 * length);
+}
+
 BENCHMARK(FillFloor)->ArgNames({"values", "kind"})->ArgsProduct({{kFourMegabytes, kEightMegabytes}, {0, 1, 2}});
 BENCHMARK(PointFrame)->ArgName("view")->DenseRange(0, 2);
 BENCHMARK(FilledFrame)->ArgName("view")->DenseRange(0, 2);
@@ -126,6 +163,7 @@ BENCHMARK(OffImageTriangles);
 BENCHMARK(MostOfImage);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
+BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
 // and the 8 MB floor.
