@@ -61,34 +61,39 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
     return e;
 }
 
-SpanEnd spanEnd(const EdgeWalk& e) {
-    return SpanEnd{low16(e.value[kX] >> 8), e.value[kZ], static_cast<uint16_t>(e.value[kRed] >> 8),
-                   static_cast<uint16_t>(e.value[kGreen] >> 8), static_cast<uint16_t>(e.value[kBlue] >> 8)};
-}
-
-// The span filler, inlined into the triangle walk: handing span ends across a call costs
-// more than the span itself on short rows.
-inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
+// The span filler, inlined into the triangle walk (handing span ends across a call costs
+// more than the span itself on short rows). It reads the span ends straight from the two
+// edges' accumulators: x and the channels are an accumulator shifted right by 8 and cut to
+// 16 bits, depth is the accumulator itself. Building the ends as 16-bit fields and
+// swapping them into order took about a tenth of a filled frame. The first edge is the
+// walk's long one; on a tie of the two ends' columns the row draws nothing.
+[[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second) {
     if (y < 0 || y >= kImageSize) return;
-    if (e1.x == e2.x) return;
-    if (e1.x > e2.x) std::swap(e1, e2);
-    SpanEnd& left = e1;
-    SpanEnd& right = e2;
-    if (left.x >= kImageSize || right.x <= 0) return;
+    const int32_t xFirst = low16(first.value[kX] >> 8);
+    const int32_t xSecond = low16(second.value[kX] >> 8);
+    if (xFirst == xSecond) return;
+    const bool firstIsLeft = xFirst < xSecond;
+    const int32_t* const left = firstIsLeft ? first.value : second.value;
+    const int32_t* const right = firstIsLeft ? second.value : first.value;
+    const int32_t leftX = firstIsLeft ? xFirst : xSecond;
+    const int32_t rightX = firstIsLeft ? xSecond : xFirst;
+    if (leftX >= kImageSize || rightX <= 0) return;
 
     // Per-pixel steps come from the unclipped width, which wraps like a 16-bit value.
-    const int32_t width = diff16(right.x, left.x);
-    const int32_t dz = divTrunc(wrapSub(right.z, left.z), width);
-    const uint16_t* leftColour[3] = {&left.blue, &left.green, &left.red};
-    const uint16_t* rightColour[3] = {&right.blue, &right.green, &right.red};
+    const int32_t width = diff16(rightX, leftX);
+    const int32_t dz = divTrunc(wrapSub(right[kZ], left[kZ]), width);
+    constexpr int kChannel[3] = {kBlue, kGreen, kRed};
     SpanSteps s;
-    for (int ch = 0; ch < 3; ++ch) s.dColour[ch] = divTrunc(diff16(*rightColour[ch], *leftColour[ch]) * 256, width);
-
+    uint16_t startColour[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const int32_t l = left[kChannel[ch]] >> 8;
+        s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
+        startColour[ch] = static_cast<uint16_t>(l);
+    }
     // Left clip: depth reaches exactly the unclipped value; colour starts from the
     // unclipped value rounded down to a whole unit.
-    uint16_t startColour[3] = {left.blue, left.green, left.red};
-    int32_t z = left.z;
-    int32_t x0 = left.x;
+    int32_t z = left[kZ];
+    int32_t x0 = leftX;
     if (x0 <= 0) {
         const int32_t n = -x0;
         z = wrapAdd(z, wrapMul(dz, n));
@@ -96,10 +101,9 @@ inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
             startColour[ch] = static_cast<uint16_t>(startColour[ch] + (wrapMul(s.dColour[ch], n) >> 8));
         x0 = 0;
     }
-    const int32_t x1 = right.x >= kImageSize ? kImageSize : right.x;
+    const int32_t x1 = rightX >= kImageSize ? kImageSize : rightX;
     noteDrawn(frameDrawn, y, x0, x1);
     noteDrawn(depthDrawn, y, x0, x1);
-
     s.z = z;
     s.dz = dz;
     for (int ch = 0; ch < 3; ++ch) s.colour[ch] = startColour[ch] * 256;
@@ -108,6 +112,17 @@ inline void spanBetween(int32_t y, SpanEnd e1, SpanEnd e2) {
 #else
     spanPixelsPortableInline(y, x0, x1, s);
 #endif
+}
+
+// A span end as the accumulator it would have come from.
+EdgeWalk accumulatorOf(const SpanEnd& e) {
+    EdgeWalk w;
+    w.value[kX] = e.x * 256;
+    w.value[kZ] = e.z;
+    w.value[kRed] = e.red * 256;
+    w.value[kGreen] = e.green * 256;
+    w.value[kBlue] = e.blue * 256;
+    return w;
 }
 
 }  // namespace
@@ -142,7 +157,7 @@ void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
     EdgeWalk longEdge = advanced(startAt(a), gradAC, upperFirst - a.y);
     EdgeWalk shortEdge = advanced(startAt(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
-        spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
+        spanBetween(y, longEdge, shortEdge);
         step(longEdge, gradAC);
         step(shortEdge, gradAB);
     }
@@ -152,10 +167,10 @@ void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
     longEdge = advanced(startAt(a), gradAC, lowerFirst - a.y);
     shortEdge = advanced(startAt(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
-        spanBetween(y, spanEnd(longEdge), spanEnd(shortEdge));
+        spanBetween(y, longEdge, shortEdge);
         step(longEdge, gradAC);
         step(shortEdge, gradBC);
     }
 }
 
-void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) { spanBetween(y, e1, e2); }
+void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) { spanBetween(y, accumulatorOf(e1), accumulatorOf(e2)); }
