@@ -125,14 +125,18 @@ void PatchEvaluation(benchmark::State& state) {
 // the least any frame can spend on its spans, whatever the walk around them costs.
 void SpanPixels(benchmark::State& state) {
     const auto length = static_cast<int32_t>(state.range(0));
-    const bool vector = state.range(1) == 1;
-    state.SetLabel(vector ? "vector" : "portable");
-#if !BEZIER_HAVE_SSE2
-    if (vector) {
+    using Kernel = void (*)(int32_t, int32_t, int32_t, const SpanSteps&);
+    Kernel kernel = spanPixelsPortable;
+    state.SetLabel("portable");
+    if (state.range(1) == 1) {
+#if BEZIER_HAVE_SSE2
+        kernel = spanPixelsSse2;
+        state.SetLabel("vector");
+#else
         state.SkipWithError("no vector path in this build");
         return;
-    }
 #endif
+    }
     resetProgramState();
     clearDepth();
     int32_t z = kDepthClear;
@@ -143,12 +147,7 @@ void SpanPixels(benchmark::State& state) {
             const int32_t x0 = (k * 13) % (kImageSize - length);
             z -= 1;
             const SpanSteps steps{z, -3 + (k & 7), {1000, 2000, 3000}, {10, 20, 30}};
-#if BEZIER_HAVE_SSE2
-            if (vector) spanPixelsSse2(y, x0, x0 + length, steps);
-            else spanPixelsPortable(y, x0, x0 + length, steps);
-#else
-            spanPixelsPortable(y, x0, x0 + length, steps);
-#endif
+            kernel(y, x0, x0 + length, steps);
         }
         benchmark::ClobberMemory();
     }

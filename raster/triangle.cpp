@@ -65,8 +65,9 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
 // more than the span itself on short rows). It reads the span ends straight from the two
 // edges' accumulators: x and the channels are an accumulator shifted right by 8 and cut to
 // 16 bits, depth is the accumulator itself. Building the ends as 16-bit fields and
-// swapping them into order took about a tenth of a filled frame. The first edge is the
-// walk's long one; on a tie of the two ends' columns the row draws nothing.
+// swapping them into order took about a tenth of the start-up view's filled frame. The
+// first edge is the walk's long one; on a tie of the two ends' columns the row draws
+// nothing.
 [[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second) {
     if (y < 0 || y >= kImageSize) return;
     const int32_t xFirst = low16(first.value[kX] >> 8);
