@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_display.h"
 
+#include "platform/sdl/x11_errors.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -76,6 +78,7 @@ bool openDisplay() {
         return false;
     }
     if (!chosen && onlyX11()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    passOverMessagesToVanishedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         explainMissingDisplay(chosen ? SDL_GetError() : silentDisplay());
         return false;

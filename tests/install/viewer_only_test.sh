@@ -14,8 +14,9 @@ if ! cmake -S "$source" -B "$work" -DBEZIER_VIEWER_ONLY=ON -DCMAKE_CXX_COMPILER=
   echo "FAIL: the viewer-only configuration does not configure"
   exit 1
 fi
-# What find_package leaves in the cache for GoogleTest, Google Benchmark and Xlib.
-looked_for=$(grep -E '^(GTest_DIR|GTEST_[A-Z_]*|benchmark_DIR|X11_X11_[A-Z_]*):' "$work/CMakeCache.txt")
+# What find_package leaves in the cache for GoogleTest and Google Benchmark. (Xlib is the
+# desktop program's own: it links it for its error handler.)
+looked_for=$(grep -E '^(GTest_DIR|GTEST_[A-Z_]*|benchmark_DIR):' "$work/CMakeCache.txt")
 [ -z "$looked_for" ] || fail "it looks for test tools: $looked_for"
 
 cmake --build "$work" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p' | sort >"$work/targets"
