@@ -8,15 +8,12 @@ namespace {
 XErrorHandler previousHandler = nullptr;
 
 int handleError(Display* display, XErrorEvent* error) {
-    if (isMessageToVanishedWindow(error->error_code, error->request_code)) return 0;
+    const bool messageToVanishedWindow = error->error_code == BadWindow && error->request_code == X_SendEvent;
+    if (messageToVanishedWindow) return 0;
     return previousHandler ? previousHandler(display, error) : 0;
 }
 
 }  // namespace
-
-bool isMessageToVanishedWindow(int errorCode, int requestCode) {
-    return errorCode == BadWindow && requestCode == X_SendEvent;
-}
 
 void passOverMessagesToVanishedWindows() {
     if (previousHandler) return;  // once: the handler must not become its own previous one

@@ -11,6 +11,3 @@
 // every other one still ends the program as before. Call it before SDL starts its
 // video, so that SDL's own handler hands errors on to this one.
 void passOverMessagesToVanishedWindows();
-
-// Whether an X error with these codes is the harmless one above.
-bool isMessageToVanishedWindow(int errorCode, int requestCode);
