@@ -34,7 +34,9 @@ enum VirtualKey : uint32_t {
     kVkTab = 0x09,
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
+    kVkG = 0x47,   // write the surface as glTF
     kVkH = 0x48,   // the controls, like F1
+    kVkP = 0x50,   // write the frame as a PNG picture
     kVkS = 0x53,   // save the control net
     kVkF1 = 0x70,  // the controls
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/output_place.h"
 #include "export/file_store.h"
 #include "scene/control_net.h"
 #include "scene/net_file.h"
@@ -80,7 +81,7 @@ bool saveNetDocument(OutputReport* report) {
         std::snprintf(report->file, sizeof report->file, "%s", document.givenPath);
     } else {
         reading.patchCount = 1;
-        std::snprintf(report->file, sizeof report->file, "%s", kDefaultNetFileName);
+        placedName(kDefaultNetFileName, report->file, sizeof report->file);
     }
     const int32_t patch = document.opened ? document.patch : 0;
     for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = controlNet.model[k];

@@ -6,6 +6,7 @@
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/shell.h"
 #include "export/mesh_export.h"
@@ -155,7 +156,9 @@ EventResult defaultHandling(WindowHandle, uint32_t message, WParam, LParam) {
 void reportOutput(const OutputReport& report) {
     if (report.written) return;
     const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
-                                   std::strcmp(report.file, kDefaultNetFileName) == 0;
+                                   std::strcmp(report.file, kDefaultNetFileName) == 0 ||
+                                   std::strcmp(report.file, kPictureFileName) == 0 ||
+                                   std::strcmp(report.file, kModelFileName) == 0;
     const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
     std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, lineNumber,
                  inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);

@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/output_place.h"
 #include "platform/report_text.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
@@ -39,7 +40,9 @@ struct SdlShell {
     uint32_t reportEnds;
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
     long copies;
-    char title[sizeof kWindowTitle + 4 + kReportTextSize];
+    char baseTitle[sizeof kWindowTitle + 16 + 4096];  // and where the files go, when told
+    char title[sizeof kWindowTitle + 8 + kReportTextSize];
+    char help[2048 + 4200];  // the controls, and where the files go
 };
 
 static SdlShell shell;
@@ -84,7 +87,13 @@ static void startUp() {
     // the user may resize it, and the frame follows, scaled and centred.
     const SDL_Rect area = workArea();
     const int side = fittingClientSide(kImageSize, area.w, area.h, 0, 0);
-    shell.window = SDL_CreateWindow(kWindowTitle, area.x, area.y, side, side,
+    // Told to write elsewhere than where it started, the title says where, all along.
+    if (outputPlace()[0] != '\0') {
+        std::snprintf(shell.baseTitle, sizeof shell.baseTitle, "%s - files in %s", kWindowTitle, outputPlace());
+    } else {
+        std::snprintf(shell.baseTitle, sizeof shell.baseTitle, "%s", kWindowTitle);
+    }
+    shell.window = SDL_CreateWindow(shell.baseTitle, area.x, area.y, side, side,
                                     SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!shell.window) {
         std::fprintf(stderr, "bezier: cannot create the window: %s\n", SDL_GetError());
@@ -144,7 +153,7 @@ static void showAgain(const SDL_WindowEvent& change) {
 static void restoreTitleWhenDue(uint32_t now) {
     if (!shell.reportShown || !SDL_TICKS_PASSED(now, shell.reportEnds)) return;
     shell.reportShown = false;
-    if (shell.window) SDL_SetWindowTitle(shell.window, kWindowTitle);
+    if (shell.window) SDL_SetWindowTitle(shell.window, shell.baseTitle);
 }
 
 // The 3 ms pause between frames; then, while the frame on screen is the one the next pass would draw
@@ -240,14 +249,17 @@ static void shutDown(int32_t) {
     SDL_Quit();
 }
 
-// Tab's export and S's save: a line on stderr, and the title for a few seconds.
+// Tab's export, S's save, P's picture and G's glTF: a line on stderr, and the title for
+// a few seconds. A failure starts the title with "!" and asks for the user's attention
+// (the window's urgency hint), as the title alone may be out of sight.
 static void reportOutput(const OutputReport& report) {
     char outcome[kReportTextSize];
     describeOutput(report, outcome);  // says it on stderr
     if (!shell.window) return;
     // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
-    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, outcome);
+    std::snprintf(shell.title, sizeof shell.title, "%s%s - %s", report.written ? "" : "! ", kWindowTitle, outcome);
     SDL_SetWindowTitle(shell.window, shell.title);
+    if (!report.written) SDL_FlashWindow(shell.window, SDL_FLASH_UNTIL_FOCUSED);
     shell.reportShown = true;
     shell.reportEnds = SDL_GetTicks() + kReportShownMs;
 }
@@ -255,8 +267,11 @@ static void reportOutput(const OutputReport& report) {
 // F1 or H: the controls in a message box, which holds the loop until it is closed; on the
 // terminal where the system has none to show.
 static void showHelp() {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, kControlsText, shell.window) != 0) {
-        std::fprintf(stderr, "%s:\n%s", kHelpTitle, kControlsText);
+    char place[4200];
+    describeOutputPlace(place, sizeof place);
+    std::snprintf(shell.help, sizeof shell.help, "%s\n%s", kControlsText, place);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, shell.help, shell.window) != 0) {
+        std::fprintf(stderr, "%s:\n%s", kHelpTitle, shell.help);
     }
 }
 

@@ -16,7 +16,9 @@
 
 #include "app/command_line.h"
 #include "app/input.h"
+#include "app/output_place.h"
 #include "platform/frame_fit.h"
+#include "platform/win32/help_dialog.h"
 #include "platform/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
@@ -51,10 +53,32 @@ struct Win32Shell {
     FrameFit fit;             // where the frame lies in the client area
     bool reportShown;         // the title tells of a written file until reportEnds
     DWORD reportEnds;
-    wchar_t title[sizeof kWindowTitle + 4 + kReportTextSize];
+    wchar_t title[sizeof kWindowTitle + 8 + kReportTextSize];
+    wchar_t baseTitle[sizeof kWindowTitle + 16 + 4096];  // and where the files go, when told
 };
 
 static Win32Shell shell;
+
+// Appends ANSI text to a wide buffer as the system's code page reads it.
+static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* text) {
+    const int written = MultiByteToWideChar(CP_ACP, 0, text, -1, to + at, static_cast<int>(capacity - at));
+    if (written > 0) return at + static_cast<size_t>(written) - 1;
+    to[at] = L'\0';
+    return at;
+}
+
+// "TITLE – TEXT" into `to`, with an en dash; returns the length.
+static size_t dashedTitle(wchar_t* to, size_t capacity, const char* start, const char* title, const char* text) {
+    size_t at = appendWide(to, 0, capacity, start);
+    at = appendWide(to, at, capacity, title);
+    at = appendWide(to, at, capacity, " ");
+    if (at + 2 < capacity) {
+        to[at++] = L'\x2013';  // an en dash
+        to[at] = L'\0';
+    }
+    at = appendWide(to, at, capacity, " ");
+    return appendWide(to, at, capacity, text);
+}
 
 // The fixed-size window: the frame one to one at the client area's corner.
 static bool atCornerOneToOne(const FrameFit& fit) { return fit.left == 0 && fit.top == 0 && oneToOne(fit); }
@@ -131,6 +155,13 @@ static void startUp() {
     RECT client = {0, 0, kImageSize, kImageSize};
     GetClientRect(shell.window, &client);
     shell.fit = fitFrame(client.right - client.left, client.bottom - client.top);
+    // Told to write elsewhere than where it started, the title says where, all along.
+    if (outputPlace()[0] != '\0') {
+        const size_t capacity = sizeof shell.baseTitle / sizeof shell.baseTitle[0];
+        appendWide(shell.baseTitle, dashedTitle(shell.baseTitle, capacity, "", kWindowTitle, "files in "), capacity,
+                   outputPlace());
+        SetWindowTextW(shell.window, shell.baseTitle);
+    }
     shell.deviceContext = GetDC(shell.window);
     ShowWindow(shell.window, SW_SHOW);
 }
@@ -157,7 +188,11 @@ static void present(const FrameImage& image) {
 static void restoreTitleWhenDue() {
     if (!shell.reportShown || static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
     shell.reportShown = false;
-    SetWindowTextA(shell.window, kWindowTitle);
+    if (outputPlace()[0] != '\0') {
+        SetWindowTextW(shell.window, shell.baseTitle);
+    } else {
+        SetWindowTextA(shell.window, kWindowTitle);
+    }
 }
 
 static void pauseBetweenFrames() {
@@ -241,36 +276,25 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// Appends ANSI text to a wide buffer as the system's code page reads it.
-static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* text) {
-    const int written = MultiByteToWideChar(CP_ACP, 0, text, -1, to + at, static_cast<int>(capacity - at));
-    if (written > 0) return at + static_cast<size_t>(written) - 1;
-    to[at] = L'\0';
-    return at;
-}
-
-// Tab's export and S's save: a line on stderr, and the title for a few seconds.
+// Tab's export, S's save, P's picture and G's glTF: a line on stderr, and the title for a
+// few seconds. A failure starts the title with "!" and flashes the taskbar button until
+// the window has the focus, as the title alone may be out of sight.
 static void reportOutput(const OutputReport& report) {
     char outcome[kReportTextSize];
     describeOutput(report, outcome);  // says it on stderr
-    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
-    size_t at = appendWide(shell.title, 0, capacity, kWindowTitle);
-    at = appendWide(shell.title, at, capacity, " ");
-    if (at + 2 < capacity) {
-        shell.title[at++] = L'\x2013';  // an en dash
-        shell.title[at] = L'\0';
-    }
-    at = appendWide(shell.title, at, capacity, " ");
-    appendWide(shell.title, at, capacity, outcome);
+    dashedTitle(shell.title, sizeof shell.title / sizeof shell.title[0], report.written ? "" : "! ", kWindowTitle,
+                outcome);
     SetWindowTextW(shell.window, shell.title);
+    if (!report.written) {
+        FLASHWINFO flash{sizeof(FLASHWINFO), shell.window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+    }
     shell.reportShown = true;
     shell.reportEnds = GetTickCount() + kReportShownMs;
 }
 
-// F1 or H: the controls in the system's message box, which holds the loop until closed.
-static void showHelp() {
-    MessageBoxA(shell.window, kControlsText, kHelpTitle, MB_OK | MB_ICONINFORMATION);
-}
+// F1 or H: the controls and where the files go, in a box that holds the loop until closed.
+static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
 
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,

@@ -15,6 +15,9 @@
 # Run 2: a directory named surface.3ds in the way: Tab says on stderr and in the title
 #        that it could not be written, and the directory stays; F1 shows the controls in
 #        a message box; S saves the net and says so; Esc (exit 0).
+# Run 3: --output-dir: the title says where the files go; P writes the frame as
+#        bezier-replay's shot PNG and G the glTF bezier-replay writes, both there and
+#        nowhere else, the title naming each; Esc (exit 0).
 set -u
 
 bezier=$1
@@ -160,7 +163,7 @@ mkdir -p "$work/run2/surface.3ds"
 start_bezier "$work/run2"
 x key Tab
 reason_title() {
-    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$title - could not write surface.3ds: "?*"; the previous file is unchanged" ]]
+    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "! $title - could not write surface.3ds: "?*"; the previous file is unchanged" ]]
 }
 wait_until 5 reason_title || fail "after a failed Tab the title is '$(xdotool getwindowname "$window")'"
 grep -q '^bezier: could not write surface.3ds: .*; the previous file is unchanged$' "$work/run2/stderr" ||
@@ -190,6 +193,30 @@ grep -qx 'bezier: wrote surface.bpt' "$work/run2/stderr" || fail "stderr after S
 step "S: surface.bpt written, and the title said so"
 x key Escape
 expect_exit 0 "Esc after a failed Tab"
+
+# --- run 3: the files go where the command line says; P and G ---------------------------
+
+files="$work/run3/files"
+mkdir -p "$files"
+base_title=$title
+title="$base_title - files in $files"
+start_bezier "$work/run3" --output-dir "$files"
+replay_frame pictured "key 0x47"
+x key p
+wait_until 5 title_is "$base_title - wrote $files/surface.png" ||
+    fail "after P the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$files/surface.png" "$work/pictured/pictured.png" || fail "P's surface.png is not bezier-replay's shot"
+x key g
+wait_until 5 title_is "$base_title - wrote $files/surface.glb" ||
+    fail "after G the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$files/surface.glb" "$work/pictured/surface.glb" || fail "G's surface.glb is not bezier-replay's"
+wait_until 8 title_is "$title" || fail "the title stays '$(xdotool getwindowname "$window")'"
+[ "$(ls "$work/run3")" = "$(printf 'files\nfocus.log\nstderr\nstdout')" ] ||
+    fail "files outside the output directory: $(ls "$work/run3")"
+step "--output-dir: P and G wrote bezier-replay's bytes there, and the title said where"
+x key Escape
+expect_exit 0 "Esc after P and G"
+title=$base_title
 
 passed=1
 echo "PASS: desktop fit e2e: on the screen, scaled frames identical, mapped presses and drags, feedback"

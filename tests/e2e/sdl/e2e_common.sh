@@ -103,9 +103,9 @@ focus_window() {  # LOG
 }
 
 # start_bezier DIR: the program in working directory DIR, and its window, focused.
-start_bezier() {
+start_bezier() {  # DIR [ARGUMENTS...]: started in DIR
     mkdir -p "$1"
-    (cd "$1" && exec "$bezier") >"$1/stdout" 2>"$1/stderr" &
+    (cd "$1" && exec "$bezier" "${@:2}") >"$1/stdout" 2>"$1/stderr" &
     bezier_pid=$!
     wait_until 10 find_window || fail "no visible window titled '$title' (stderr: $(cat "$1/stderr"))"
     wait_until 10 focus_window "$1/focus.log" || fail "cannot focus the window: $(cat "$1/focus.log")"
