@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
