@@ -28,7 +28,7 @@ namespace {
 NetPatch builtInNet() {
     resetScene();
     NetPatch patch{};
-    for (int k = 0; k < 16; ++k) patch.points[k] = controlNet.model[k];
+    for (int k = 0; k < 16; ++k) patch.points[k] = model.points[k];
     return patch;
 }
 
