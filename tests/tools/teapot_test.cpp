@@ -111,8 +111,21 @@ TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
         static Model model;
         static NetModelSource source;
         buildNetModel(before, 0, &model, &source);
-        const Target target = sharedLonePoint(model);
+        Target target = sharedLonePoint(model);
         ASSERT_GE(target.point, 0) << name;
+        // A pixel of its marker that no sample point covers (the pick byte holds the low
+        // byte of the point's number).
+        replay({"--net", name}, {"shot start"});
+        const std::string start = shot("start");
+        bool onMarker = false;
+        for (int dy = -3; dy <= 3 && !onMarker; ++dy) {
+            for (int dx = -3; dx <= 3 && !onMarker; ++dx) {
+                const size_t pixel = static_cast<size_t>(target.row + dy) * 1000 + (target.column + dx);
+                onMarker = static_cast<uint8_t>(start[4 * pixel + 3]) == (target.point & 0xFF);
+                if (onMarker) target = {target.point, target.column + dx, target.row + dy};
+            }
+        }
+        ASSERT_TRUE(onMarker) << name << ": point " << target.point << " has no marker near its place";
         const std::string at = std::to_string(target.column) + " " + std::to_string(target.row);
         const std::string to = std::to_string(target.column + 21) + " " + std::to_string(target.row - 13);
         std::vector<std::string> lines = {"ldown " + at, "move " + to, "lup " + to};
