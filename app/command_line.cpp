@@ -27,9 +27,10 @@ const char kViewerHelpStart[] =
     "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
     "with the mouse.\n"
     "\n"
-    "  FILE         start from this control net file (plain text Bezier patches, as S\n"
-    "               saves them) instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  FILE         open every patch of this control net file (plain text Bezier\n"
+    "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
+    "               a table of vertices) instead of the built-in net; S saves to it\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --output-dir DIR\n"
     "               write the files below into DIR instead of the current directory\n"
     "  --in-documents\n"
@@ -58,17 +59,21 @@ const char kReplayHelp[] =
     "writes the frames and files the script asks for into OUTDIR (default: the current\n"
     "directory; created if missing, and the run's current directory).\n"
     "\n"
-    "  --net FILE   start from this control net file instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  --net FILE   open every patch of this control net file instead of the built-in net\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
     "\n"
     "Script: one line each, '#' starts a comment; numbers are decimal or 0x hexadecimal.\n"
-    "  move X Y, ldown X Y, lup X Y, rdown X Y, rup X Y\n"
+    "  move X Y, ldown X Y, lup X Y, rdown X Y, rup X Y, mdown X Y, mup X Y\n"
     "              a mouse message at client position X, Y (-32768..65535)\n"
-    "  key K       a key press: 0..255, esc, tab or space (0x53 is S, 0x50 is P,\n"
-    "              0x47 is G, 0x70 is F1)\n"
+    "  wheel X Y DELTA\n"
+    "              a wheel turn at X, Y: DELTA -32768..32767, 120 a notch, + away from you\n"
+    "              (a mouse line ending in shift or ctrl holds that key down)\n"
+    "  key K       a key press: 0..255, or a name: a..z, digit0..digit9, f1..f12, esc,\n"
+    "              tab, space, home, plus, minus, add, subtract, ...; ctrl+ and shift+\n"
+    "              before K hold those keys (key ctrl+z)\n"
     "  close       the window's close box\n"
     "  idle N      N frames with no input\n"
     "  shot NAME   write the frame on screen\n"
@@ -79,10 +84,10 @@ const char kReplayHelp[] =
     "  NAME.png     by shot: the frame as an RGB PNG (not in the WebAssembly build)\n"
     "  NAME.3ds     by keep: a copy of surface.3ds\n"
     "  surface.3ds  by key tab: the mesh on screen (3D Studio)\n"
-    "  surface.bpt  by key 0x53 when no --net FILE was given: the control net (with\n"
+    "  surface.bpt  by key s when no --net FILE was given: the control net (with\n"
     "               --net, it saves to FILE)\n"
-    "  surface.png  by key 0x50: the frame on screen, the same bytes as a shot's PNG\n"
-    "  surface.glb  by key 0x47: the surface in model space, as bezier-export writes it\n"
+    "  surface.png  by key p: the frame on screen, the same bytes as a shot's PNG\n"
+    "  surface.glb  by key g: the surface in model space, as bezier-export writes it\n"
     "\n"
     "Exit status: 0 when the script has run; 1 when an output could not be written; 2 for\n"
     "a wrong command line, a script that is not valid or a net file that cannot be read\n"
@@ -154,7 +159,7 @@ bool optionValue(const char* name, const char* attached, int argc, const char* c
 void parseCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
     *line = CommandLine{};
     line->action = CommandAction::Run;
-    line->patch = 1;
+    line->patch = 0;
     const int maxOperands = program == Program::Viewer ? 1 : 2;
     const char* const viewerOperands[] = {"FILE"};
     const char* const replayOperands[] = {"SCRIPT", "OUTDIR"};

@@ -75,7 +75,7 @@ void writePictureAndReport() {
 void writeModelAndReport() {
     FileFailure failure{};
     const bool available = outputs && outputs->writeModel;
-    const bool written = available && outputs->writeModel(kModelFileName, controlNet.model, &failure);
+    const bool written = available && outputs->writeModel(kModelFileName, model, &failure);
     writeAndReport(kModelFileName, available, written, failure);
 }
 
@@ -96,6 +96,7 @@ const Shell* activeShell() { return shell; }
 
 void installKeyOutputs(const KeyOutputs* o) { outputs = o; }
 const KeyOutputs* keyOutputs() { return outputs; }
+bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
 void resetInput() {
     buttonsHeld = 0;
@@ -122,7 +123,7 @@ void onLeftDown(int32_t x, int32_t y) {
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
 }
 
 void onLeftUp() {

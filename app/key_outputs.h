@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "export/file_store.h"
-#include "scene/control_net.h"
+#include "files/file_store.h"
+#include "scene/model.h"
 
 constexpr const char* kPictureFileName = "surface.png";
 constexpr const char* kModelFileName = "surface.glb";
@@ -15,8 +15,8 @@ constexpr const char* kModelFileName = "surface.glb";
 struct KeyOutputs {
     // The frame (blue, green, red, pick byte per pixel) as an 8-bit RGB PNG of 1000 x 1000.
     bool (*writePicture)(const char* path, const uint8_t* frame, FileFailure* failure);
-    // The patch of these model points as binary glTF; may be null.
-    bool (*writeModel)(const char* path, const ControlPoint model[kPointCount], FileFailure* failure);
+    // The model's surface as binary glTF; may be null.
+    bool (*writeModel)(const char* path, const Model& model, FileFailure* failure);
 };
 
 void installKeyOutputs(const KeyOutputs* outputs);

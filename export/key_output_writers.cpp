@@ -9,11 +9,18 @@
 
 namespace {
 
-bool writeModel(const char* path, const ControlPoint model[kPointCount], FileFailure* failure) {
+// As bezier-export does with the net file S would write now: one patch alone, or every
+// patch as one mesh with the seams shared. A model of at most 1024 patches of 65 x 65
+// samples stays below the tessellation's limit.
+bool writeModel(const char* path, const Model& shown, FileFailure* failure) {
     static NetPatch patch;
     static SurfaceMesh mesh;
-    for (int32_t k = 0; k < kPointCount; ++k) patch.points[k] = model[k];
-    tessellateSurface(patch, kDefaultExportSteps, &mesh);
+    if (shown.patchCount == 1) {
+        for (int32_t k = 0; k < kPointCount; ++k) patch.points[k] = shown.points[shown.patchPoints[0][k]];
+        tessellateSurface(patch, kDefaultExportSteps, &mesh);
+    } else {
+        tessellateModelSurface(shown, kDefaultExportSteps, &mesh);
+    }
     std::string bytes, reason;
     const bool built = buildGltf(mesh, true, &bytes, &reason);
     // The mesh's buffers are given back: what G took is all returned when it is done.

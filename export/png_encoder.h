@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 // The largest picture: a frame's 1000 x 1000 RGB bytes. The arena is sized for it.
 constexpr size_t kMaxPngPixelBytes = 3000000;

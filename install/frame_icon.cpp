@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "app/frame_pipeline.h"
-#include "export/file_store.h"
 #include "export/png_encoder.h"
+#include "files/file_store.h"
 
 namespace {
 

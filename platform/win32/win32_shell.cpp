@@ -296,9 +296,12 @@ static void reportOutput(const OutputReport& report) {
 // F1 or H: the controls and where the files go, in a box that holds the loop until closed.
 static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
 
+// The state of the key as of the message being handled: the top bit of GetKeyState.
+static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(virtualKey)) < 0; }
+
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false,
+    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false, keyHeld,
 };
 
 const Shell& win32Shell() { return kShell; }

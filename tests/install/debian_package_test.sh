@@ -64,7 +64,7 @@ for file in turned.bgra turned.png surface.3ds; do
 done
 
 # The net the unpacked viewer saves, exported by the unpacked bezier-export.
-printf 'key 0x53\n' >"$work/save.txt"
+printf 'key s\n' >"$work/save.txt"
 "$root/bin/bezier-replay" "$work/save.txt" "$work/saved" || fail "the unpacked bezier-replay did not save"
 "$root/bin/bezier-export" "$work/saved/surface.bpt" "$work/saved/surface.glb" ||
   fail "the unpacked bezier-export failed"

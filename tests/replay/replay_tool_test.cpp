@@ -39,7 +39,7 @@ TEST(ReplayScriptCheck, ABadScriptRunsNothingAndWritesNothing) {
         std::string error;
     };
     const BadScript cases[] = {
-        {{"shot a", "key tab", "move 1"}, "script.txt:3: missing Y: expected \"move X Y\""},
+        {{"shot a", "key tab", "move 1"}, "script.txt:3: missing Y: expected \"move X Y [shift] [ctrl]\""},
         {{"shot a", "# fine", "", "frobnicate"}, "script.txt:4: unknown command \"frobnicate\""},
         {{"idle 1", "move 70000 0"}, "script.txt:2: X \"70000\" is out of range -32768..65535"},
         {{"key tab", "keep ../x"}, "script.txt:2: NAME \"../x\" starts with '.'"},
@@ -126,8 +126,8 @@ TEST(ReplayOutput, TheOutputDirectoryIsTheCurrentOneOrMadeWithItsParents) {
 // after a turn; a later P replaces it with the frame then on screen.
 TEST(ReplayOutput, PWritesTheFrameOnScreenAsTheShotsPng) {
     ScratchDirectory directory;
-    const ReplayRun run = replayLines(directory, {"key 0x50", "shot start", "key space", "rdown 500 500",
-                                                  "move 300 200", "rup 300 200", "key 0x50", "shot turned"});
+    const ReplayRun run = replayLines(directory, {"key p", "shot start", "key space", "rdown 500 500",
+                                                  "move 300 200", "rup 300 200", "key p", "shot turned"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string picture = readWholeFile(directory.path / "out" / "surface.png");
     EXPECT_EQ(picture, readWholeFile(directory.path / "out" / "turned.png"));
@@ -162,9 +162,9 @@ TEST(ReplayOutput, AFileThatCannotBeWrittenEndsTheRunWithStatus1) {
          "script.txt:1: cannot write out/surface.3ds: Is a directory"},
         {{"key 0x53", "shot b"}, "surface.bpt",
          "script.txt:1: cannot write out/surface.bpt: Is a directory"},
-        {{"key 0x50", "shot b"}, "surface.png",
+        {{"key p", "shot b"}, "surface.png",
          "script.txt:1: cannot write out/surface.png: Is a directory"},
-        {{"idle 1", "key 0x47", "shot b"}, "surface.glb",
+        {{"idle 1", "key g", "shot b"}, "surface.glb",
          "script.txt:2: cannot write out/surface.glb: Is a directory"},
     };
     for (const Failure& c : cases) {

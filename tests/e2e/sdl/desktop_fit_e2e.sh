@@ -201,7 +201,7 @@ mkdir -p "$files"
 base_title=$title
 title="$base_title - files in $files"
 start_bezier "$work/run3" --output-dir "$files"
-replay_frame pictured "key 0x47"
+replay_frame pictured "key g"
 x key p
 wait_until 5 title_is "$base_title - wrote $files/surface.png" ||
     fail "after P the title is '$(xdotool getwindowname "$window")'"
