@@ -70,26 +70,37 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     return true;
 }
 
-bool saveNetDocument(OutputReport* report) {
-    *report = OutputReport{};
-    const char* path = kDefaultNetFileName;
+namespace {
+
+// The file S writes, with the committed drags in the opened patch.
+const NetFile& documentWithDrags() {
     NetFile* saved = &reading;
     if (document.opened) {
-        path = document.fullPath;
         saved = &document.file;
-        std::snprintf(report->file, sizeof report->file, "%s", document.givenPath);
     } else {
         reading.patchCount = 1;
-        std::snprintf(report->file, sizeof report->file, "%s", kDefaultNetFileName);
     }
     const int32_t patch = document.opened ? document.patch : 0;
     for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = controlNet.model[k];
+    return *saved;
+}
 
-    const size_t size = formatNetFile(*saved, text, sizeof text);
+}  // namespace
+
+bool saveNetDocument(OutputReport* report) {
+    *report = OutputReport{};
+    const char* path = document.opened ? document.fullPath : kDefaultNetFileName;
+    std::snprintf(report->file, sizeof report->file, "%s", document.opened ? document.givenPath : kDefaultNetFileName);
+    const size_t size = formatNetFile(documentWithDrags(), text, sizeof text);
     FileFailure failure{};
     report->written = replaceFile(path, text, size, &failure);
     if (!report->written) std::snprintf(report->reason, sizeof report->reason, "%s", failure.reason);
     return report->written;
+}
+
+size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
+    *fileName = document.opened ? document.givenPath : kDefaultNetFileName;
+    return formatNetFile(documentWithDrags(), out, capacity);
 }
 
 void resetNetDocument() {

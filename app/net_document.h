@@ -2,6 +2,7 @@
 // The control net file the viewer was started from, and saving the net to it (the S key).
 // The file format is in scene/net_file.h.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/output_report.h"
@@ -24,6 +25,12 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
 // patch that was opened, or to kDefaultNetFileName when none was opened. The file is
 // replaced whole or not at all; `report` says which, and why.
 bool saveNetDocument(OutputReport* report);
+
+// The text S would write now (the whole file, the drags committed so far in it), and in
+// `fileName` the file as the user knows it (the opened file's path as given, or
+// kDefaultNetFileName); no file is touched. Returns the text's size, 0 when it does not
+// fit `capacity` (kMaxNetFileText always does).
+size_t formatNetDocument(char* text, size_t capacity, const char** fileName);
 
 // Forgets the opened file (start-up, tests).
 void resetNetDocument();
