@@ -58,7 +58,7 @@ void checkExport(const OutputReport& report) {
 
 constexpr Shell kFuzzShell = {
     nothing, present, nothing, peek, take, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, checkExport, nothing, false,
+    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr,
 };
 
 // Every pixel with a pick byte other than 255 lies on the marker of that point, as the
