@@ -21,7 +21,10 @@ mergeInto(LibraryManager.library, {
 
     // Window message codes, as app/messages.h has them.
     kKeyDown: 0x100, kMouseMove: 0x200, kLeftDown: 0x201, kLeftUp: 0x202, kRightDown: 0x204,
-    kRightUp: 0x205, kCaptureChanged: 0x215,
+    kRightUp: 0x205, kMiddleDown: 0x207, kMiddleUp: 0x208, kWheel: 0x20A, kCaptureChanged: 0x215,
+    kWheelNotch: 120,
+    held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
+    wheelRest: 0,         // the part of a wheel notch not sent yet
     kStorageKey: 'bezier-viewer.kept-net',
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
@@ -36,8 +39,36 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // Mouse messages carry the modifiers as Windows's do (MK_SHIFT 4, MK_CONTROL 8).
     send: function(message, position, wParam) {
-      _webQueueMessage(message, wParam || 0, position.x | 0, position.y | 0);
+      var held = webPage.held;
+      if (wParam === undefined) wParam = message >= webPage.kMouseMove ? (held & 1 ? 4 : 0) | (held & 2 ? 8 : 0) : 0;
+      _webQueueMessage(message, wParam, position.x | 0, position.y | 0, held);
+    },
+
+    heldOf: function(event) {
+      return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0);
+    },
+
+    // A wheel turn of `notches` at `position`, in parts of kWheelNotch as a fine wheel
+    // sends them; what does not make a whole part waits for the next turn.
+    sendWheel: function(position, notches) {
+      var turn = notches * webPage.kWheelNotch + webPage.wheelRest;
+      var whole = Math.max(-32768, Math.min(32767, Math.trunc(turn)));
+      webPage.wheelRest = turn - whole;
+      if (whole === 0) return;
+      webPage.moveTo(position);
+      var flags = (webPage.held & 1 ? 4 : 0) | (webPage.held & 2 ? 8 : 0);
+      webPage.send(webPage.kWheel, position, ((whole & 0xFFFF) << 16 | flags) >>> 0);
+    },
+
+    // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3 lines.
+    onWheel: function(event) {
+      if (webPage.stopped) return;
+      event.preventDefault();
+      webPage.held = webPage.heldOf(event);
+      var perNotch = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
+      webPage.sendWheel(webPage.framePosition(event), -event.deltaY / perNotch);
     },
 
     moveTo: function(position) {
@@ -52,13 +83,14 @@ mergeInto(LibraryManager.library, {
     // over the canvas is no press, as on the desktop.
     onPointer: function(event) {
       if (webPage.stopped) return;
+      webPage.held = webPage.heldOf(event);
       if (event.pointerType === 'touch') {
         webPage.onTouch(event);
         return;
       }
       var position = webPage.framePosition(event);
       var bit = event.button === 0 ? 1 : event.button === 2 ? 2 : event.button === 1 ? 4 : 0;
-      var down = bit !== 0 && (event.buttons & (bit === 4 ? 4 : bit)) !== 0;
+      var down = bit !== 0 && (event.buttons & bit) !== 0;
       if (event.type === 'pointerdown' && down) {
         // Held buttons keep reporting, the release outside the canvas included.
         try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
@@ -71,40 +103,50 @@ mergeInto(LibraryManager.library, {
       if (bit === 2 && !down) webPage.rightReleasedAt = performance.now();
       if (bit === 1) webPage.send(down ? webPage.kLeftDown : webPage.kLeftUp, position);
       if (bit === 2) webPage.send(down ? webPage.kRightDown : webPage.kRightUp, position);
+      if (bit === 4) webPage.send(down ? webPage.kMiddleDown : webPage.kMiddleUp, position);
     },
 
     // Touches. One finger on a marker (the nearest within reach) drags it, as the left
     // button would from the marker's own pixel: the press goes to that pixel and every
     // movement keeps the finger's offset from it, so the marker does not jump. One finger
-    // elsewhere turns the view, as the right button held. A second finger ends either
-    // gesture; the fingers then do nothing more until all are lifted.
+    // elsewhere turns the view, as the right button held. Two fingers end either gesture
+    // and then pan, as the middle button held at their midpoint, and zoom by how far
+    // apart they move, as the wheel there: twice as far apart is four notches, the zoom's
+    // quarter steps. Lifting a finger ends the gesture; the fingers do nothing more until
+    // all are lifted.
     onTouch: function(event) {
       var touches = webPage.touches;
       var position = webPage.framePosition(event);
       event.preventDefault();
       if (event.type === 'pointerdown') {
         try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
-        touches.set(event.pointerId, position);
+        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
         if (touches.size === 1) webPage.startTouch(event.pointerId, position);
+        else if (touches.size === 2 && webPage.touch && webPage.touch.kind !== 'done') webPage.startPinch();
         else webPage.endTouch();
         return;
       }
       if (!touches.has(event.pointerId)) return;
+      var gesture = webPage.touch;
       if (event.type === 'pointermove') {
-        touches.set(event.pointerId, position);
-        var gesture = webPage.touch;
-        if (gesture && gesture.finger === event.pointerId && (gesture.kind === 'drag' || gesture.kind === 'turn')) {
+        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+        if (!gesture) return;
+        if (gesture.kind === 'pinch') webPage.movePinch();
+        else if ((gesture.kind === 'drag' || gesture.kind === 'turn') && gesture.finger === event.pointerId) {
           webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
         }
         return;
       }
-      // pointerup, pointercancel
-      var lifted = webPage.touch && webPage.touch.finger === event.pointerId;
-      if (lifted && event.type === 'pointerup') {
-        var g = webPage.touch;
-        webPage.moveTo({x: position.x + g.dx, y: position.y + g.dy});
+      // pointerup, pointercancel: the last position first, as a release brings it.
+      if (gesture && event.type === 'pointerup') {
+        if (gesture.kind === 'pinch') {
+          touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+          webPage.movePinch();
+        } else if (gesture.finger === event.pointerId) {
+          webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
+        }
       }
-      if (lifted) webPage.endTouch();
+      if (gesture && (gesture.kind === 'pinch' || gesture.finger === event.pointerId)) webPage.endTouch();
       touches.delete(event.pointerId);
       if (touches.size === 0) webPage.touch = null;
     },
@@ -125,11 +167,43 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The two fingers' midpoint as a frame pixel, and how far apart they are on the page.
+    pinchState: function() {
+      var both = Array.from(webPage.touches.values()).slice(0, 2);
+      var box = webPage.screen.getBoundingClientRect();
+      var x = (both[0].x + both[1].x) / 2, y = (both[0].y + both[1].y) / 2;
+      return {
+        middle: {
+          x: Math.floor((x - box.left) * webPage.canvas.width / box.width),
+          y: Math.floor((y - box.top) * webPage.canvas.height / box.height),
+        },
+        apart: Math.max(1, Math.hypot(both[0].x - both[1].x, both[0].y - both[1].y)),
+      };
+    },
+
+    startPinch: function() {
+      webPage.endTouch();
+      var state = webPage.pinchState();
+      webPage.touch = {kind: 'pinch', apart: state.apart};
+      webPage.wheelRest = 0;
+      webPage.moveTo(state.middle);
+      webPage.send(webPage.kMiddleDown, state.middle);
+    },
+
+    movePinch: function() {
+      var gesture = webPage.touch;
+      var state = webPage.pinchState();
+      webPage.moveTo(state.middle);
+      webPage.sendWheel(state.middle, 4 * Math.log2(state.apart / gesture.apart));
+      gesture.apart = state.apart;
+    },
+
     endTouch: function() {
       var gesture = webPage.touch;
       if (!gesture) return;
       if (gesture.kind === 'drag') webPage.send(webPage.kLeftUp, webPage.last);
       if (gesture.kind === 'turn') webPage.send(webPage.kRightUp, webPage.last);
+      if (gesture.kind === 'pinch') webPage.send(webPage.kMiddleUp, webPage.last);
       webPage.touch = {kind: 'done'};
     },
 
@@ -169,6 +243,7 @@ mergeInto(LibraryManager.library, {
       if (event.ctrlKey || event.altKey || event.metaKey) return;
       var key = webPage.virtualKey(event.code, event.key);
       if (key === 0) return;
+      webPage.held = webPage.heldOf(event);
       webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
       if (_webBrowserMustNotHandle(key)) event.preventDefault();
     },
@@ -300,8 +375,13 @@ mergeInto(LibraryManager.library, {
       var screen = webPage.screen;
       var context = webPage.screenContext;
       if (!context) return;
-      context.imageSmoothingEnabled = screen.width < webPage.canvas.width;
-      context.imageSmoothingQuality = 'high';
+      var averaged = screen.width < webPage.canvas.width ? _webAveragedScreen(screen.width) : 0;
+      if (averaged) {
+        var bytes = screen.width * screen.height * 4;
+        context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, averaged, bytes), screen.width, screen.height), 0, 0);
+        return;
+      }
+      context.imageSmoothingEnabled = false;
       context.drawImage(webPage.canvas, 0, 0, screen.width, screen.height);
     },
 
@@ -311,6 +391,7 @@ mergeInto(LibraryManager.library, {
         screen.addEventListener(type, webPage.onPointer);
       });
       screen.addEventListener('lostpointercapture', webPage.onCaptureLost);
+      screen.addEventListener('wheel', webPage.onWheel, {passive: false});
       // The right button turns the view; no menu comes up, wherever it is released (some
       // systems ask for the menu on the release, just after it).
       document.addEventListener('contextmenu', function(event) {
@@ -327,6 +408,7 @@ mergeInto(LibraryManager.library, {
         button.addEventListener('click', function() {
           if (webPage.stopped) return;
           var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
+          webPage.held = Number(button.dataset.held || 0);
           if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
         });
       });

@@ -15,6 +15,7 @@
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_document.h"
 #include "platform/web/pending_messages.h"
+#include "platform/web/screen_picture.h"
 #include "platform/web/touch_pick.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
@@ -37,12 +38,13 @@ struct WebShell {
     uint32_t presented;       // frames presented so far
     uint32_t shown;           // the count `presented` had when the canvas was last drawn
     uint8_t presentedFilled;  // the mode of the frame presented last
+    uint8_t heldKeys;         // HeldKey bits of the message taken last
     bool keepDue;             // a message taken since the net was last kept may have changed it
     int32_t modesShown;       // what the toolbar shows (webShowModes), -1 before the first frame
     FrameCosts costs;
 };
 
-WebShell web = {false, 0, 0, 0, 0, false, -1, {}};
+WebShell web = {false, 0, 0, 0, 0, 0, false, -1, {}};
 alignas(16) uint8_t canvasPixels[kCanvasBytes];
 // What the frames presented since the canvas was last drawn changed, row by row.
 RowSpan unshown[kImageSize];
@@ -81,7 +83,10 @@ bool takeMessage(ShellMessage* message) {
         *message = ShellMessage{kPageWindow, kWmQuit, static_cast<WParam>(web.quitCode), 0};
         return false;
     }
-    if (!takePendingMessage(message)) *message = ShellMessage{kPageWindow, kWmNull, 0, 0};
+    if (!takePendingMessage(message, &web.heldKeys)) {
+        *message = ShellMessage{kPageWindow, kWmNull, 0, 0};
+        web.heldKeys = 0;
+    }
     return true;
 }
 
@@ -120,13 +125,19 @@ void reportOutput(const OutputReport& report) {
 
 void showHelp() { webShowHelp(); }
 
+// As of the message being handled: the page reports the modifiers with every event.
+bool keyHeld(uint32_t virtualKey) {
+    if (virtualKey == kVkShift) return (web.heldKeys & kHeldShift) != 0;
+    if (virtualKey == kVkControl) return (web.heldKeys & kHeldControl) != 0;
+    return false;
+}
+
 // The page captures the pointer itself, in the press's own listener: by the next
 // animation frame, when the press is dispatched, the button may be up again, and the
 // release would be lost. The browser ends the capture after the last button's release.
 constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true,
-    nullptr,  // keyHeld: Ctrl and Shift are not told yet
+    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true, keyHeld,
 };
 
 void showLastFrame() {
@@ -204,9 +215,14 @@ bool runAnimationFrame() {
 // The page's listeners and the tests call these.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void webQueueMessage(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
-    queueMessage(ShellMessage{kPageWindow, message, wParam, packPosition(x, y)});
+// `heldKeys`: HeldKey bits, the modifiers the browser reported with the event.
+EMSCRIPTEN_KEEPALIVE void webQueueMessage(uint32_t message, uint32_t wParam, int32_t x, int32_t y, uint32_t heldKeys) {
+    queueMessage(ShellMessage{kPageWindow, message, wParam, packPosition(x, y)}, static_cast<uint8_t>(heldKeys));
 }
+
+// The frame on screen averaged to size x size, red, green, blue, alpha; null at kImageSize
+// and above, where the page shows the frame's own pixels.
+EMSCRIPTEN_KEEPALIVE const uint8_t* webAveragedScreen(int32_t size) { return averagedScreenPixels(size); }
 
 // A key as the page's key listener reports it (KeyboardEvent code and key): its Windows
 // code, 0 for none.
