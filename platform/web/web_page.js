@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     rightReleasedAt: -1e9, // performance.now() of the last right release
     frameWaiters: [],     // resolved at the end of the next animation frame's passes
     framesShown: 0,
-    touches: new Map(),   // pointerId -> frame position of each finger on the screen
+    touches: null,        // a Map: pointerId -> each finger's frame and page position (made at start)
     touch: null,          // the gesture the fingers make: {kind: 'drag'|'turn'|'pinch'|'done', ...}
 
     // Window message codes, as app/messages.h has them.
@@ -221,9 +221,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // Which keys go to the viewer. Esc closes an open panel first and stops the viewer only
-    // when none is open; a modal dialog keeps every key; a focused button or the file
-    // input keeps Tab, Enter and Space; Shift+Tab moves the focus back; the browser keeps
-    // its shortcuts (Ctrl, Alt, Meta).
+    // when none is open; a modal dialog keeps every key; Tab is the viewer's on the screen
+    // alone (elsewhere it moves the focus, and Shift+Tab always does); a focused button
+    // keeps Enter and Space; the browser keeps its shortcuts (Ctrl, Alt, Meta).
     onKey: function(event) {
       if (webPage.stopped) return;
       if (event.key === 'Escape' || event.code === 'Escape') {
@@ -236,10 +236,10 @@ mergeInto(LibraryManager.library, {
       }
       if (document.querySelector('dialog:modal')) return;
       var target = event.target;
-      var onControl = target && target !== webPage.screen && target !== document.body &&
-                      /^(BUTTON|INPUT|A|SELECT|TEXTAREA|SUMMARY)$/.test(target.tagName);
-      if (onControl && (event.key === 'Tab' || event.key === 'Enter' || event.key === ' ')) return;
-      if (event.key === 'Tab' && event.shiftKey) return;
+      var onScreen = target === webPage.screen;
+      if (event.key === 'Tab' && (!onScreen || event.shiftKey)) return;
+      var onControl = !onScreen && target !== document.body && /^(BUTTON|INPUT|A|SELECT|TEXTAREA|SUMMARY)$/.test(target.tagName);
+      if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
       if (event.ctrlKey || event.altKey || event.metaKey) return;
       var key = webPage.virtualKey(event.code, event.key);
       if (key === 0) return;
@@ -369,6 +369,18 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A move to a screen of another pixel density (or a zoom of the page) changes the
+    // device pixels the screen needs, with no resize.
+    watchPixelRatio: function() {
+      if (!window.matchMedia) return;
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function once() {
+        query.removeEventListener('change', once);
+        webPage.layOut();
+        webPage.watchPixelRatio();
+      });
+    },
+
     // The frame as the screen shows it: one frame pixel per device pixel or more, each the
     // nearest frame pixel; fewer, each device pixel the average of the frame pixels it covers.
     paintScreen: function() {
@@ -402,6 +414,7 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('resize', webPage.layOut);
       window.addEventListener('orientationchange', webPage.layOut);
       if (window.ResizeObserver) new ResizeObserver(webPage.layOut).observe(document.getElementById('side'));
+      webPage.watchPixelRatio();
 
       // The toolbar: each button is its key, through the same path.
       document.querySelectorAll('#toolbar button[data-code]').forEach(function(button) {
@@ -462,6 +475,7 @@ mergeInto(LibraryManager.library, {
     webPage.canvas = document.getElementById('viewer');
     webPage.context = webPage.canvas.getContext('2d', {alpha: false});
     webPage.screen = document.getElementById('screen');
+    webPage.touches = new Map();
     try {
       FS.mkdir(webPage.kNetFolder);
     } catch (e) {}
@@ -470,6 +484,8 @@ mergeInto(LibraryManager.library, {
     webPage.layOut();
     document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = false; });
     webPage.showStatus('', false);
+    // The keys reach the viewer at once, as on the desktop; Shift+Tab leads to the toolbar.
+    webPage.screen.focus({preventScroll: true});
     window.bezierViewer = {
       framesShown: function() { return webPage.framesShown; },
       pendingMessages: function() { return _webPendingMessages(); },

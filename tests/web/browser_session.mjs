@@ -40,11 +40,11 @@ export async function until(condition, what) {
 
 // Runs `body({browser, server, work, downloads})`, then closes everything and exits with
 // the checks' verdict.
-export async function runSession(pageDir, body) {
+export async function runSession(pageDir, body, extras = {}) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bezier-web-'));
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
-  const server = await startServer(pageDir);
+  const server = await startServer(pageDir, extras);
   const browser = await puppeteer.launch({
     executablePath: process.env.BEZIER_CHROMIUM || '/usr/bin/chromium',
     headless: true,
