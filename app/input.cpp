@@ -90,7 +90,7 @@ void onLeftDown(int32_t x, int32_t y) {
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
 }
 
 void onLeftUp() {

@@ -170,7 +170,7 @@ void keepIfDue() {
 }
 
 // Frame pixels that pick a marker, for a touch's search.
-bool pickablePixel(int32_t x, int32_t y) { return pickByteAt(x, y) != kNoSelection; }
+bool pickablePixel(int32_t x, int32_t y) { return pickedPoint(x, y) != kNoSelection; }
 
 }  // namespace
 
