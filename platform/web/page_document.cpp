@@ -36,7 +36,7 @@ void takeAsKept(size_t size, const char* name) {
 }  // namespace
 
 bool openPageFile(const char* path, bool quiet) {
-    if (!openNetDocument(path, 1, &problem)) {
+    if (!openNetDocument(path, 0, &problem)) {
         webShowReport(problem.text, 1);
         return false;
     }
