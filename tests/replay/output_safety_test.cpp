@@ -55,34 +55,37 @@ void expectFailedOutput(const FailedOutput& c, const ScratchDirectory& directory
 }
 
 TEST(ReplayOutputSafety, AFullFileSystemKeepsEveryOlderFile) {
-    const FailedOutput cases[] = {
-        {"shot with no room", {"shot a", "shot b"},
-         {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
-         "script.txt:1: cannot write out/a.bgra: No space left on device", {}},
-        {"shot with room for the raw frame only", {"shot a", "shot b"},
-         {{"a.png", "an older picture"}},
-         "script.txt:1: cannot write out/a.png: No space left on device", {"a.bgra"}},
-        {"keep with no room", {"keep k", "shot b"},
-         {{"surface.3ds", "an older export"}, {"k.3ds", "an older copy"}},
-         "script.txt:1: cannot write out/k.3ds: No space left on device", {}},
-        {"export with no room", {"key tab", "keep k", "shot b"},
-         {{"surface.3ds", "an older export"}},
-         "script.txt:1: cannot write out/surface.3ds: No space left on device", {}},
+    struct Case {
+        FailedOutput output;
+        size_t room;  // left free on the file system
     };
-    for (const FailedOutput& c : cases) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {{"shot with no room", {"shot a", "shot b"},
+          {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
+          "script.txt:1: cannot write out/a.bgra: No space left on device", {}}, 0},
+        // The raw frame fits but its picture does not: the shot is the old pair still,
+        // not a new frame beside an old picture.
+        {{"shot with room for the raw frame only", {"shot a", "shot b"},
+          {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
+          "script.txt:1: cannot write out/a.png: No space left on device", {}}, kFrameBytes + 4096},
+        {{"keep with no room", {"keep k", "shot b"},
+          {{"surface.3ds", "an older export"}, {"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/k.3ds: No space left on device", {}}, 0},
+        {{"export with no room", {"key tab", "keep k", "shot b"},
+          {{"surface.3ds", "an older export"}},
+          "script.txt:1: cannot write out/surface.3ds: No space left on device", {}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.what);
         ScratchDirectory directory;
         fs::create_directory(directory.path / "out");
         const SmallFileSystem small(directory.path / "out", 8 * 1024 * 1024);
         if (!small.mounted) GTEST_SKIP() << small.why;
-        for (const auto& [name, contents] : c.before) writeWholeFile(directory.path / "out" / name, contents);
-        small.fillLeaving(c.writtenAnyway.empty() ? 0 : kFrameBytes + 4096);
+        for (const auto& [name, contents] : c.output.before) writeWholeFile(directory.path / "out" / name, contents);
+        small.fillLeaving(c.room);
         ASSERT_EQ(small.why, "");
-        const ReplayRun run = replayLines(directory, c.lines);
-        expectFailedOutput(c, directory, run, {"filler"});
-        if (!c.writtenAnyway.empty()) {
-            EXPECT_EQ(fs::file_size(directory.path / "out" / "a.bgra"), kFrameBytes);
-        }
+        const ReplayRun run = replayLines(directory, c.output.lines);
+        expectFailedOutput(c.output, directory, run, {"filler"});
     }
 }
 
@@ -161,7 +164,7 @@ TEST(ReplayOutputSafety, ATerminationDuringAnExportLeavesNoTemporaryFile) {
             if (got <= 0) break;
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                if (event->len > 0 && std::string(event->name).rfind("surface.3ds.", 0) == 0) ++created;
+                if (event->len > 0 && std::string(event->name).rfind(".surface.3ds.tmp-", 0) == 0) ++created;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
