@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,21 +90,40 @@ TEST(ReplayOutputSafety, AFullFileSystemKeepsEveryOlderFile) {
     }
 }
 
-TEST(ReplayOutputSafety, ADirectoryInTheWayEndsTheRunAndKeepsTheCopies) {
-    const FailedOutput cases[] = {
-        {"export onto a directory", {"key tab", "keep k", "shot b"},
-         {{"k.3ds", "an older copy"}},
-         "script.txt:1: cannot write out/surface.3ds: Is a directory", {}},
-        {"keep from a directory", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
-         "script.txt:1: cannot read out/surface.3ds: Is a directory", {}},
+// A directory or a FIFO where a file is read or written: refused at once (a FIFO is
+// never waited on), the run ends, and the files that were there stay.
+TEST(ReplayOutputSafety, SomethingNotAFileInTheWayEndsTheRunAndKeepsTheCopies) {
+    struct Case {
+        FailedOutput output;
+        const char* inTheWay;
+        bool fifo;  // or a directory
     };
-    for (const FailedOutput& c : cases) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {{"export onto a directory", {"key tab", "keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/surface.3ds: Is a directory", {}}, "surface.3ds", false},
+        {{"keep from a directory", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot read out/surface.3ds: Is a directory", {}}, "surface.3ds", false},
+        {{"export onto a FIFO", {"key tab", "keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/surface.3ds: a FIFO, not a regular file", {}}, "surface.3ds", true},
+        {{"keep from a FIFO", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot read out/surface.3ds: not a regular file", {}}, "surface.3ds", true},
+        {{"keep onto a FIFO", {"key tab", "keep k", "shot b"}, {},
+          "script.txt:2: cannot write out/k.3ds: a FIFO, not a regular file", {"surface.3ds"}}, "k.3ds", true},
+        {{"shot onto a FIFO", {"shot a", "shot b"}, {{"a.bgra", "an older frame"}},
+          "script.txt:1: cannot write out/a.png: a FIFO, not a regular file", {}}, "a.png", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.what);
         ScratchDirectory directory;
-        fs::create_directories(directory.path / "out" / "surface.3ds");
-        for (const auto& [name, contents] : c.before) writeWholeFile(directory.path / "out" / name, contents);
-        const ReplayRun run = replayLines(directory, c.lines);
-        expectFailedOutput(c, directory, run, {"surface.3ds"});
+        const fs::path inTheWay = directory.path / "out" / c.inTheWay;
+        fs::create_directories(c.fifo ? inTheWay.parent_path() : inTheWay);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(inTheWay.c_str(), 0644), 0);
+        }
+        for (const auto& [name, contents] : c.output.before) writeWholeFile(directory.path / "out" / name, contents);
+        const ReplayRun run = replayLines(directory, c.output.lines);
+        expectFailedOutput(c.output, directory, run, {c.inTheWay});
+        EXPECT_EQ(fs::status(inTheWay).type(), c.fifo ? fs::file_type::fifo : fs::file_type::directory);
     }
 }
 
