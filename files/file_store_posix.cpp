@@ -193,6 +193,16 @@ int openDirectoryOf(const char* path) {
     return open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The directory's next entries, as struct dirent64 records, without the allocation that
+// opendir makes.
+ssize_t readDirectoryEntries(int directory, char* buffer, size_t size) {
+#ifdef __EMSCRIPTEN__
+    return getdents(directory, reinterpret_cast<struct dirent*>(buffer), size);
+#else
+    return getdents64(directory, buffer, size);
+#endif
+}
+
 // Removes this program's temporary files in the directory that are older than a day and
 // belong to this user: what a process killed outright (kill -9, a power loss) left. A
 // younger one may be another process's write in progress.
@@ -201,7 +211,7 @@ void removeStaleTemporaries(int directory) {
     const time_t now = time(nullptr);
     alignas(8) static char entries[16 * 1024];
     for (;;) {
-        const ssize_t got = getdents64(directory, entries, sizeof entries);
+        const ssize_t got = readDirectoryEntries(directory, entries, sizeof entries);
         if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
