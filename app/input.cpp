@@ -63,6 +63,8 @@ void showHelp() {
 void installShell(const Shell* s) { shell = s; }
 const Shell* activeShell() { return shell; }
 
+bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
+
 void resetInput() {
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
@@ -88,7 +90,7 @@ void onLeftDown(int32_t x, int32_t y) {
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
 }
 
 void onLeftUp() {
