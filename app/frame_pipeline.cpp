@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "raster/changed_rows.h"
+#include "scene/view_transform.h"
 
 namespace {
 
@@ -14,8 +15,10 @@ struct FrameInputs {
     int32_t angleSourceX, angleSourceZ;
     int32_t pressX, pressY, currentX, currentY;
     uint8_t selected, dragging, filled, unused;
+    uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
 };
-static_assert(sizeof(FrameInputs) == kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4);
+static_assert(sizeof(FrameInputs) ==
+              kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
     FrameInputs inputs{};
@@ -29,6 +32,7 @@ FrameInputs currentInputs() {
     inputs.selected = interaction.selected;
     inputs.dragging = interaction.dragging;
     inputs.filled = interaction.filled;
+    std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
     return inputs;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/control_net.h"
 #include "scene/net_file.h"
@@ -67,6 +68,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     for (int32_t k = 0; k < kPointCount; ++k) {
         controlNet.model[k] = reading.patches[document.patch].points[k];
     }
+    fitViewIfNetIsOffScale();
     return true;
 }
 

@@ -17,7 +17,8 @@ struct NetProblem {
 // Reads patch `patchNumber` (1-based) of the net file at `path` into the control net's
 // model points and remembers the file, with all its patches, for saving. False, with the
 // problem, when the file cannot be read, is not a valid net file or has no such patch;
-// the net is then unchanged.
+// the net is then unchanged. The view opens fitted to a net of another scale
+// (fitViewIfNetIsOffScale).
 bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem);
 
 // Saves the model net (the drags committed so far) to the opened file, replacing only the
