@@ -3,9 +3,9 @@
 #include "app/net_document.h"
 #include "app/shell.h"
 #include "app/view_navigation.h"
+#include "common/exact_math.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
-#include "common/exact_math.h"
 #include "scene/control_net.h"
 
 #include <cstdio>
@@ -120,7 +120,7 @@ void onLeftDown(int32_t x, int32_t y) {
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
 }
 
 void onLeftUp() {

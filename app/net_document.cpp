@@ -8,6 +8,7 @@
 #include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
 
 #if !defined(_WIN32)
@@ -65,9 +66,14 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     std::snprintf(document.givenPath, sizeof document.givenPath, "%s", path);
     std::memcpy(document.fullPath, full, sizeof full);
     document.file = reading;
+    static Model opened;
+    opened.patchCount = 1;
+    opened.pointCount = kPointCount;
     for (int32_t k = 0; k < kPointCount; ++k) {
-        controlNet.model[k] = reading.patches[document.patch].points[k];
+        opened.points[k] = reading.patches[document.patch].points[k];
+        opened.patchPoints[0][k] = k;
     }
+    installModel(opened);
     fitViewIfNetIsOffScale();
     return true;
 }
@@ -85,7 +91,7 @@ bool saveNetDocument(OutputReport* report) {
         std::snprintf(report->file, sizeof report->file, "%s", kDefaultNetFileName);
     }
     const int32_t patch = document.opened ? document.patch : 0;
-    for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = controlNet.model[k];
+    for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = model.points[model.patchPoints[0][k]];
 
     const size_t size = formatNetFile(*saved, text, sizeof text);
     FileFailure failure{};

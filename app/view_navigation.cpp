@@ -2,6 +2,7 @@
 
 #include "common/exact_math.h"
 #include "raster/frame_image.h"
+#include "scene/model.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void moveCentre(ViewPlacement* placement, const double offset[3]) {
 }  // namespace
 
 const ControlPoint* viewedPoints(int32_t* count) {
-    *count = kPointCount;
-    return controlNet.model;
+    *count = model.pointCount;
+    return model.points;
 }
 
 int32_t zoomViewAbout(int32_t steps, double x, double y) {

@@ -3,34 +3,26 @@
 #include <cmath>
 
 #include "common/exact_math.h"
+#include "scene/model.h"
 #include "scene/view_transform.h"
 
 namespace {
 
-// -44.8 and -33.6 are the nearest floats to those decimals.
-constexpr ControlPoint kStartingNet[kPointCount] = {
-    {-80.0f, 0.0f, 30.0f},   {-80.0f, -44.8f, 30.0f}, {-44.8f, -80.0f, 30.0f}, {0.0f, -80.0f, 30.0f},
-    {-80.0f, 0.0f, 12.0f},   {-80.0f, -44.8f, 12.0f}, {-44.8f, -80.0f, 12.0f}, {0.0f, -80.0f, 12.0f},
-    {-60.0f, 24.0f, 3.0f},   {-60.0f, -33.6f, 3.0f},  {-33.6f, -60.0f, 3.0f},  {0.0f, -60.0f, 3.0f},
-    {60.0f, 60.0f, 60.0f},   {-60.0f, -33.6f, 0.0f},  {-33.6f, -60.0f, 0.0f},  {0.0f, -60.0f, 0.0f},
-};
-
 constexpr InteractionState kStartingInteraction = {0, 0, 0, kNoSelection, 0, 0, 0, 0, 0, 0};
 
-constexpr ControlNet startingControlNet() {
-    ControlNet net{};
-    for (int k = 0; k < kPointCount; ++k) net.model[k] = kStartingNet[k];
-    return net;
+// A selection that names a point of the model; any other value selects nothing.
+bool selectionIsAPoint() {
+    return interaction.selected >= 0 && interaction.selected < model.pointCount;
 }
 
 }  // namespace
 
-// Static storage starts with the built-in net and nothing selected.
-constinit ControlNet controlNet = startingControlNet();
+ControlNet controlNet;
 constinit InteractionState interaction = kStartingInteraction;
 
 void resetScene() {
-    controlNet = startingControlNet();
+    resetModel();
+    controlNet = ControlNet{};
     interaction = kStartingInteraction;
     resetViewPlacement();
 }
@@ -45,12 +37,12 @@ ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ) {
 
 void transformControlPoints() {
     const ViewMap map = currentViewMap();
-    for (int k = 0; k < kPointCount; ++k) controlNet.view[k] = viewOf(map, controlNet.model[k]);
+    for (int32_t k = 0; k < model.pointCount; ++k) modelView.points[k] = viewOf(map, model.points[k]);
 }
 
 void applyDragPreview() {
-    if (interaction.selected == kNoSelection || interaction.dragging != 1) return;
-    ControlPoint& p = controlNet.view[interaction.selected & 15];
+    if (!selectionIsAPoint() || interaction.dragging != 1) return;
+    ControlPoint& p = modelView.points[interaction.selected];
     p.x += static_cast<float>(wrapSub(interaction.currentX, interaction.pressX));
     p.y += static_cast<float>(wrapSub(interaction.currentY, interaction.pressY));
 }
@@ -58,7 +50,8 @@ void applyDragPreview() {
 // The inverse of the view transform, applied to the point as last drawn and with the
 // view as it is at the drop.
 void commitDrag() {
-    if (interaction.selected == kNoSelection) return;
-    const int k = interaction.selected & 15;
-    controlNet.model[k] = modelOf(currentViewMap(), controlNet.view[k]);
+    if (!selectionIsAPoint()) return;
+    const int32_t k = interaction.selected;
+    model.points[k] = modelOf(currentViewMap(), modelView.points[k]);
+    noteModelChanged();
 }

@@ -8,6 +8,7 @@
 
 #include "app/shell.h"
 #include "app/view_navigation.h"
+#include "scene/model.h"
 #include "common/exact_math.h"
 #include "test_support.h"
 
@@ -92,12 +93,12 @@ TEST_F(InputTest, DragStateMachine) {
     send(kWmLButtonUp, 30, 30);
 
     // Press and release on marker 5 without movement: no commit.
-    const ControlPoint before = controlNet.model[5];
+    const ControlPoint before = model.points[5];
     send(kWmLButtonDown, 260, 366);
     EXPECT_EQ(interaction.selected, 5);
     send(kWmLButtonUp, 260, 366);
     EXPECT_EQ(interaction.selected, kNoSelection);
-    EXPECT_EQ(std::memcmp(&before, &controlNet.model[5], sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &model.points[5], sizeof before), 0);
 
     // Press, move, frame, release: committed where the frame drew it.
     send(kWmLButtonDown, 260, 366);
@@ -105,8 +106,8 @@ TEST_F(InputTest, DragStateMachine) {
     EXPECT_EQ(interaction.dragging, 1);
     renderFrame();
     send(kWmLButtonUp, 290, 356);
-    EXPECT_EQ(controlNet.model[5].x, -70.0f);
-    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
+    EXPECT_EQ(model.points[5].x, -70.0f);
+    EXPECT_EQ(model.points[5].y, -48.133331298828125f);
     EXPECT_EQ(interaction.dragging, 0);
 
     // A press outside the image, even at a negative position, selects nothing.
@@ -123,10 +124,10 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     send(kWmLButtonDown, 260, 366);  // the release was never seen: point 5 now
     EXPECT_EQ(interaction.selected, 5);
     EXPECT_EQ(interaction.dragging, 1);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);  // nothing committed
+    EXPECT_EQ(model.points[12].x, 60.0f);  // nothing committed
     renderFrame();
     send(kWmLButtonUp, 260, 366);  // commits point 5 offset by (700 - 260, 690 - 366)
-    EXPECT_EQ(controlNet.model[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
+    EXPECT_EQ(model.points[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
 
     // From dragging, a press on an empty pixel leaves dragging set; the release commits nothing.
     send(kWmLButtonDown, 680, 680);
@@ -136,7 +137,7 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     EXPECT_EQ(interaction.dragging, 1);
     send(kWmMouseMove, 100, 100);
     send(kWmLButtonUp, 100, 100);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);
+    EXPECT_EQ(model.points[12].x, 60.0f);
     EXPECT_EQ(interaction.dragging, 0);
 }
 
@@ -223,9 +224,9 @@ TEST_F(InputTest, TheWheelZoomsOneStepANotchAndFinerTurnsProRata) {
 TEST_F(InputTest, FourNotchesInAtTheImageCentreDoubleTheView) {
     for (int i = 0; i < 4; ++i) wheel(500, 500, kWheelNotch);
     transformControlPoints();
-    EXPECT_EQ(controlNet.view[12].x, 360.0f);  // pixel 860
-    EXPECT_EQ(controlNet.view[12].y, 360.0f);
-    EXPECT_EQ(controlNet.view[12].z, 360.0f);
+    EXPECT_EQ(modelView.points[12].x, 360.0f);  // pixel 860
+    EXPECT_EQ(modelView.points[12].y, 360.0f);
+    EXPECT_EQ(modelView.points[12].z, 360.0f);
 }
 
 TEST_F(InputTest, TheWheelKeepsTheMarkerUnderTheCursorWhereItIs) {
@@ -233,13 +234,13 @@ TEST_F(InputTest, TheWheelKeepsTheMarkerUnderTheCursorWhereItIs) {
     send(kWmMouseMove, 100, 40);  // a turned view
     send(kWmRButtonUp, 100, 40);
     renderFrame();
-    const int32_t column = roundToInt32(controlNet.view[12].x) + kScreenOffset;
-    const int32_t row = roundToInt32(controlNet.view[12].y) + kScreenOffset;
+    const int32_t column = roundToInt32(modelView.points[12].x) + kScreenOffset;
+    const int32_t row = roundToInt32(modelView.points[12].y) + kScreenOffset;
     for (const int32_t delta : {120, 120, 360, -600, -240, 45}) {
         wheel(column, row, delta);
         renderFrame();
-        EXPECT_NEAR(controlNet.view[12].x + kScreenOffset, column, 1.0) << delta;
-        EXPECT_NEAR(controlNet.view[12].y + kScreenOffset, row, 1.0) << delta;
+        EXPECT_NEAR(modelView.points[12].x + kScreenOffset, column, 1.0) << delta;
+        EXPECT_NEAR(modelView.points[12].y + kScreenOffset, row, 1.0) << delta;
     }
     EXPECT_NE(viewPlacement.zoomStep, 0);
 }
@@ -277,8 +278,8 @@ TEST_F(InputTest, TheMiddleButtonAndShiftWithTheRightButtonPan) {
         send(c.up, 520, 470);
         send(kWmMouseMove, 900, 900);  // no longer panning
         transformControlPoints();
-        EXPECT_NEAR(controlNet.view[12].x, 200, 1e-3);
-        EXPECT_NEAR(controlNet.view[12].y, 150, 1e-3);
+        EXPECT_NEAR(modelView.points[12].x, 200, 1e-3);
+        EXPECT_NEAR(modelView.points[12].y, 150, 1e-3);
         // No turn: the right button pressed with Shift leaves rotation alone.
         EXPECT_EQ(interaction.rotating, 0);
         EXPECT_EQ(interaction.angleSourceX, 0);
@@ -309,7 +310,9 @@ TEST_F(InputTest, FitAndHomeKeys) {
     key(kVkF);
     EXPECT_NE(viewPlacement.zoomStep, 0);
     transformControlPoints();
-    for (const ControlPoint& v : controlNet.view) EXPECT_LE(std::hypot(v.x, v.y), kFitRadius + 1);
+    for (int32_t k = 0; k < model.pointCount; ++k) {
+        EXPECT_LE(std::hypot(modelView.points[k].x, modelView.points[k].y), kFitRadius + 1);
+    }
     send(kWmRButtonDown, 0, 0);
     send(kWmMouseMove, 300, 77);
     key(kVkHome);

@@ -14,6 +14,7 @@
 #include "app/input.h"
 #include "app/view_navigation.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
 #include "test_support.h"
 
@@ -81,9 +82,9 @@ struct NetDocumentTest : ::testing::Test {
 TEST_F(NetDocumentTest, SavingReplacesOnlyTheOpenedPatchWhereverTheProgramHasMoved) {
     const NetFile before = readBack("three.bpt");
     ASSERT_TRUE(openNetDocument("three.bpt", 2, &problem)) << problem.text;
-    for (int k = 0; k < 16; ++k) EXPECT_TRUE(sameBits(controlNet.model[k], before.patches[1].points[k]));
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(sameBits(model.points[k], before.patches[1].points[k]));
 
-    controlNet.model[5] = {-70.0f, -48.133331298828125f, 12.0f};  // as a drag commits it
+    model.points[5] = {-70.0f, -48.133331298828125f, 12.0f};  // as a drag commits it
     std::filesystem::create_directory("elsewhere");
     std::filesystem::current_path("elsewhere");  // as the replay tool does after opening
     ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
@@ -96,7 +97,7 @@ TEST_F(NetDocumentTest, SavingReplacesOnlyTheOpenedPatchWhereverTheProgramHasMov
     ASSERT_EQ(after.patchCount, 3);
     for (int p = 0; p < 3; ++p) {
         for (int k = 0; k < 16; ++k) {
-            const ControlPoint& want = p == 1 ? controlNet.model[k] : before.patches[p].points[k];
+            const ControlPoint& want = p == 1 ? model.points[k] : before.patches[p].points[k];
             EXPECT_TRUE(sameBits(after.patches[p].points[k], want)) << "patch " << p + 1 << " point " << k;
         }
     }
@@ -107,12 +108,12 @@ TEST_F(NetDocumentTest, SavingReplacesOnlyTheOpenedPatchWhereverTheProgramHasMov
 }
 
 TEST_F(NetDocumentTest, WithoutAnOpenedFileSavingWritesOnePatchToTheCurrentDirectory) {
-    controlNet.model[12] = {1e-45f, -0.0f, 3.4028235e38f};
+    model.points[12] = {1e-45f, -0.0f, 3.4028235e38f};
     ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
     EXPECT_STREQ(report.file, "surface.bpt");
     const NetFile saved = readBack("surface.bpt");
     ASSERT_EQ(saved.patchCount, 1);
-    for (int k = 0; k < 16; ++k) EXPECT_TRUE(sameBits(saved.patches[0].points[k], controlNet.model[k])) << k;
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(sameBits(saved.patches[0].points[k], model.points[k])) << k;
     EXPECT_EQ(readText("surface.bpt").substr(0, 22), "1\n3 3\n-80 0 30\n-80 -44");
 }
 
@@ -139,12 +140,12 @@ TEST_F(NetDocumentTest, ADropAtZoomTwoSavesTheModelPointUnderTheCursor) {
     dispatchEvent(nullptr, kWmLButtonDown, 0, packPosition(20, 231));
     dispatchEvent(nullptr, kWmMouseMove, 0, packPosition(75, 190));
     renderFrame();
-    const ControlPoint dropped = controlNet.view[5];
+    const ControlPoint dropped = modelView.points[5];
     EXPECT_EQ(dropped.x, -480.0f + 55);
     EXPECT_EQ(dropped.y, -44.8f * 6 - 41);
     dispatchEvent(nullptr, kWmLButtonUp, 0, packPosition(75, 190));
     const ControlPoint want = modelOf(currentViewMap(), dropped);
-    EXPECT_TRUE(sameBits(controlNet.model[5], want));
+    EXPECT_TRUE(sameBits(model.points[5], want));
     EXPECT_NEAR(want.x, (-480.0 + 55) / 6, 1e-5);
     EXPECT_NEAR(want.y, (-44.8 * 6 - 41) / 6, 1e-5);
     EXPECT_EQ(want.z, 12.0f);
@@ -157,7 +158,8 @@ TEST_F(NetDocumentTest, ADropAtZoomTwoSavesTheModelPointUnderTheCursor) {
 
 TEST_F(NetDocumentTest, AFailedOpenChangesNeitherTheNetNorTheFileToSaveTo) {
     ASSERT_TRUE(openNetDocument("three.bpt", 1, &problem));
-    const ControlNet opened = controlNet;
+    static ControlPoint opened[kPointCount];
+    std::memcpy(opened, model.points, sizeof opened);
     std::ofstream("bad.bpt", std::ios::binary) << "1\n3 3\n1 2 3\n";
     struct Case {
         const char* path;
@@ -173,7 +175,7 @@ TEST_F(NetDocumentTest, AFailedOpenChangesNeitherTheNetNorTheFileToSaveTo) {
     for (const Case& c : cases) {
         EXPECT_FALSE(openNetDocument(c.path, c.patch, &problem));
         EXPECT_STREQ(problem.text, c.says);
-        EXPECT_EQ(std::memcmp(&controlNet.model, &opened.model, sizeof opened.model), 0);
+        EXPECT_EQ(std::memcmp(model.points, opened, sizeof opened), 0);
     }
     ASSERT_TRUE(saveNetDocument(&report));
     EXPECT_STREQ(report.file, "three.bpt");

@@ -10,6 +10,7 @@
 
 #include "app/input.h"
 #include "common/exact_math.h"
+#include "scene/model.h"
 #include "test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct NetCase {
 
 ControlPoint startingPoint(int k) {
     resetScene();
-    return controlNet.model[k];
+    return model.points[k];
 }
 ControlPoint scaled(int k, float factor, float shift) {
     const ControlPoint p = startingPoint(k);
@@ -50,7 +51,8 @@ void useNet(const NetCase& net) {
     ControlPoint points[kPointCount];
     for (int k = 0; k < kPointCount; ++k) points[k] = net.point(k);
     resetEverything();
-    for (int k = 0; k < kPointCount; ++k) controlNet.model[k] = points[k];
+    for (int k = 0; k < kPointCount; ++k) model.points[k] = points[k];
+    noteModelChanged();
 }
 
 bool samePlacement(const ViewPlacement& a, const ViewPlacement& b) {
@@ -61,7 +63,8 @@ bool samePlacement(const ViewPlacement& a, const ViewPlacement& b) {
 float largestViewCoordinate() {
     transformControlPoints();
     float largest = 0;
-    for (const ControlPoint& v : controlNet.view) {
+    for (int32_t k = 0; k < model.pointCount; ++k) {
+        const ControlPoint& v = modelView.points[k];
         largest = std::fmax(largest, std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))));
     }
     return largest;
@@ -124,13 +127,13 @@ TEST_F(ViewNavigation, PanMovesTheModelWithTheCursorAtAnyZoomAndAngle) {
     interaction.angleSourceZ = 133;
     zoomViewAbout(7, 0, 0);
     transformControlPoints();
-    const ControlPoint before = controlNet.view[12];
+    const ControlPoint before = modelView.points[12];
     panView(31, -17);
     panView(-4, 2);
     transformControlPoints();
-    EXPECT_NEAR(controlNet.view[12].x, before.x + 27, 1e-3);
-    EXPECT_NEAR(controlNet.view[12].y, before.y - 15, 1e-3);
-    EXPECT_NEAR(controlNet.view[12].z, before.z, 1e-3);  // in the picture plane only
+    EXPECT_NEAR(modelView.points[12].x, before.x + 27, 1e-3);
+    EXPECT_NEAR(modelView.points[12].y, before.y - 15, 1e-3);
+    EXPECT_NEAR(modelView.points[12].z, before.z, 1e-3);  // in the picture plane only
 }
 
 TEST_F(ViewNavigation, ZoomAndPanStopWhereAControlPointWouldPassTheLimit) {
@@ -162,7 +165,8 @@ TEST_F(ViewNavigation, ZoomAndPanStopWhereAControlPointWouldPassTheLimit) {
 TEST_F(ViewNavigation, AViewAlreadyPastTheLimitMayComeBackButNotGoFarther) {
     // The starting view of a huge net reaches far past the limit: zooming out and panning
     // toward it are taken, zooming in and panning away are not.
-    for (int k = 0; k < kPointCount; ++k) controlNet.model[k] = {1e6f + k, 0.0f, 0.0f};
+    for (int k = 0; k < kPointCount; ++k) model.points[k] = {1e6f + k, 0.0f, 0.0f};
+    noteModelChanged();
     EXPECT_EQ(zoomViewAbout(1, 0, 0), 0);
     EXPECT_FALSE(panView(100, 0));  // the net lies to the right: farther right
     EXPECT_TRUE(panView(-100, 0));
@@ -181,8 +185,8 @@ TEST_F(ViewNavigation, FitKeepsEveryMarkerInsideTheImageAtEveryAngle) {
                 interaction.angleSourceZ = az;
                 transformControlPoints();
                 for (int k = 0; k < kPointCount; ++k) {
-                    const int32_t column = roundToInt32(controlNet.view[k].x) + kScreenOffset;
-                    const int32_t row = roundToInt32(controlNet.view[k].y) + kScreenOffset;
+                    const int32_t column = roundToInt32(modelView.points[k].x) + kScreenOffset;
+                    const int32_t row = roundToInt32(modelView.points[k].y) + kScreenOffset;
                     // The marker's 6 x 3 pixels are columns c-3..c+2, rows r-1..r+1.
                     ASSERT_TRUE(column >= 3 && column <= 997 && row >= 1 && row <= 998)
                         << "point " << k << " at " << column << ", " << row << " for angles " << ax
@@ -194,7 +198,8 @@ TEST_F(ViewNavigation, FitKeepsEveryMarkerInsideTheImageAtEveryAngle) {
         if (viewPlacement.zoomStep < kMaxZoomStep) {
             const double s = viewScale(viewPlacement.zoomStep + 1);
             double farthest = 0;
-            for (const ControlPoint& p : controlNet.model) {
+            for (int32_t k = 0; k < model.pointCount; ++k) {
+                const ControlPoint& p = model.points[k];
                 farthest = std::fmax(farthest, std::hypot(p.x - viewPlacement.centreX, p.y - viewPlacement.centreY,
                                                           p.z - viewPlacement.centreZ));
             }

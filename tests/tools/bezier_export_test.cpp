@@ -16,6 +16,7 @@
 #include "export/surface_mesh.h"
 #include "replay_runner.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
 #include "tessellation/grid_mesh.h"
 #include "test_support.h"
@@ -25,7 +26,7 @@ namespace {
 NetPatch builtInNet() {
     resetScene();
     NetPatch patch{};
-    for (int k = 0; k < 16; ++k) patch.points[k] = controlNet.model[k];
+    for (int k = 0; k < 16; ++k) patch.points[k] = model.points[k];
     return patch;
 }
 
