@@ -50,7 +50,11 @@ uint64_t now() { return testClock ? testClock() : steadyMilliseconds(); }
 // save through a link replaces the file it points to and keeps the link.
 bool fullPathOf(const char* path, char* full, size_t capacity) {
 #if defined(_WIN32)
-    return _fullpath(full, path, capacity) != nullptr;
+    errno = 0;
+    if (_fullpath(full, path, capacity) != nullptr) return true;
+    // _fullpath does not always say why; a full path longer than it can give is the reason.
+    if (errno == 0) errno = ENAMETOOLONG;
+    return false;
 #else
     static char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr) return false;
