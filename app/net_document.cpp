@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/net_lock.h"
+#include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -182,6 +183,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     std::memcpy(document.fullPath, full, sizeof full);
     document.synced = reading;
     std::memcpy(document.known, building.points, static_cast<size_t>(building.pointCount) * sizeof(ControlPoint));
+    fitViewIfNetIsOffScale();
     return true;
 }
 
