@@ -7,7 +7,8 @@
 
 namespace {
 
-// stb_image_write takes its memory from here; the arena is emptied after each picture.
+// stb_image_write takes its memory from here; the arena is emptied before each picture,
+// and the encoded bytes stay in it until then.
 // Its peak for a picture of kMaxPngPixelBytes that does not compress at all (random
 // bytes) is about 20 MB on a 64-bit build: the filtered rows, the deflate hash chains
 // (16384 buckets of at most 16 entries, grown by doubling) and the output, grown the
@@ -60,44 +61,51 @@ void* arenaReallocate(void* block, size_t oldSize, size_t newSize) {
 
 namespace {
 
-struct PngTarget {
-    const char* path;
-    FileFailure* failure;
-    bool written;
-};
-
-// The encoded bytes, in the arena, go to the file store while they are still there.
-void replaceWithEncoded(void* context, void* bytes, int size) {
-    PngTarget* target = static_cast<PngTarget*>(context);
-    target->written = replaceFile(target->path, bytes, static_cast<size_t>(size), target->failure);
-}
-
 uint8_t rgb[kPixelCount * 3];
+
+void tell(FileFailure* failure, const char* reason) {
+    if (failure) std::snprintf(failure->reason, sizeof failure->reason, "%s", reason);
+}
 
 }  // namespace
 
-bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-              int32_t channels, FileFailure* failure) {
+bool encodePng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, PngBytes* png,
+               FileFailure* failure) {
+    *png = PngBytes{nullptr, 0};
     if (width < 1 || height < 1 || channels < 3 || channels > 4 ||
         static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels) >
             kMaxPngPixelBytes) {
-        if (failure) std::snprintf(failure->reason, sizeof failure->reason, "the picture is too large");
+        tell(failure, "the picture is too large");
         return false;
     }
-    PngTarget target{path, failure, false};
+    // The last picture's bytes are given up only now; the new one stays until the next.
     arenaUsed = 0;
-    const int encoded = stbi_write_png_to_func(replaceWithEncoded, &target, width, height, channels,
-                                               pixels, width * channels);
-    arenaUsed = 0;
-    if (!encoded && failure) std::snprintf(failure->reason, sizeof failure->reason, "the picture could not be encoded");
-    return encoded && target.written;
+    int size = 0;
+    const uint8_t* bytes = stbi_write_png_to_mem(pixels, width * channels, width, height, channels, &size);
+    if (bytes == nullptr) {
+        tell(failure, "the picture could not be encoded");
+        return false;
+    }
+    *png = PngBytes{bytes, static_cast<size_t>(size)};
+    return true;
 }
 
-bool writeFramePng(const char* path, const uint8_t* frame, FileFailure* failure) {
+bool encodeFramePng(const uint8_t* frame, PngBytes* png, FileFailure* failure) {
     for (int32_t pixel = 0; pixel < kPixelCount; ++pixel) {
         rgb[pixel * 3 + 0] = frame[pixel * 4 + 2];
         rgb[pixel * 3 + 1] = frame[pixel * 4 + 1];
         rgb[pixel * 3 + 2] = frame[pixel * 4 + 0];
     }
-    return writePng(path, rgb, kImageSize, kImageSize, 3, failure);
+    return encodePng(rgb, kImageSize, kImageSize, 3, png, failure);
+}
+
+bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t channels,
+              FileFailure* failure) {
+    PngBytes png{};
+    return encodePng(pixels, width, height, channels, &png, failure) && replaceFile(path, png.data, png.size, failure);
+}
+
+bool writeFramePng(const char* path, const uint8_t* frame, FileFailure* failure) {
+    PngBytes png{};
+    return encodeFramePng(frame, &png, failure) && replaceFile(path, png.data, png.size, failure);
 }

@@ -11,11 +11,22 @@
 // The largest picture: a frame's 1000 x 1000 RGB bytes. The arena is sized for it.
 constexpr size_t kMaxPngPixelBytes = 3000000;
 
-// Writes `width` x `height` pixels of `channels` bytes each (3: red, green, blue; 4: and
-// alpha), top row first, as an 8-bit PNG to `path`. Fails, leaving `path` as it was,
-// when the picture is larger than kMaxPngPixelBytes or the file cannot be written.
-bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-              int32_t channels, FileFailure* failure);
+// An encoded picture, in the encoder's arena: valid until the next picture is encoded.
+struct PngBytes {
+    const uint8_t* data;
+    size_t size;
+};
+
+// Encodes `width` x `height` pixels of `channels` bytes each (3: red, green, blue; 4: and
+// alpha), top row first, as an 8-bit PNG. Fails, with the reason, when the picture is
+// larger than kMaxPngPixelBytes.
+bool encodePng(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, PngBytes* png,
+               FileFailure* failure);
 
 // The frame (blue, green, red, pick byte per pixel) as an 8-bit RGB PNG of 1000 x 1000.
+bool encodeFramePng(const uint8_t* frame, PngBytes* png, FileFailure* failure);
+
+// The same, encoded and then replaced whole at `path`; a failure leaves `path` as it was.
+bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+              int32_t channels, FileFailure* failure);
 bool writeFramePng(const char* path, const uint8_t* frame, FileFailure* failure);
