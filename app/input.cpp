@@ -63,6 +63,8 @@ void showHelp() {
 void installShell(const Shell* s) { shell = s; }
 const Shell* activeShell() { return shell; }
 
+bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
+
 void resetInput() {
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;

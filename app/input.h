@@ -19,5 +19,9 @@ void onDestroy();
 // The mouse capture was lost while buttons were held: ends the gestures as releases would.
 void onCaptureLost();
 
+// Whether a key (kVkControl, kVkShift) is held as of the message being handled, as the
+// shell says; false where the shell cannot say. For the key handlers: Ctrl+Z and the like.
+bool isKeyHeld(uint32_t virtualKey);
+
 // Forgets which buttons are held (start-up, tests).
 void resetInput();

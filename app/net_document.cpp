@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 #include "scene/control_net.h"
 #include "scene/net_file.h"
 

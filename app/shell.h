@@ -48,6 +48,9 @@ struct Shell {
     // presents (the desktop and the web). False: every pass renders and presents, as the
     // Windows program's design has it.
     bool skipUnchangedFrames;
+    // True while the key (kVkControl, kVkShift) is held, as of the message being handled
+    // (Windows: GetKeyState). Asked only from inside dispatchEvent. May be null: none is.
+    bool (*keyHeld)(uint32_t virtualKey);
 };
 
 // The shell that dispatchEvent's default handling, quit and capture go to.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {

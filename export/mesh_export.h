@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 constexpr uint32_t kExportFileSize = 6713;
 constexpr const char* kExportFileName = "surface.3ds";

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 namespace {
 

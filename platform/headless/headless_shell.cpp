@@ -24,6 +24,7 @@ struct HeadlessShell {
     int32_t quitCode;
     bool quitTaken;
     bool outputFailed;         // an output file could not be written: the run ends with 1
+    uint8_t held;              // the keys the line of the message being handled holds down
     // The frame last presented. Shots run right after the present of their pass, before
     // anything can draw again, so they read the frame image itself and no copy is made.
     const FrameImage* screen;
@@ -135,6 +136,7 @@ bool takeMessage(ShellMessage* message) {
     }
     if (scriptOver()) return false;  // the end of the script quits with code 0
     *message = scriptMessage(nextLine(), windowHandle());
+    headless.held = nextLine().held;
     advance();
     return true;
 }
@@ -169,6 +171,13 @@ void postQuit(int32_t exitCode) {
 
 void captureMouse(bool) {}
 
+// Ctrl and Shift are held exactly during the message of a line that names them.
+bool keyHeld(uint32_t virtualKey) {
+    if (virtualKey == kVkControl) return (headless.held & kScriptControl) != 0;
+    if (virtualKey == kVkShift) return (headless.held & kScriptShift) != 0;
+    return false;
+}
+
 // After Esc the window still exists; destroying it posts a second quit that nobody reads.
 void shutDown(int32_t) {
     if (headless.windowExists) destroyWindow();
@@ -176,7 +185,7 @@ void shutDown(int32_t) {
 
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, reportOutput, nullptr, false,
+    postQuit, captureMouse, shutDown, reportOutput, nullptr, false, keyHeld,
 };
 
 }  // namespace

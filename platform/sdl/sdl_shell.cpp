@@ -32,6 +32,7 @@ struct SdlShell {
     bool quitPosted;     // the quit message is pending; it goes before every queued event
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
+    SDL_Keymod held;     // the modifier keys as of the event taken last
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
@@ -197,7 +198,10 @@ static bool takeMessage(ShellMessage* message) {
     }
     if (event.type == SDL_MOUSEMOTION) foldPendingMotion(&event);
     if (event.type == SDL_WINDOWEVENT) showAgain(event.window);
-    *message = messageFor(event, shell.window, shell.captured, shell.pointer);
+    // A key event carries the modifiers as they were when it happened; any other event
+    // gets them as they are now.
+    shell.held = event.type == SDL_KEYDOWN ? static_cast<SDL_Keymod>(event.key.keysym.mod) : SDL_GetModState();
+    *message = messageFor(event, shell.window, shell.captured, shell.pointer, shell.held);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.
     if (message->message == kWmCaptureChanged) releaseCapture();
@@ -260,9 +264,16 @@ static void showHelp() {
     }
 }
 
+// Ctrl and Shift as of the message being handled, as GetKeyState tells them on Windows.
+static bool keyHeld(uint32_t virtualKey) {
+    if (virtualKey == kVkControl) return (shell.held & KMOD_CTRL) != 0;
+    if (virtualKey == kVkShift) return (shell.held & KMOD_SHIFT) != 0;
+    return false;
+}
+
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, true,
+    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, true, keyHeld,
 };
 
 const Shell& sdlShell() { return kShell; }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 #include "platform/web/web_page.h"
 
 bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure) {

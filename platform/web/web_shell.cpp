@@ -132,6 +132,7 @@ void showHelp() { webShowHelp(); }
 constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true,
+    nullptr,  // keyHeld: Ctrl and Shift are not told yet
 };
 
 void showLastFrame() {

@@ -2,7 +2,7 @@
 // it to the disk, then rename it over the target in one step (written through to the
 // disk), so a failed write or a power loss never leaves a truncated file behind.
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

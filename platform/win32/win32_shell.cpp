@@ -272,9 +272,12 @@ static void showHelp() {
     MessageBoxA(shell.window, kControlsText, kHelpTitle, MB_OK | MB_ICONINFORMATION);
 }
 
+// The state of the key as of the message being handled: the top bit of GetKeyState.
+static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(virtualKey)) < 0; }
+
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false,
+    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false, keyHeld,
 };
 
 const Shell& win32Shell() { return kShell; }

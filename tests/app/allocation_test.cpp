@@ -122,6 +122,7 @@ const Shell kScriptedShell = {
     },
     [] {},
     false,
+    nullptr,
 };
 
 TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../export/small_file_system.h"
+#include "../files/small_file_system.h"
 #include "replay_runner.h"
 
 namespace {

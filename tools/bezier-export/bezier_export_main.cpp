@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"

@@ -1,7 +1,7 @@
 // The one way files are written: a whole new file or the old one, never a mixture, and
 // never a temporary file left behind, whatever happens on the way.
 
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

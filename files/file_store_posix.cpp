@@ -1,4 +1,4 @@
-#include "export/file_store.h"
+#include "files/file_store.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,7 @@
 #pragma once
-// Replacing a file whole: each platform supplies one definition. Every file the programs
-// write goes through here.
+// Replacing a file whole: each platform supplies one definition (POSIX's beside this
+// header, the others in platform/win32 and platform/web). Every file the programs write
+// goes through here.
 
 #include <cstddef>
 #include <cstdint>
