@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/net_document.h"
+#include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 
 namespace {
@@ -57,6 +59,8 @@ bool frameMayHaveChanged() {
 
 void resetProgramState() {
     resetScene();
+    resetUndoHistory();
+    resetNetDocument();
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();

@@ -23,7 +23,17 @@ struct NetDocument {
     NetFile file;              // every patch as read; the opened one is replaced on save
 };
 
+// The net as the file holds it, to tell unsaved changes by, and what the title says.
+struct SavedState {
+    bool savedToDefault;                // S wrote kDefaultNetFileName (no file was opened)
+    bool changed;                       // the model net differs from `points`
+    bool pointsTaken;                   // false: the program has not yet taken `points`
+    ControlPoint points[kPointCount];   // as last read or saved; the built-in net before
+    char title[sizeof NetDocument::givenPath + 2];
+};
+
 NetDocument document;
+SavedState saved;
 NetFile reading;   // a file being opened, so that a failed open changes nothing
 char text[kMaxNetFileText];
 
@@ -42,6 +52,44 @@ bool fullPathOf(const char* path, char* full, size_t capacity) {
     std::strcpy(full, resolved);
     return true;
 #endif
+}
+
+// The name without its directories (either separator, for the Windows program).
+const char* baseName(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    return name;
+}
+
+void updateTitle() {
+    const char* name = document.opened ? baseName(document.givenPath) : kDefaultNetFileName;
+    if (!document.opened && !saved.savedToDefault && !saved.changed) name = "";
+    std::snprintf(saved.title, sizeof saved.title, "%s%s", saved.changed && name[0] ? "*" : "", name);
+}
+
+// The model net is what the file holds now.
+void takeSavedState() {
+    std::memcpy(saved.points, controlNet.model, sizeof saved.points);
+    saved.pointsTaken = true;
+    saved.changed = false;
+    updateTitle();
+}
+
+// The text of the document as it stands: the opened file with the opened patch replaced,
+// or the net alone.
+size_t formatDocument() {
+    NetFile* written = &reading;
+    int32_t patch = 0;
+    if (document.opened) {
+        written = &document.file;
+        patch = document.patch;
+    } else {
+        reading.patchCount = 1;
+    }
+    for (int32_t k = 0; k < kPointCount; ++k) written->patches[patch].points[k] = controlNet.model[k];
+    return formatNetFile(*written, text, sizeof text);
 }
 
 }  // namespace
@@ -67,31 +115,51 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     for (int32_t k = 0; k < kPointCount; ++k) {
         controlNet.model[k] = reading.patches[document.patch].points[k];
     }
+    saved.savedToDefault = false;
+    takeSavedState();
     return true;
 }
 
 bool saveNetDocument(OutputReport* report) {
     *report = OutputReport{};
-    const char* path = kDefaultNetFileName;
-    NetFile* saved = &reading;
-    if (document.opened) {
-        path = document.fullPath;
-        saved = &document.file;
-        std::snprintf(report->file, sizeof report->file, "%s", document.givenPath);
-    } else {
-        reading.patchCount = 1;
-        std::snprintf(report->file, sizeof report->file, "%s", kDefaultNetFileName);
-    }
-    const int32_t patch = document.opened ? document.patch : 0;
-    for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = controlNet.model[k];
-
-    const size_t size = formatNetFile(*saved, text, sizeof text);
+    const char* path = document.opened ? document.fullPath : kDefaultNetFileName;
+    std::snprintf(report->file, sizeof report->file, "%s",
+                  document.opened ? document.givenPath : kDefaultNetFileName);
+    const size_t size = formatDocument();
     FileFailure failure{};
     report->written = replaceFile(path, text, size, &failure);
-    if (!report->written) std::snprintf(report->reason, sizeof report->reason, "%s", failure.reason);
-    return report->written;
+    if (!report->written) {
+        std::snprintf(report->reason, sizeof report->reason, "%s", failure.reason);
+        return false;
+    }
+    if (!document.opened) saved.savedToDefault = true;
+    takeSavedState();
+    return true;
 }
+
+void noteNetChanged() {
+    if (!saved.pointsTaken) {  // the program started with the built-in net
+        std::memcpy(saved.points, startingModelPoints(), sizeof saved.points);
+        saved.pointsTaken = true;
+    }
+    saved.changed = std::memcmp(controlNet.model, saved.points, sizeof saved.points) != 0;
+    updateTitle();
+}
+
+bool netHasUnsavedChanges() { return saved.changed; }
+
+const char* netTitleText() { return saved.title; }
+
+const char* netDocumentText(size_t* size) {
+    *size = formatDocument();
+    return *size > 0 ? text : nullptr;
+}
+
+int32_t openedPatchNumber() { return document.opened ? document.patch + 1 : 0; }
 
 void resetNetDocument() {
     document.opened = false;
+    saved.savedToDefault = false;
+    saved.pointsTaken = false;
+    noteNetChanged();
 }

@@ -17,3 +17,10 @@ struct FileFailure {
 // reason is stored in `failure` (which may be null). Returns whether `path` now holds
 // the bytes.
 bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure);
+
+// Creates the file at `path` with `size` bytes where no file of that name is, never
+// replacing one: the bytes are written and flushed under a temporary name beside it,
+// which is then linked to `path` in one step (on POSIX; moved without replacing on
+// Windows). So the file appears whole or not at all. False, with the reason, when `path`
+// exists (`*exists` is then true) or the file cannot be written.
+bool createNewFile(const char* path, const void* bytes, size_t size, bool* exists, FileFailure* failure);

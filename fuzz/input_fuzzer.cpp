@@ -61,7 +61,7 @@ void checkExport(const OutputReport& report) {
 
 constexpr Shell kFuzzShell = {
     nothing, present, nothing, peek, take, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr,
+    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr, nullptr, nullptr,
 };
 
 // The checks are left out of the coverage instrumentation: they are not what is fuzzed,

@@ -32,6 +32,8 @@ constexpr ControlNet startingControlNet() {
 constinit ControlNet controlNet = startingControlNet();
 constinit InteractionState interaction = kStartingInteraction;
 
+const ControlPoint* startingModelPoints() { return kStartingNet; }
+
 void resetScene() {
     controlNet = startingControlNet();
     interaction = kStartingInteraction;

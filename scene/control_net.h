@@ -47,6 +47,9 @@ extern InteractionState interaction;
 // Puts the starting net and the starting interaction state back (start-up, tests).
 void resetScene();
 
+// The built-in net's model points, as the program starts with them.
+const ControlPoint* startingModelPoints();
+
 // Sines and cosines of the two view angles, formed in double and stored as float.
 struct ViewRotation {
     float cx, sx, cz, sz;

@@ -126,6 +126,8 @@ void reportOutput(const OutputReport& report) {
 
 void showHelp() { webShowHelp(); }
 
+void reportNotice(const char* text) { webShowReport(text, 1); }
+
 // The page captures the pointer itself, in the press's own listener: by the next
 // animation frame, when the press is dispatched, the button may be up again, and the
 // release would be lost. The browser ends the capture after the last button's release.
@@ -133,6 +135,8 @@ constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true,
     nullptr,  // keyHeld: Ctrl and Shift are not told yet
+    reportNotice,
+    nullptr,  // keepUnsavedWork: the page keeps no files
 };
 
 void showLastFrame() {
