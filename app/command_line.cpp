@@ -26,9 +26,10 @@ const char kViewerHelpStart[] =
     "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
     "with the mouse.\n"
     "\n"
-    "  FILE         start from this control net file (plain text Bezier patches, as S\n"
-    "               saves them) instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  FILE         open every patch of this control net file (plain text Bezier\n"
+    "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
+    "               a table of vertices) instead of the built-in net; S saves to it\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a FILE whose name starts with '-')\n"
@@ -54,8 +55,8 @@ const char kReplayHelp[] =
     "writes the frames and files the script asks for into OUTDIR (default: the current\n"
     "directory; created if missing, and the run's current directory).\n"
     "\n"
-    "  --net FILE   start from this control net file instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  --net FILE   open every patch of this control net file instead of the built-in net\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
@@ -151,7 +152,7 @@ bool optionValue(const char* name, const char* attached, int argc, const char* c
 void parseCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
     *line = CommandLine{};
     line->action = CommandAction::Run;
-    line->patch = 1;
+    line->patch = 0;
     const int maxOperands = program == Program::Viewer ? 1 : 2;
     const char* const viewerOperands[] = {"FILE"};
     const char* const replayOperands[] = {"SCRIPT", "OUTDIR"};

@@ -23,7 +23,7 @@ enum class CommandAction : uint8_t {
 struct CommandLine {
     CommandAction action;
     const char* netPath;          // the net file to start from; null: the built-in net
-    int32_t patch;                // 1-based patch of netPath to open; 1 unless --patch
+    int32_t patch;                // 1-based patch of netPath to open alone; 0: every patch
     const char* scriptPath;       // bezier-replay's SCRIPT; null for the viewer
     const char* outputDirectory;  // bezier-replay's OUTDIR; null: the current directory
     char problem[160];            // valid when action is Misused

@@ -11,17 +11,19 @@ namespace {
 
 // Everything renderFrame reads that can change between frames. No padding, so that two
 // of them compare byte for byte (NaN coordinates included).
+// The model is stood for by its version, which every change of it raises.
 struct FrameInputs {
-    ControlPoint model[kPointCount];
+    uint32_t modelVersion;
     int32_t angleSourceX, angleSourceZ;
     int32_t pressX, pressY, currentX, currentY;
-    uint8_t selected, dragging, filled, unused;
+    int32_t selected;
+    uint8_t dragging, filled, unused[2];
 };
-static_assert(sizeof(FrameInputs) == kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4);
+static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4);
 
 FrameInputs currentInputs() {
     FrameInputs inputs{};
-    std::memcpy(inputs.model, controlNet.model, sizeof inputs.model);
+    inputs.modelVersion = modelVersion;
     inputs.angleSourceX = interaction.angleSourceX;
     inputs.angleSourceZ = interaction.angleSourceZ;
     inputs.pressX = interaction.pressX;
@@ -45,10 +47,17 @@ void renderFrame() {
     clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
-    drawControlNet(controlNet.view);
-    drawMarkers(controlNet.view, interaction.selected);
-    evaluatePatch();
-    if (interaction.filled == 1) drawFilledMesh();
+    // Every patch's net, then every point's marker once, then every patch's surface.
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        gatherPatchView(p);
+        drawControlNet(controlNet.view);
+    }
+    drawMarkers(modelView.points, model.pointCount, interaction.selected);
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        gatherPatchView(p);
+        evaluatePatch(p);
+    }
+    if (interaction.filled == 1) drawFilledMesh(model.patchCount);
 }
 
 bool frameMayHaveChanged() {

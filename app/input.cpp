@@ -5,6 +5,7 @@
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/undo_history.h"
 
 #include <cmath>
@@ -71,12 +72,14 @@ bool isFinite(const ControlPoint& p) { return std::isfinite(p.x) && std::isfinit
 // undo. A point that would not be finite there (a coordinate near the float range, whose
 // view overflowed) stays where it was: a net file could not hold it.
 void dropPoint() {
-    const int32_t k = interaction.selected & 15;
-    const ControlPoint before = controlNet.model[k];
+    const int32_t k = interaction.selected;
+    if (k < 0 || k >= model.pointCount) return;
+    const ControlPoint before = model.points[k];
     commitDrag();
-    const ControlPoint after = controlNet.model[k];
+    const ControlPoint after = model.points[k];
     if (!isFinite(after)) {
-        controlNet.model[k] = before;
+        model.points[k] = before;
+        noteModelChanged();
         notify(kDropRefusedText);
         return;
     }
@@ -85,22 +88,22 @@ void dropPoint() {
     noteNetChanged();
 }
 
+void movePoint(int32_t k, const ControlPoint& to) {
+    model.points[k] = to;
+    noteModelChanged();
+    noteNetChanged();
+}
+
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
 // under way would otherwise be dropped onto a net that moved under it.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = undoStep()) {
-        controlNet.model[step->point] = step->before;
-        noteNetChanged();
-    }
+    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
 }
 
 void redoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = redoStep()) {
-        controlNet.model[step->point] = step->after;
-        noteNetChanged();
-    }
+    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
 }
 
 void undoOrRedoKey(uint32_t key) {
@@ -144,7 +147,7 @@ void onLeftDown(int32_t x, int32_t y) {
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
 }
 
 void onLeftUp() {

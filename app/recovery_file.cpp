@@ -143,7 +143,7 @@ bool keepUnsavedNet() {
     quotePath(path, quoted, sizeof quoted);
     const int32_t patch = openedPatchNumber();
     char patchOption[32] = "";
-    if (patch > 1) std::snprintf(patchOption, sizeof patchOption, " --patch %d", patch);
+    if (patch > 0) std::snprintf(patchOption, sizeof patchOption, " --patch %d", patch);
     std::snprintf(command, sizeof command, "bezier %s%s", quoted, patchOption);
     std::fprintf(stderr, "bezier: the unsaved net is kept in %s; to reopen it: %s\n", path, command);
     std::fflush(stderr);

@@ -13,6 +13,7 @@
 #include "app/frame_pipeline.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
+#include "platform/frame_scaling.h"
 #include "raster/triangle.h"
 
 namespace {
@@ -71,7 +72,7 @@ void StillFrame(benchmark::State& state) {
 void OffImageTriangles(benchmark::State& state) {
     setUpView(1, 0);
     for (int k = 0; k < kPointCount; ++k)
-        controlNet.model[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
+        model.points[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
                                            -5000.0f + 3333.0f * static_cast<float>(k / 4), 10.0f * static_cast<float>(k)};
     for (auto _ : state) {
         renderFrame();
@@ -86,7 +87,7 @@ void MostOfImage(benchmark::State& state) {
     for (int k = 0; k < kPointCount; ++k) {
         const int row = k / 4, column = k % 4;
         const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
-        controlNet.model[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
+        model.points[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
                                            -155.0f + 103.0f * static_cast<float>(row), inner ? -60.0f : 0.0f};
     }
     interaction.selected = 5;
@@ -154,6 +155,20 @@ void SpanPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000 * length);
 }
 
+// A filled frame averaged down to a window's square, as the desktop shows it on a small
+// screen: the cost of one frame's picture beyond the frame itself. drawn:1 reads only
+// what the frame drew, as the shells do; drawn:0 every pixel, as for an unknown image.
+void AveragedPicture(benchmark::State& state) {
+    const auto size = static_cast<int32_t>(state.range(0));
+    setUpView(1, 1);
+    renderFrame();
+    static uint32_t square[kPixelCount];
+    for (auto _ : state) {
+        averageFrame(frameImage, size, square, size, state.range(1) ? frameDrawnExtents() : nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(FillFloor)->ArgNames({"values", "kind"})->ArgsProduct({{kFourMegabytes, kEightMegabytes}, {0, 1, 2}});
 BENCHMARK(PointFrame)->ArgName("view")->DenseRange(0, 2);
 BENCHMARK(FilledFrame)->ArgName("view")->DenseRange(0, 2);
@@ -162,6 +177,7 @@ BENCHMARK(OffImageTriangles);
 BENCHMARK(MostOfImage);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
+BENCHMARK(AveragedPicture)->ArgNames({"size", "drawn"})->ArgsProduct({{450, 743, 999}, {0, 1}});
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB

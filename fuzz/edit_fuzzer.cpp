@@ -9,7 +9,7 @@
 //   end, bit for bit.
 //
 // The input: two bytes (little-endian) give the length of the net file's text, which
-// follows, then a byte for the patch to open; the rest are messages of 5 bytes, as in the
+// follows, then a byte for the patch to open (0: every patch); the rest are messages of 5 bytes, as in the
 // input target: a kind, then two 16-bit values. A kind with its top bit set aims the
 // position at a control point's marker. A file that cannot be opened leaves the built-in
 // net, which saves to surface.bpt.
@@ -26,7 +26,9 @@
 #include "common/exact_math.h"
 #include "fuzz_directory.h"
 #include "raster/frame_image.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/net_model.h"
 #include "scene/undo_history.h"
 
 namespace {
@@ -55,32 +57,53 @@ constexpr Shell kEditShell = {
     nullptr, nullptr, reportOutput, nullptr, false, keyHeld, reportNotice, nullptr,
 };
 
-ControlPoint opened[kPointCount];  // the net as opened
-ControlPoint saved[kPointCount];   // as last opened or saved
+ControlPoint opened[kMaxModelPoints];  // the model's points as opened
+ControlPoint saved[kMaxModelPoints];   // as last opened or saved
+ControlPoint end[kMaxModelPoints];
 NetFile readBack;
+Model rebuilt;
+NetModelSource source;
 char problem[4352];
 
-bool sameNet(const ControlPoint* a, const ControlPoint* b) {
-    return std::memcmp(a, b, kPointCount * sizeof(ControlPoint)) == 0;
+bool samePoints(const ControlPoint* a, const ControlPoint* b) {
+    return std::memcmp(a, b, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint)) == 0;
+}
+
+void keepPoints(ControlPoint* copy) {
+    std::memcpy(copy, model.points, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint));
 }
 
 void checkNet() {
-    for (const ControlPoint& p : controlNet.model) {
+    for (int32_t n = 0; n < model.pointCount; ++n) {
+        const ControlPoint& p = model.points[n];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) __builtin_trap();
     }
-    if (netHasUnsavedChanges() != !sameNet(controlNet.model, saved)) __builtin_trap();
+    if (netHasUnsavedChanges() != !samePoints(model.points, saved)) __builtin_trap();
     if ((std::strchr(netTitleText(), '*') != nullptr) != netHasUnsavedChanges()) __builtin_trap();
 }
 
-// A save that worked wrote a file holding the net, in the opened patch.
-void checkSave(int32_t patch) {
+// A save that worked wrote a file that opens to the model: every patch's 16 points, bit
+// for bit.
+void checkSave(int32_t patchNumber) {
     if (!reported) __builtin_trap();
     reported = false;
     if (!lastReport.written) return;
-    const char* path = openedPatchNumber() > 0 ? kNetFile : kDefaultNetFileName;
-    if (!readNetFile(path, &readBack, problem, sizeof problem)) __builtin_trap();
-    if (patch >= readBack.patchCount || !sameNet(readBack.patches[patch].points, controlNet.model)) __builtin_trap();
-    std::memcpy(saved, controlNet.model, sizeof saved);
+    const bool fileOpened = openedPatchNumber() >= 0;
+    if (!readNetFile(fileOpened ? kNetFile : kDefaultNetFileName, &readBack, problem, sizeof problem)) {
+        __builtin_trap();
+    }
+    const int32_t opening = fileOpened ? patchNumber : 0;
+    if (readBack.patchCount < 1 || opening > readBack.patchCount) __builtin_trap();
+    buildNetModel(readBack, opening, &rebuilt, &source);
+    if (rebuilt.patchCount != model.patchCount) __builtin_trap();
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            const ControlPoint& a = model.points[model.patchPoints[p][k]];
+            const ControlPoint& b = rebuilt.points[rebuilt.patchPoints[p][k]];
+            if (std::memcmp(&a, &b, sizeof a) != 0) __builtin_trap();
+        }
+    }
+    keepPoints(saved);
 }
 
 int32_t value16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
@@ -108,11 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (textSize > 0 && std::fwrite(data + 2, 1, textSize, file) != textSize) __builtin_trap();
     std::fclose(file);
     NetProblem netProblem{};
-    const int32_t patchNumber = 1 + data[2 + textSize] % 4;
+    const int32_t patchNumber = data[2 + textSize] % 4;
     if (!openNetDocument(kNetFile, patchNumber, &netProblem) && netProblem.text[0] == '\0') __builtin_trap();
-    const int32_t patch = openedPatchNumber() > 0 ? patchNumber - 1 : 0;
-    std::memcpy(opened, controlNet.model, sizeof opened);
-    std::memcpy(saved, controlNet.model, sizeof saved);
+    keepPoints(opened);
+    keepPoints(saved);
     checkNet();
 
     for (size_t at = 3 + textSize; at + 5 <= size && !quitPosted; at += 5) {
@@ -121,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t x = value16(data + at + 1);
         int32_t y = value16(data + at + 3);
         if (kind & 0x80) {
-            const ControlPoint& point = controlNet.view[x & 15];
+            const ControlPoint& point = modelView.points[(x & 0x7FFF) % model.pointCount];
             x = wrapAdd(roundToInt32(point.x), kScreenOffset - 3 + ((y & 0xFF) % 6));
             y = wrapAdd(roundToInt32(point.y), kScreenOffset - 1 + ((y >> 8 & 0xFF) % 3));
         }
@@ -137,13 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 7: key(kVkZ, true, true); break;
             case 8:
                 key(kVkS, false, false);
-                checkSave(patch);
+                checkSave(patchNumber);
                 break;
             case 9: key(kVkSpace, false, false); break;
             case 10: dispatchEvent(nullptr, kWmCaptureChanged, 0, 0); break;
             default:  // any key, with or without Ctrl and Shift
                 key(static_cast<uint32_t>(x & 0xFF), (y & 1) != 0, (y & 2) != 0);
-                if ((x & 0xFF) == kVkS) checkSave(patch);
+                if ((x & 0xFF) == kVkS) checkSave(patchNumber);
                 break;
         }
         checkNet();
@@ -154,13 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dispatchEvent(nullptr, kWmLButtonUp, 0, 0);  // nothing held: undo is not ignored
     const int32_t steps = undoHistory.done;
     if (undoHistory.held == kUndoSteps) __builtin_trap();
-    ControlPoint end[kPointCount];
-    std::memcpy(end, controlNet.model, sizeof end);
+    keepPoints(end);
     for (int32_t i = 0; i < steps; ++i) key(kVkZ, true, false);
-    if (!sameNet(controlNet.model, opened)) __builtin_trap();
+    if (!samePoints(model.points, opened)) __builtin_trap();
     checkNet();
     for (int32_t i = 0; i < steps; ++i) key(kVkY, true, false);
-    if (!sameNet(controlNet.model, end)) __builtin_trap();
+    if (!samePoints(model.points, end)) __builtin_trap();
     checkNet();
 
     removeFilesExcept(nullptr);

@@ -79,7 +79,7 @@ CHECK_ONLY __attribute__((no_sanitize("address", "undefined"))) bool holdsPicks(
     for (size_t column = static_cast<size_t>(left); column < static_cast<size_t>(right); ++column) {
         all &= pixels[column];
     }
-    return (all >> 24) != kNoSelection;
+    return (all >> 24) != kNoPick;
 }
 
 // Every pixel of columns left .. right - 1 of a row with a pick byte other than 255 lies
@@ -89,12 +89,12 @@ CHECK_ONLY void checkPicks(int32_t row, int32_t left, int32_t right) {
     for (int32_t column = left; column < right; ++column) {
         const uint32_t pixel = frameImage.pixels[row * kImageSize + column];
         const uint32_t k = pixel >> 24;
-        if (k == kNoSelection) continue;
+        if (k == kNoPick) continue;
         if (k >= kPointCount) __builtin_trap();
-        const int64_t c = wrapAdd(roundToInt32(controlNet.view[k].x), kScreenOffset);
-        const int64_t r = wrapAdd(roundToInt32(controlNet.view[k].y), kScreenOffset);
+        const int64_t c = wrapAdd(roundToInt32(modelView.points[k].x), kScreenOffset);
+        const int64_t r = wrapAdd(roundToInt32(modelView.points[k].y), kScreenOffset);
         if (column < c - 3 || column > c + 2 || row < r - 1 || row > r + 1) __builtin_trap();
-        const uint32_t colour = k == interaction.selected ? kMarkerRed : kMarkerWhite;
+        const uint32_t colour = static_cast<int32_t>(k) == interaction.selected ? kMarkerRed : kMarkerWhite;
         if ((pixel & 0x00FFFFFFu) != colour) __builtin_trap();
     }
 }
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t x = value16(data + at + 1);
         int32_t y = value16(data + at + 3);
         if (kind & 0x80) {
-            const ControlPoint& point = controlNet.view[x & 15];
+            const ControlPoint& point = modelView.points[x & 15];
             x = wrapAdd(roundToInt32(point.x), kScreenOffset - 3 + ((y & 0xFF) % 6));
             y = wrapAdd(roundToInt32(point.y), kScreenOffset - 1 + ((y >> 8 & 0xFF) % 3));
         }

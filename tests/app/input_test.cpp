@@ -83,12 +83,12 @@ TEST_F(InputTest, DragStateMachine) {
     send(kWmLButtonUp, 30, 30);
 
     // Press and release on marker 5 without movement: no commit.
-    const ControlPoint before = controlNet.model[5];
+    const ControlPoint before = model.points[5];
     send(kWmLButtonDown, 260, 366);
     EXPECT_EQ(interaction.selected, 5);
     send(kWmLButtonUp, 260, 366);
     EXPECT_EQ(interaction.selected, kNoSelection);
-    EXPECT_EQ(std::memcmp(&before, &controlNet.model[5], sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &model.points[5], sizeof before), 0);
 
     // Press, move, frame, release: committed where the frame drew it.
     send(kWmLButtonDown, 260, 366);
@@ -96,8 +96,8 @@ TEST_F(InputTest, DragStateMachine) {
     EXPECT_EQ(interaction.dragging, 1);
     renderFrame();
     send(kWmLButtonUp, 290, 356);
-    EXPECT_EQ(controlNet.model[5].x, -70.0f);
-    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
+    EXPECT_EQ(model.points[5].x, -70.0f);
+    EXPECT_EQ(model.points[5].y, -48.133331298828125f);
     EXPECT_EQ(interaction.dragging, 0);
 
     // A press outside the image, even at a negative position, selects nothing.
@@ -114,10 +114,10 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     send(kWmLButtonDown, 260, 366);  // the release was never seen: point 5 now
     EXPECT_EQ(interaction.selected, 5);
     EXPECT_EQ(interaction.dragging, 1);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);  // nothing committed
+    EXPECT_EQ(model.points[12].x, 60.0f);  // nothing committed
     renderFrame();
     send(kWmLButtonUp, 260, 366);  // commits point 5 offset by (700 - 260, 690 - 366)
-    EXPECT_EQ(controlNet.model[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
+    EXPECT_EQ(model.points[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
 
     // From dragging, a press on an empty pixel leaves dragging set; the release commits nothing.
     send(kWmLButtonDown, 680, 680);
@@ -127,7 +127,7 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     EXPECT_EQ(interaction.dragging, 1);
     send(kWmMouseMove, 100, 100);
     send(kWmLButtonUp, 100, 100);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);
+    EXPECT_EQ(model.points[12].x, 60.0f);
     EXPECT_EQ(interaction.dragging, 0);
 }
 

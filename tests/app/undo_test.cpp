@@ -15,6 +15,7 @@
 #include "app/net_document.h"
 #include "app/shell.h"
 #include "scene/undo_history.h"
+#include "scene/model.h"
 #include "test_support.h"
 
 namespace {
@@ -76,13 +77,13 @@ struct UndoTest : ::testing::Test {
         renderFrame();
         for (int tries = 0; tries < 64; ++tries) {
             const int32_t k = static_cast<int32_t>(random() % kPointCount);
-            const float vx = controlNet.view[k].x, vy = controlNet.view[k].y;
+            const float vx = modelView.points[k].x, vy = modelView.points[k].y;
             if (!(std::fabs(vx) < 490.0f && std::fabs(vy) < 490.0f)) continue;
             const int32_t column = static_cast<int32_t>(std::lrint(vx)) + kScreenOffset - 3 +
                                    static_cast<int32_t>(random() % 6);
             const int32_t row = static_cast<int32_t>(std::lrint(vy)) + kScreenOffset - 1 +
                                 static_cast<int32_t>(random() % 3);
-            if (pickByteAt(column, row) != k) continue;
+            if (pickedPoint(column, row) != k) continue;
             send(kWmLButtonDown, column, row);
             for (int step = 1; step <= 3; ++step) send(kWmMouseMove, column + dx * step / 3, row + dy * step / 3);
             send(kWmLButtonUp, column + dx, row + dy);
@@ -139,16 +140,16 @@ TEST_F(UndoTest, TheKeysNeedCtrlAndAreIgnoredWhileAPointIsHeld) {
     std::mt19937 random(9);
     ASSERT_TRUE(drag(random, 30, -20));
     ControlPoint dropped[kPointCount];
-    std::memcpy(dropped, controlNet.model, sizeof dropped);
+    std::memcpy(dropped, model.points, sizeof dropped);
     key(kVkZ);                // without Ctrl: nothing
     key(kVkY, false, true);   // Shift alone: nothing
-    EXPECT_EQ(std::memcmp(dropped, controlNet.model, sizeof dropped), 0);
+    EXPECT_EQ(std::memcmp(dropped, model.points, sizeof dropped), 0);
 
     // A press on marker 12 (at 680, 680), then Ctrl+Z while it is held: ignored, and the
     // drag goes on to its drop.
     send(kWmLButtonDown, 680, 680);
     undo();
-    EXPECT_EQ(std::memcmp(dropped, controlNet.model, sizeof dropped), 0);
+    EXPECT_EQ(std::memcmp(dropped, model.points, sizeof dropped), 0);
     send(kWmMouseMove, 700, 700);
     undo();
     send(kWmLButtonUp, 700, 700);
@@ -162,30 +163,31 @@ TEST_F(UndoTest, ANewDropAfterAnUndoLeavesNothingToRedo) {
     send(kWmLButtonDown, 680, 680);  // point 12
     send(kWmMouseMove, 700, 650);
     send(kWmLButtonUp, 700, 650);
-    const ControlPoint first = controlNet.model[12];
+    const ControlPoint first = model.points[12];
     undo();
     send(kWmLButtonDown, 260, 366);  // point 5
     send(kWmMouseMove, 290, 356);
     send(kWmLButtonUp, 290, 356);
-    const ControlPoint five = controlNet.model[5];
+    const ControlPoint five = model.points[5];
     redo(false);
     redo(true);
-    EXPECT_EQ(std::memcmp(&controlNet.model[5], &five, sizeof five), 0);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);  // the undone drop of 12 stays undone
+    EXPECT_EQ(std::memcmp(&model.points[5], &five, sizeof five), 0);
+    EXPECT_EQ(model.points[12].x, 60.0f);  // the undone drop of 12 stays undone
     EXPECT_NE(first.x, 60.0f);
 }
 
 TEST_F(UndoTest, ADropThatWouldMakeAPointNonFiniteIsRefused) {
     // z = 2e38 sits within the float range, but three times it, the view depth, does not:
     // the drop's inverse transform would make the point NaN.
-    controlNet.model[5].z = 2e38f;
+    model.points[5].z = 2e38f;
+    noteModelChanged();
     renderFrame();
     const std::vector<uint8_t> before = frameBytes();
-    const ControlPoint held = controlNet.model[5];
+    const ControlPoint held = model.points[5];
     send(kWmLButtonDown, 260, 366);
     send(kWmMouseMove, 290, 356);
     send(kWmLButtonUp, 290, 356);
-    EXPECT_EQ(std::memcmp(&controlNet.model[5], &held, sizeof held), 0);
+    EXPECT_EQ(std::memcmp(&model.points[5], &held, sizeof held), 0);
     EXPECT_EQ(notices, (std::vector<std::string>{kDropRefusedText}));
     EXPECT_EQ(undoHistory.held, 0);
     renderFrame();

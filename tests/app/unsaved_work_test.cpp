@@ -20,6 +20,7 @@
 #include "app/recovery_file.h"
 #include "app/shell.h"
 #include "scene/net_file.h"
+#include "scene/model.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -199,7 +200,8 @@ TEST_F(UnsavedWorkTest, TheKeptFileHoldsEveryPatchAndTheCommandOpensTheEditedOne
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     NetProblem problem{};
     ASSERT_TRUE(openNetDocument("three.bpt", 2, &problem)) << problem.text;
-    controlNet.model[3].x = 1.5f;  // as a drop would
+    model.points[3].x = 1.5f;  // as a drop would
+    noteModelChanged();
     noteNetChanged();
     const std::string said = keep();
     const std::vector<fs::path> kept = filesIn(recoveryDirectory());

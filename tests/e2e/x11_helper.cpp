@@ -9,7 +9,8 @@
 //                                    control point K: a press there picks that point
 //   x11_helper shows WINDOW FILE     compares the window's whole client area with the
 //                                    frame FILE as the program shows it at that size:
-//                                    scaled to the centred square, black around it
+//                                    scaled to the centred square (averaged where it is
+//                                    smaller than the frame), black around it
 //   x11_helper shows-at WINDOW FILE X Y W H   the same for the client area W x H at (X, Y)
 //                                    of the window (a window with its frame drawn in it)
 //   x11_helper to-client W H X Y     prints the client position, in a W x H client area,
@@ -28,6 +29,7 @@
 #include <cstring>
 
 #include "platform/frame_fit.h"
+#include "platform/frame_scaling.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr size_t kImageBytes = static_cast<size_t>(kSize) * kSize * 4;
 
 uint8_t first[kImageBytes];
 uint8_t second[kImageBytes];
+FrameImage frame;            // `second` as a frame, to be averaged
+uint32_t averaged[kPixelCount];
 
 Display* openDisplay() {
     Display* display = XOpenDisplay(nullptr);
@@ -199,6 +203,11 @@ int compareShown(Window window, const char* path, int left, int top, int width, 
         return 1;
     }
     const FrameFit fit = fitFrame(width, height);
+    const bool smaller = fit.size < kImageSize;  // averaged, as the program shows it
+    if (smaller) {
+        std::memcpy(frame.pixels, second, kImageBytes);
+        averageFrame(frame, fit.size, averaged, fit.size);
+    }
     long differing = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -207,7 +216,11 @@ int compareShown(Window window, const char* path, int left, int top, int width, 
                                       channel(pixel, image->red_mask)};
             const bool inside = x >= fit.left && x < fit.left + fit.size && y >= fit.top && y < fit.top + fit.size;
             uint8_t expected[3] = {0, 0, 0};
-            if (inside) {
+            if (inside && smaller) {
+                const uint32_t pixel = averaged[(y - fit.top) * fit.size + (x - fit.left)];
+                expected[0] = static_cast<uint8_t>(pixel), expected[1] = static_cast<uint8_t>(pixel >> 8);
+                expected[2] = static_cast<uint8_t>(pixel >> 16);
+            } else if (inside) {
                 const size_t at = (static_cast<size_t>(frameCoordinate(y, fit.top, fit.size)) * kSize +
                                    static_cast<size_t>(frameCoordinate(x, fit.left, fit.size))) * 4;
                 std::memcpy(expected, second + at, 3);
