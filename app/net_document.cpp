@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/net_lock.h"
+#include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -60,7 +61,11 @@ uint64_t now() { return testClock ? testClock() : steadyMilliseconds(); }
 // save through a link replaces the file it points to and keeps the link.
 bool fullPathOf(const char* path, char* full, size_t capacity) {
 #if defined(_WIN32)
-    return _fullpath(full, path, capacity) != nullptr;
+    errno = 0;
+    if (_fullpath(full, path, capacity) != nullptr) return true;
+    // _fullpath does not always say why; a full path longer than it can give is the reason.
+    if (errno == 0) errno = ENAMETOOLONG;
+    return false;
 #else
     static char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr) return false;
@@ -214,6 +219,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     saved.savedToDefault = false;
     takeSavedState();
     resetUndoHistory();  // the steps name points of the model before
+    fitViewIfNetIsOffScale();
     return true;
 }
 
@@ -232,6 +238,22 @@ bool saveNetDocument(OutputReport* report) {
     return true;
 }
 
+size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
+    *fileName = document.opened ? document.givenPath : kDefaultNetFileName;
+    if (!document.opened) {
+        modelAsPatches(&merged);
+        return formatNetFile(merged, out, capacity);
+    }
+    // The file as last read or saved, with the edits since: what S writes while nobody
+    // else changes the file.
+    int32_t item = -1;
+    if (mergeModelEdits(model, document.known, document.source, document.synced, document.synced, false, &merged,
+                        &item) != NetMerge::Merged) {
+        return 0;
+    }
+    return formatNetFile(merged, out, capacity);
+}
+
 void noteNetChanged() {
     if (!saved.pointsTaken) {  // the program started with the built-in net
         std::memcpy(document.known, startingNetPoints(), kPointCount * sizeof(ControlPoint));
@@ -245,20 +267,6 @@ void noteNetChanged() {
 bool netHasUnsavedChanges() { return saved.changed; }
 
 const char* netTitleText() { return saved.title; }
-
-const char* netDocumentText(size_t* size) {
-    // The opened file as this viewer has it: the edits made here in the file as last
-    // read or saved, in its own format; or the model as patches.
-    if (document.opened) {
-        int32_t item = -1;
-        mergeModelEdits(model, document.known, document.source, document.synced, document.synced, true, &merged,
-                        &item);
-    } else {
-        modelAsPatches(&merged);
-    }
-    *size = formatNetFile(merged, text, sizeof text);
-    return *size > 0 ? text : nullptr;
-}
 
 int32_t openedPatchNumber() { return document.opened ? document.patchNumber : -1; }
 

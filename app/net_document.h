@@ -23,7 +23,8 @@ struct NetProblem {
 // Reads the net file at `path` and makes every patch of it (`patchNumber` 0) or patch
 // `patchNumber` alone (1-based) the model on screen, and remembers the file for saving.
 // False, with the problem, when the file cannot be read, is not a valid net file, has no
-// patches or no such patch; the model is then unchanged.
+// patches or no such patch; the model is then unchanged. The view opens fitted to a
+// model of another scale (fitViewIfNetIsOffScale).
 bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem);
 
 // Saves the model's edits to the opened file in its own format, or the model in the patch
@@ -35,6 +36,12 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
 // with a point that is not finite is never written. The file is replaced whole or not at
 // all; `report` says which, and why.
 bool saveNetDocument(OutputReport* report);
+
+// The text S would write now (the whole file, the drags committed so far in it), and in
+// `fileName` the file as the user knows it (the opened file's path as given, or
+// kDefaultNetFileName); no file is touched. Returns the text's size, 0 when it does not
+// fit `capacity` (kMaxNetFileText always does).
+size_t formatNetDocument(char* text, size_t capacity, const char** fileName);
 
 // The net was changed here (a drop, an undo, a redo): whether it still matches what the
 // file holds is looked at again.
@@ -49,11 +56,6 @@ bool netHasUnsavedChanges();
 // ("*teapot.bpt"). Without an opened file it names kDefaultNetFileName, where S saves, once
 // the net was changed or saved; it is empty while the built-in net is as it started.
 const char* netTitleText();
-
-// The net as this viewer has it, as text: the opened file, in its own format, as last read
-// or saved with the edits made here since (what a save without changes on disk writes);
-// or the model as patches when none was opened. Null when it does not fit.
-const char* netDocumentText(size_t* size);
 
 // The patch opened alone, 1-based; 0 when every patch was opened; -1 when no file was.
 int32_t openedPatchNumber();

@@ -9,6 +9,7 @@
 
 #include "app/net_document.h"
 #include "files/file_store.h"
+#include "scene/net_file.h"
 
 #if defined(_WIN32)
 #include <direct.h>
@@ -30,6 +31,7 @@ char directory[4096];
 char path[4096 + 64];
 char command[2 * sizeof path + 64];
 char reason[200];
+char text[kMaxNetFileText];
 
 // Makes the directory and every missing one above it, for the user alone.
 bool makeDirectories(char* at) {
@@ -110,10 +112,10 @@ void quotePath(const char* text, char* out, size_t capacity) {
 
 bool keepUnsavedNet() {
     if (!netHasUnsavedChanges()) return true;
-    size_t size = 0;
-    const char* text = netDocumentText(&size);
+    const char* fileName = nullptr;
+    const size_t size = formatNetDocument(text, sizeof text, &fileName);
     bool kept = false;
-    if (!text) {
+    if (size == 0) {
         std::snprintf(reason, sizeof reason, "the net does not fit a net file");
     } else if (findDirectory()) {
         const std::time_t now = std::time(nullptr);
