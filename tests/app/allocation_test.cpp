@@ -125,6 +125,8 @@ const Shell kScriptedShell = {
     [] {},
     false,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
 // A thousand passes from start-up, with the model `loaded` (or the built-in net) opened
