@@ -22,6 +22,8 @@ const char kControlsText[] =
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
     "  P                                write the frame as seen to surface.png\n"
     "  G                                write the surface to surface.glb (glTF, model space)\n"
+    "  Ctrl+Z                           undo the last drop of a point\n"
+    "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
     "  F1 or H                          show these controls\n"
     "  Esc, or the window's close box   quit\n";
 
@@ -57,9 +59,14 @@ const char kViewerHelpEnd[] =
     "               to FILE)\n"
     "  surface.png  on P: the frame as seen, an RGB PNG of 1000 x 1000\n"
     "  surface.glb  on G: the surface in model space as bezier-export writes it (glTF)\n"
+    "  recovery-DATE-TIME.bpt\n"
+    "               on quitting with unsaved changes: the control net, in\n"
+    "               $XDG_STATE_HOME/bezier (or ~/.local/state/bezier; on Windows\n"
+    "               %LOCALAPPDATA%\\bezier); the command that reopens it is on stderr\n"
     "\n"
-    "Exit status: 0 after quitting; 1 when the window cannot be opened; 2 for a wrong\n"
-    "command line or a net file that cannot be read (then no window opens).\n";
+    "Exit status: 0 after quitting; 1 when the window cannot be opened, or when unsaved\n"
+    "changes could not be kept at the quit; 2 for a wrong command line or a net file that\n"
+    "cannot be read (then no window opens).\n";
 
 const char kReplayHelp[] =
     "Runs the viewer's frame loop without a window on the input messages in SCRIPT, and\n"

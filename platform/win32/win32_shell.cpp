@@ -13,10 +13,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "app/input.h"
+#include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/recovery_file.h"
 #include "platform/frame_fit.h"
 #include "platform/win32/help_dialog.h"
 #include "platform/report_text.h"
@@ -53,8 +56,8 @@ struct Win32Shell {
     FrameFit fit;             // where the frame lies in the client area
     bool reportShown;         // the title tells of a written file until reportEnds
     DWORD reportEnds;
-    wchar_t title[sizeof kWindowTitle + 8 + kReportTextSize];
-    wchar_t baseTitle[sizeof kWindowTitle + 16 + 4096];  // and where the files go, when told
+    wchar_t title[sizeof kWindowTitle + 8 + kReportTextSize + 4200];
+    char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
 };
 
 static Win32Shell shell;
@@ -67,17 +70,42 @@ static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* te
     return at;
 }
 
-// "TITLE – TEXT" into `to`, with an en dash; returns the length.
-static size_t dashedTitle(wchar_t* to, size_t capacity, const char* start, const char* title, const char* text) {
-    size_t at = appendWide(to, 0, capacity, start);
-    at = appendWide(to, at, capacity, title);
-    at = appendWide(to, at, capacity, " ");
+// An en dash and `text` after the title so far; returns the new length.
+static size_t appendDashed(size_t at, const char* text) {
+    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
+    at = appendWide(shell.title, at, capacity, " ");
     if (at + 2 < capacity) {
-        to[at++] = L'\x2013';  // an en dash
-        to[at] = L'\0';
+        shell.title[at++] = L'\x2013';  // an en dash
+        shell.title[at] = L'\0';
     }
-    at = appendWide(to, at, capacity, " ");
-    return appendWide(to, at, capacity, text);
+    at = appendWide(shell.title, at, capacity, " ");
+    return appendWide(shell.title, at, capacity, text);
+}
+
+// `start` (a "! " before a failure, or nothing), the program's title, an en dash and `text`.
+static void composeTitle(const char* start, const char* text) {
+    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
+    const size_t at = appendWide(shell.title, 0, capacity, start);
+    appendDashed(appendWide(shell.title, at, capacity, kWindowTitle), text);
+}
+
+// The title the window is created with: the program's own for the built-in net as it
+// started (so the designed calls stay as they are), else with the net's file after it,
+// and where the files go when the command line said.
+static void showNetTitle() {
+    std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
+    const char* place = outputPlace();
+    if (shell.shownNet[0] == '\0' && place[0] == '\0') {
+        SetWindowTextA(shell.window, kWindowTitle);
+        return;
+    }
+    size_t at = appendWide(shell.title, 0, sizeof shell.title / sizeof shell.title[0], kWindowTitle);
+    if (shell.shownNet[0] != '\0') at = appendDashed(at, shell.shownNet);
+    if (place[0] != '\0') {
+        at = appendDashed(at, "files in ");
+        appendWide(shell.title, at, sizeof shell.title / sizeof shell.title[0], place);
+    }
+    SetWindowTextW(shell.window, shell.title);
 }
 
 // The fixed-size window: the frame one to one at the client area's corner.
@@ -155,15 +183,9 @@ static void startUp() {
     RECT client = {0, 0, kImageSize, kImageSize};
     GetClientRect(shell.window, &client);
     shell.fit = fitFrame(client.right - client.left, client.bottom - client.top);
-    // Told to write elsewhere than where it started, the title says where, all along.
-    if (outputPlace()[0] != '\0') {
-        const size_t capacity = sizeof shell.baseTitle / sizeof shell.baseTitle[0];
-        appendWide(shell.baseTitle, dashedTitle(shell.baseTitle, capacity, "", kWindowTitle, "files in "), capacity,
-                   outputPlace());
-        SetWindowTextW(shell.window, shell.baseTitle);
-    }
     shell.deviceContext = GetDC(shell.window);
     ShowWindow(shell.window, SW_SHOW);
+    if (netTitleText()[0] != '\0' || outputPlace()[0] != '\0') showNetTitle();  // a file, a place
 }
 
 static void present(const FrameImage& image) {
@@ -185,19 +207,21 @@ static void present(const FrameImage& image) {
     }
 }
 
-static void restoreTitleWhenDue() {
-    if (!shell.reportShown || static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
-    shell.reportShown = false;
-    if (outputPlace()[0] != '\0') {
-        SetWindowTextW(shell.window, shell.baseTitle);
-    } else {
-        SetWindowTextA(shell.window, kWindowTitle);
+// After a report's few seconds, and whenever the net's state changes, the title says
+// what it is. Nothing is called while neither happens.
+static void updateTitle() {
+    if (shell.reportShown) {
+        if (static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
+        shell.reportShown = false;
+    } else if (std::strcmp(shell.shownNet, netTitleText()) == 0) {
+        return;
     }
+    showNetTitle();
 }
 
 static void pauseBetweenFrames() {
     Sleep(3);
-    restoreTitleWhenDue();
+    updateTitle();
 }
 
 static bool peekMessage() { return PeekMessageA(&shell.message, nullptr, 0, 0, PM_NOREMOVE) != 0; }
@@ -282,21 +306,31 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// Tab's export, S's save, P's picture and G's glTF: a line on stderr, and the title for a
-// few seconds. A failure starts the title with "!" and flashes the taskbar button until
-// the window has the focus, as the title alone may be out of sight.
-static void reportOutput(const OutputReport& report) {
-    char outcome[kReportTextSize];
-    describeOutput(report, outcome);  // says it on stderr
-    dashedTitle(shell.title, sizeof shell.title / sizeof shell.title[0], report.written ? "" : "! ", kWindowTitle,
-                outcome);
+// A line on stderr has been written; the title tells the same for a few seconds. A
+// failure starts the title with "!" and flashes the taskbar button until the window has
+// the focus, as the title alone may be out of sight.
+static void showInTitle(const char* text, bool failed) {
+    composeTitle(failed ? "! " : "", text);
     SetWindowTextW(shell.window, shell.title);
-    if (!report.written) {
+    if (failed) {
         FLASHWINFO flash{sizeof(FLASHWINFO), shell.window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
         FlashWindowEx(&flash);
     }
     shell.reportShown = true;
     shell.reportEnds = GetTickCount() + kReportShownMs;
+}
+
+// Tab's export, S's save, P's picture and G's glTF.
+static void reportOutput(const OutputReport& report) {
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
+    showInTitle(outcome, !report.written);
+}
+
+// A refused drop.
+static void reportNotice(const char* text) {
+    describeNotice(text);
+    showInTitle(text, false);
 }
 
 // F1 or H: the controls and where the files go, in a box that holds the loop until closed.
@@ -308,6 +342,7 @@ static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(v
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false, keyHeld,
+    reportNotice, keepUnsavedNet,
 };
 
 const Shell& win32Shell() { return kShell; }
