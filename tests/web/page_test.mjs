@@ -106,12 +106,16 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     return same;
   };
 
-  // --- The layout on three screens, and a rotation.
+  // --- The layout on three screens (the filled surface, for the pictures), and a rotation.
   {
     const {context, page} = await fresh(kSizes[0]);
     for (const size of kSizes) {
       await page.setViewport(size);  // a change of touch or mobile reloads the page
       await waitForViewer(page);
+      if (await page.$eval('#filled', (b) => b.getAttribute('aria-pressed')) !== 'true') {
+        await page.focus('#screen');
+        await page.keyboard.press('Space');
+      }
       await settle(page);
       const layout = await checkLayout(page, `${size.width} x ${size.height}`);
       const largest = layout.arrangement === 'below' ? size.width : size.height;
