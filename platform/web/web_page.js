@@ -512,6 +512,12 @@ mergeInto(LibraryManager.library, {
       },
     };
     webPage.addressOpened = webPage.openFromAddress();
+    // The installed page opens the files the system hands it (the manifest's file_handlers).
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(function(launch) {
+        if (launch.files && launch.files.length) launch.files[0].getFile().then(webPage.openFile);
+      });
+    }
   },
 
   webShowFrame__deps: ['$webPage'],

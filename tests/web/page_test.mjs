@@ -36,6 +36,17 @@ nets['moved.bpt'] = savedNet(netWork, 'moved', ['ldown 680 680', 'move 740 600',
 nets['twice.bpt'] = savedNet(netWork, 'twice', ['ldown 680 680', 'move 740 600', 'lup 740 600',
                                                  'ldown 260 366', 'move 200 420', 'lup 200 420']);
 nets['broken.bpt'] = Buffer.from('1\n3 3\n1 2 3\n4 five 6\n');
+// A model of two patches in the index format, sharing the built-in net's last row: the
+// second patch is the first's rows 3, 2, 1, 0 moved along x.
+{
+  const builtIn = savedNet(netWork, 'built-in', []).toString().trim().split('\n').slice(2)
+    .map((line) => line.trim().split(/\s+/).map(Number));
+  const vertices = [...builtIn, ...builtIn.slice(0, 12).map(([x, y, z]) => [x + 150, y, z])];
+  const first = Array.from({length: 16}, (_, k) => k + 1);
+  const second = [13, 14, 15, 16, ...[8, 4, 0].flatMap((row) => [0, 1, 2, 3].map((c) => 17 + row + c))];
+  nets['model.txt'] = Buffer.from([2, first.join(', '), second.join(','), vertices.length,
+                                   ...vertices.map((v) => v.join(', ')), ''].join('\r\n'));
+}
 process.on('exit', () => fs.rmSync(netWork, {recursive: true, force: true}));
 const netFile = (name) => {
   const file = path.join(netWork, name);
@@ -269,6 +280,27 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await drop('twice.bpt');
     await until(async () => (await status(page)).text.includes('twice.bpt'), 'the page says it opened twice.bpt');
     await compareFrame(page, makeReplay(replayTool, work, ['--net', netFile('twice.bpt')]), work, 'opened-by-drop');
+
+    // A model in the index format opens whole, and a drag of a shared point saves back in
+    // that format, as the replay tool's does.
+    await drop('model.txt');
+    await until(async () => (await status(page)).text.includes('model.txt'), 'the page says it opened model.txt');
+    const model = makeReplay(replayTool, work, ['--net', netFile('model.txt')]);
+    const modelFrame = await compareFrame(page, model, work, 'model-opened');
+    const shared = findMarker(modelFrame);
+    const box = await screenBox(page);
+    await page.mouse.move(...box.at(shared.x, shared.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(shared.x + 30, shared.y + 25));
+    await page.mouse.up();
+    model.script.push(`move ${shared.x} ${shared.y}`, `ldown ${shared.x} ${shared.y}`,
+                      `move ${shared.x + 30} ${shared.y + 25}`, `lup ${shared.x + 30} ${shared.y + 25}`);
+    check(!(await compareFrame(page, model, work, 'model-dragged')).equals(modelFrame), 'the model\'s point moved');
+    await page.keyboard.press('KeyS');
+    model.script.push('key 0x53');
+    model.run([]);  // the replay tool saves into the file it opened
+    check(await download('model.txt', fs.readFileSync(path.join(netWork, 'model.txt'))),
+          'S downloads model.txt in its own format, as the replay tool saves it');
     await context.close();
 
     const byAddress = await fresh(kSizes[1], `${server.url}?net=nets/moved.bpt`);
