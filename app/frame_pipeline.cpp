@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/net_document.h"
+#include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "scene/view_transform.h"
 
@@ -69,6 +71,8 @@ bool frameMayHaveChanged() {
 
 void resetProgramState() {
     resetScene();
+    resetUndoHistory();
+    resetNetDocument();
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();

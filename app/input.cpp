@@ -7,8 +7,12 @@
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
+#include "scene/undo_history.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +90,59 @@ void showHelp() {
     if (shell && shell->showHelp) shell->showHelp();
 }
 
+void notify(const char* text) {
+    if (shell && shell->reportNotice) shell->reportNotice(text);
+}
+
+bool isFinite(const ControlPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The drop: the point goes where the last frame drew it, and the move becomes a step to
+// undo. A point that would not be finite there (a coordinate near the float range, whose
+// view overflowed) stays where it was: a net file could not hold it.
+void dropPoint() {
+    const int32_t k = interaction.selected;
+    if (k < 0 || k >= model.pointCount) return;
+    const ControlPoint before = model.points[k];
+    commitDrag();
+    const ControlPoint after = model.points[k];
+    if (!isFinite(after)) {
+        model.points[k] = before;
+        noteModelChanged();
+        notify(kDropRefusedText);
+        return;
+    }
+    if (std::memcmp(&before, &after, sizeof before) == 0) return;  // nothing to undo
+    recordStep(k, before, after);
+    noteNetChanged();
+}
+
+void movePoint(int32_t k, const ControlPoint& to) {
+    model.points[k] = to;
+    noteModelChanged();
+    noteNetChanged();
+}
+
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
+// under way would otherwise be dropped onto a net that moved under it.
+void undoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+}
+
+void redoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+}
+
+void undoOrRedoKey(uint32_t key) {
+    if (!isKeyHeld(kVkControl)) return;
+    if (key == kVkY || isKeyHeld(kVkShift)) {
+        redoDrop();
+    } else {
+        undoDrop();
+    }
+}
+
 }  // namespace
 
 void installShell(const Shell* s) { shell = s; }
@@ -124,7 +181,7 @@ void onLeftDown(int32_t x, int32_t y) {
 }
 
 void onLeftUp() {
-    if (interaction.dragging == 1 && interaction.selected != kNoSelection) commitDrag();
+    if (interaction.dragging == 1 && interaction.selected != kNoSelection) dropPoint();
     interaction.selected = kNoSelection;
     interaction.dragging = 0;
 }
@@ -152,6 +209,8 @@ void onKeyDown(uint32_t key) {
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;
+        case kVkY:
+        case kVkZ: undoOrRedoKey(key); break;
         case kVkF1:
         case kVkH: showHelp(); break;
         default: break;

@@ -26,5 +26,9 @@ void onCaptureLost();
 // shell says; false where the shell cannot say. For the key handlers: Ctrl+Z and the like.
 bool isKeyHeld(uint32_t virtualKey);
 
+// What the user is told when a drop is refused.
+constexpr const char kDropRefusedText[] =
+    "the point stays where it was: dropped there it would leave the range of numbers a net file holds";
+
 // Forgets which buttons are held (start-up, tests).
 void resetInput();

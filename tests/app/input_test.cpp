@@ -32,7 +32,7 @@ void recordCapture(bool on) { recorder.captures.push_back(on); }
 
 const Shell kRecordingShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                recordDefault, recordQuit, recordCapture, nullptr,
-                               nullptr, nullptr, false, nullptr};
+                               nullptr, nullptr, false, nullptr, nullptr, nullptr};
 
 class InputTest : public ::testing::Test {
 protected:
