@@ -182,7 +182,7 @@ const Shell& webShell() { return kShell; }
 
 void restoreKeptWork() {
     static char path[600];
-    if (webTakeKeptNet(path, sizeof path)) openPageFile(path, true);
+    if (webTakeKeptNet(path, sizeof path)) reopenKeptWork(path);
     rememberKeptNet();
 }
 

@@ -59,7 +59,7 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'filled', 'export-3ds', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'export-3ds', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -158,7 +158,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       tag: b.tagName, id: b.id, title: b.title, label: b.textContent.trim(), code: b.dataset.code || '',
       shortcut: b.getAttribute('aria-keyshortcuts') || '', disabled: b.disabled})));
     for (const b of buttons) {
-      const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0]}`);
+      const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0].replace('Control', 'Ctrl')}`);
       check(b.tag === 'BUTTON' && b.label !== '' && b.title !== '' && named && !b.disabled,
             `toolbar: ${b.id} is an enabled button with a label and its shortcut in its title ("${b.title}")`);
     }
@@ -342,14 +342,51 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push(...lines);
     const dragged = await compareFrame(page, replay, work, 'kept-dragged');
     check(!dragged.equals(start), 'the drag moved a point');
+    const netName = () => page.$eval('#net-name', (e) => e.textContent);
+    check(await netName() === '*surface.bpt', `the changed net is marked (${await netName()})`);
+    // A second drop, so that an undo after the reload has one to go back to.
+    const other = findMarker(dragged);
+    await page.mouse.move(...box.at(other.x, other.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(other.x - 35, other.y + 20));
+    await page.mouse.up();
+    replay.script.push(`move ${other.x} ${other.y}`, `ldown ${other.x} ${other.y}`,
+                       `move ${other.x - 35} ${other.y + 20}`, `lup ${other.x - 35} ${other.y + 20}`);
+    const twice = await compareFrame(page, replay, work, 'kept-dragged-twice');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone')).equals(dragged), 'Ctrl+Z takes the last drop back');
+    await page.click('#redo');
+    replay.script.push('key ctrl+y');
+    check((await compareFrame(page, replay, work, 'kept-redone')).equals(twice), 'Redo does it again');
+
     await bounded(page.reload(), 'the reload');
     await waitForViewer(page);
     await compareFrame(page, replay, work, 'kept-after-reload');
     check(/Restored/.test((await status(page)).text), `the page says it restored the net ("${(await status(page)).text}")`);
+    // The undo steps came back with the net.
     await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone-after-reload')).equals(dragged),
+          'after the reload Ctrl+Z still takes the last drop back');
+    await page.click('#undo');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone-twice')).equals(start), 'Undo again: the net as it started');
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    replay.script.push('key shift', 'key ctrl+shift+z');
+    check((await compareFrame(page, replay, work, 'kept-redone-after-reload')).equals(dragged), 'Ctrl+Shift+Z redoes');
     await page.keyboard.press('KeyS');
     check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
-          'S after the reload downloads the dragged net');
+          'S after the reload downloads the net as it is');
 
     await page.click('#start-again');
     await page.click('#confirm-start-no');
