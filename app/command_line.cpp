@@ -10,6 +10,7 @@ const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
     "  left button on a marker, drag    move that control point\n"
     "  Space                            switch between sample points and the shaded mesh\n"
+    "  L                                light the shaded mesh, or colour it by position again\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
     "  F1 or H                          show these controls\n"

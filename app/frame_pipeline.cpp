@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "raster/changed_rows.h"
+#include "raster/lighting.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct FrameInputs {
     ControlPoint model[kPointCount];
     int32_t angleSourceX, angleSourceZ;
     int32_t pressX, pressY, currentX, currentY;
-    uint8_t selected, dragging, filled, unused;
+    uint8_t selected, dragging, filled, lit;
 };
 static_assert(sizeof(FrameInputs) == kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4);
 
@@ -29,11 +30,23 @@ FrameInputs currentInputs() {
     inputs.selected = interaction.selected;
     inputs.dragging = interaction.dragging;
     inputs.filled = interaction.filled;
+    inputs.lit = interaction.lit;
     return inputs;
 }
 
 FrameInputs lastRendered;
 bool rendered = false;
+
+// Filled mode's mesh, coloured by position or lit from the view points the samples came from.
+void drawSurface() {
+    static VertexColour litColours[kVertexCount];
+    if (interaction.lit != 1) {
+        drawFilledMesh();
+        return;
+    }
+    lightSurface(controlNet.view, litColours);
+    drawFilledMesh(litColours);
+}
 
 }  // namespace
 
@@ -46,7 +59,7 @@ void renderFrame() {
     drawControlNet(controlNet.view);
     drawMarkers(controlNet.view, interaction.selected);
     evaluatePatch();
-    if (interaction.filled == 1) drawFilledMesh();
+    if (interaction.filled == 1) drawSurface();
 }
 
 bool frameMayHaveChanged() {

@@ -105,6 +105,7 @@ void onKeyDown(uint32_t key) {
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;
+        case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
         case kVkF1:
         case kVkH: showHelp(); break;
         default: break;

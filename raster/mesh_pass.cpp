@@ -45,12 +45,17 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
                         channel(v.z, box.lo[2], box.scale[2])};
 }
 
-void drawFilledMesh() {
+void drawFilledMesh(const VertexColour* colours) {
     clearDrawnDepth();
     const ColourBox box = colourBox();
     // Each vertex's corner is the same in every triangle that uses it: built once.
     static ShadedVertex corners[kVertexCount];
     for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(gridMesh.vertices[n], box);
+    if (colours) {
+        for (int n = 0; n < kVertexCount; ++n) {
+            corners[n].red = colours[n].red, corners[n].green = colours[n].green, corners[n].blue = colours[n].blue;
+        }
+    }
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
     for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)

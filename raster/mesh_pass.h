@@ -3,6 +3,7 @@
 // bounding box (red follows x, green y, blue depth) and the 450 triangles are filled in
 // list order against a freshly cleared depth image.
 
+#include "raster/lighting.h"
 #include "raster/triangle.h"
 #include "tessellation/grid_mesh.h"
 
@@ -23,4 +24,5 @@ ColourBox colourBox();
 // to 16 bits. Positions that do not fit 16 bits become -32768.
 ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
-void drawFilledMesh();
+// `colours`, where not null, replaces every vertex's position colour (the lit surface).
+void drawFilledMesh(const VertexColour* colours = nullptr);

@@ -14,7 +14,7 @@ constexpr ControlPoint kStartingNet[kPointCount] = {
     {60.0f, 60.0f, 60.0f},   {-60.0f, -33.6f, 0.0f},  {-33.6f, -60.0f, 0.0f},  {0.0f, -60.0f, 0.0f},
 };
 
-constexpr InteractionState kStartingInteraction = {0, 0, 0, kNoSelection, 0, 0, 0, 0, 0, 0};
+constexpr InteractionState kStartingInteraction = {0, 0, 0, kNoSelection, 0, 0, 0, 0, 0, 0, 0};
 
 ViewRotation currentRotation() {
     return viewRotation(interaction.angleSourceX, interaction.angleSourceZ);
