@@ -6,6 +6,7 @@
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -19,6 +20,13 @@ uint8_t buttonsHeld = 0;
 // A lost capture ended a rotation whose button is still down; its release, when it
 // arrives after all, must not turn rotation back on.
 bool rightReleaseAlreadyHandled = false;
+
+// The screen pixel's footprint for the next left press, where the shell set one.
+struct PressFootprint {
+    bool set;
+    int32_t left, top, right, bottom;
+};
+PressFootprint footprint{};
 
 void buttonDown(uint8_t button) {
     if (buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(true);
@@ -66,6 +74,7 @@ const Shell* activeShell() { return shell; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
 void resetInput() {
+    footprint = PressFootprint{};
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
 }
@@ -85,12 +94,33 @@ void onMouseMove(int32_t x, int32_t y) {
     }
 }
 
+void setPressFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    footprint = PressFootprint{true, left, top, right, bottom};
+}
+
+uint8_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // Markers are drawn in point order, so of two the later one has the larger number.
+    uint8_t picked = kNoSelection;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, kImageSize); ++y) {
+        for (int32_t x = std::max(left, 0); x < std::min(right, kImageSize); ++x) {
+            const uint8_t pick = pickByteAt(x, y);
+            if (pick != kNoSelection && (picked == kNoSelection || pick > picked)) picked = pick;
+        }
+    }
+    return picked;
+}
+
 void onLeftDown(int32_t x, int32_t y) {
     // Picks from the frame on screen; dragging and the current position keep their values.
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    if (footprint.set) {
+        interaction.selected = pickInFootprint(footprint.left, footprint.top, footprint.right, footprint.bottom);
+    } else {
+        interaction.selected = inside ? pickByteAt(x, y) : kNoSelection;
+    }
+    footprint.set = false;
 }
 
 void onLeftUp() {

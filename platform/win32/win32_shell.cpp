@@ -188,6 +188,11 @@ static void dispatchMessage(const ShellMessage&) {
     MSG& taken = shell.message;
     if (carriesPosition(taken.message) && !atCornerOneToOne(shell.fit)) {
         const FrameFit& fit = shell.fit;
+        if (taken.message == WM_LBUTTONDOWN && fit.size < kImageSize) {
+            // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
+            const FrameRect f = frameFootprint(positionX(taken.lParam), positionY(taken.lParam), fit);
+            setPressFootprint(f.left, f.top, f.right, f.bottom);
+        }
         taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),
                                     frameCoordinateForMessage(positionY(taken.lParam), fit.top, fit.size));
     }
