@@ -12,7 +12,7 @@ int32_t frameY(const PointerMap& map, int32_t y) {
     return frameCoordinateForWindow(y, map.pixelsHigh, map.pointsHigh, map.fit.top, map.fit.size);
 }
 
-FrameRect pressFootprint(const PointerMap& map, int32_t x, int32_t y) {
+PixelFootprint pressFootprint(const PointerMap& map, int32_t x, int32_t y) {
     return frameFootprintForWindow(x, y, map.pixelsWide, map.pointsWide, map.pixelsHigh, map.pointsHigh, map.fit);
 }
 

@@ -33,7 +33,7 @@ struct SdlShell {
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
     SDL_Keymod held;     // the modifier keys as of the event taken last
-    FrameRect footprint; // of the left press taken last, in a window smaller than the frame
+    PixelFootprint footprint; // of the left press taken last, in a window smaller than the frame
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
@@ -203,7 +203,7 @@ static bool takeMessage(ShellMessage* message) {
     // gets them as they are now.
     shell.held = event.type == SDL_KEYDOWN ? static_cast<SDL_Keymod>(event.key.keysym.mod) : SDL_GetModState();
     *message = messageFor(event, shell.window, shell.captured, shell.pointer, shell.held);
-    shell.footprint = FrameRect{0, 0, 0, 0};
+    shell.footprint = PixelFootprint{0, 0, 0, 0};
     if (message->message == kWmLButtonDown) shell.footprint = pressFootprint(shell.pointer, event.button.x, event.button.y);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.
@@ -213,7 +213,7 @@ static bool takeMessage(ShellMessage* message) {
 
 static void dispatchMessage(const ShellMessage& message) {
     // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
-    const FrameRect& f = shell.footprint;
+    const PixelFootprint& f = shell.footprint;
     if (message.message == kWmLButtonDown && shell.pointer.fit.size < kImageSize) {
         setPressFootprint(f.left, f.top, f.right, f.bottom);
     }

@@ -120,7 +120,7 @@ TEST_F(InputTest, PressFootprintPicksTheMarkerDrawnLastUnderTheScreenPixel) {
     mark(0, 0, 7);
     mark(999, 999, 2);
     struct Case {
-        FrameRect footprint;
+        PixelFootprint footprint;
         uint8_t picked;
     };
     const Case cases[] = {
@@ -134,7 +134,7 @@ TEST_F(InputTest, PressFootprintPicksTheMarkerDrawnLastUnderTheScreenPixel) {
         {{100, 100, 100, 102}, kNoSelection},   // empty
     };
     for (const Case& c : cases) {
-        const FrameRect& f = c.footprint;
+        const PixelFootprint& f = c.footprint;
         EXPECT_EQ(pickInFootprint(f.left, f.top, f.right, f.bottom), c.picked) << f.left << ", " << f.top;
         setPressFootprint(f.left, f.top, f.right, f.bottom);
         send(kWmLButtonDown, f.left, f.top);  // wherever the position lands
@@ -155,9 +155,9 @@ TEST_F(InputTest, PressFootprintPicksTheMarkerDrawnLastUnderTheScreenPixel) {
     resetEverything();
     renderFrame();
     const FrameFit fit = fitFrame(450, 450);
-    const FrameRect over12 = frameFootprint(680 * 450 / 1000, 680 * 450 / 1000, fit);
+    const PixelFootprint over12 = frameFootprint(680 * 450 / 1000, 680 * 450 / 1000, fit);
     EXPECT_EQ(pickInFootprint(over12.left, over12.top, over12.right, over12.bottom), 12);
-    const FrameRect over5 = frameFootprint(260 * 450 / 1000, 366 * 450 / 1000, fit);
+    const PixelFootprint over5 = frameFootprint(260 * 450 / 1000, 366 * 450 / 1000, fit);
     EXPECT_EQ(pickInFootprint(over5.left, over5.top, over5.right, over5.bottom), 5);
 }
 

@@ -123,7 +123,7 @@ TEST(FrameFit, TheScaledPictureShowsThePixelsTheMouseMapsTo) {
 TEST(FrameFit, FootprintsAreTheFramePixelsUnderAClientPixel) {
     struct Case {
         int32_t width, height, x, y;
-        FrameRect expected;
+        PixelFootprint expected;
     };
     const Case cases[] = {
         {450, 450, 0, 0, {0, 0, 3, 3}},          // 0 .. 2.22
@@ -138,7 +138,7 @@ TEST(FrameFit, FootprintsAreTheFramePixelsUnderAClientPixel) {
         {1500, 1500, 5, 5, {0, 0, 0, 0}},        // larger: so too
     };
     for (const Case& c : cases) {
-        const FrameRect r = frameFootprint(c.x, c.y, fitFrame(c.width, c.height));
+        const PixelFootprint r = frameFootprint(c.x, c.y, fitFrame(c.width, c.height));
         EXPECT_EQ(r.left, c.expected.left) << c.width << " at " << c.x << ", " << c.y;
         EXPECT_EQ(r.top, c.expected.top) << c.width << " at " << c.x << ", " << c.y;
         EXPECT_EQ(r.right, c.expected.right) << c.width << " at " << c.x << ", " << c.y;
@@ -148,14 +148,14 @@ TEST(FrameFit, FootprintsAreTheFramePixelsUnderAClientPixel) {
     for (int32_t size = 1; size < kImageSize; size += 37) {
         const FrameFit fit = fitFrame(size, size);
         for (int32_t client = 0; client < size; ++client) {
-            const FrameRect r = frameFootprint(client, client, fit);
+            const PixelFootprint r = frameFootprint(client, client, fit);
             const int32_t mapped = frameCoordinate(client, 0, size);
             ASSERT_TRUE(r.left <= mapped && mapped < r.right) << size << " at " << client;
         }
     }
     // On a display of 3 pixels for every 2 window coordinates, as the mouse maps.
-    const FrameRect scaled = frameFootprintForWindow(2, 2, 675, 450, 675, 450, fitFrame(675, 675));
-    const FrameRect direct = frameFootprint(3, 3, fitFrame(675, 675));
+    const PixelFootprint scaled = frameFootprintForWindow(2, 2, 675, 450, 675, 450, fitFrame(675, 675));
+    const PixelFootprint direct = frameFootprint(3, 3, fitFrame(675, 675));
     EXPECT_EQ(scaled.left, direct.left);
     EXPECT_EQ(scaled.bottom, direct.bottom);
 }
