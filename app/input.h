@@ -23,9 +23,12 @@ void setPressFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 // The pick in such a footprint, held to the image: kNoSelection where no pixel of it
 // belongs to a marker.
-uint8_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom);
+int32_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void onLeftUp();
 void onKeyDown(uint32_t key);
+// A wheel turn of `delta` (kWheelNotch a notch, positive away from the user) with the
+// cursor at (x, y): zooms in or out about it.
+void onMouseWheel(int32_t x, int32_t y, int32_t delta);
 void onDestroy();
 // The mouse capture was lost while buttons were held: ends the gestures as releases would.
 void onCaptureLost();
@@ -33,6 +36,10 @@ void onCaptureLost();
 // Whether a key (kVkControl, kVkShift) is held as of the message being handled, as the
 // shell says; false where the shell cannot say. For the key handlers: Ctrl+Z and the like.
 bool isKeyHeld(uint32_t virtualKey);
+
+// What the user is told when a drop is refused.
+constexpr const char kDropRefusedText[] =
+    "the point stays where it was: dropped there it would leave the range of numbers a net file holds";
 
 // Forgets which buttons are held (start-up, tests).
 void resetInput();

@@ -44,6 +44,8 @@ enum VirtualKey : uint32_t {
     kVkH = 0x48,         // the controls, like F1
     kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkS = 0x53,         // save the control net
+    kVkY = 0x59,         // with Ctrl: redo a drop
+    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo
     kVkAdd = 0x6B,       // keypad +: zoom in
     kVkSubtract = 0x6D,  // keypad -: zoom out
     kVkF1 = 0x70,        // the controls

@@ -72,7 +72,7 @@ void StillFrame(benchmark::State& state) {
 void OffImageTriangles(benchmark::State& state) {
     setUpView(1, 0);
     for (int k = 0; k < kPointCount; ++k)
-        controlNet.model[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
+        model.points[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
                                            -5000.0f + 3333.0f * static_cast<float>(k / 4), 10.0f * static_cast<float>(k)};
     for (auto _ : state) {
         renderFrame();
@@ -87,7 +87,7 @@ void MostOfImage(benchmark::State& state) {
     for (int k = 0; k < kPointCount; ++k) {
         const int row = k / 4, column = k % 4;
         const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
-        controlNet.model[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
+        model.points[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
                                            -155.0f + 103.0f * static_cast<float>(row), inner ? -60.0f : 0.0f};
     }
     interaction.selected = 5;

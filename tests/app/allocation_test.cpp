@@ -123,6 +123,8 @@ const Shell kScriptedShell = {
     [] {},
     false,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
 TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {

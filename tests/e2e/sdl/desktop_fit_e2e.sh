@@ -133,7 +133,8 @@ wait_until 5 cmp -s "$work/run1/surface.3ds" "$work/exported/surface.3ds" ||
     fail "surface.3ds differs from bezier-replay's for the mapped positions"
 wait_until 2 title_is "$title - wrote surface.3ds" || fail "after Tab the title is '$(xdotool getwindowname "$window")'"
 grep -qx 'bezier: wrote surface.3ds' "$work/run1/stderr" || fail "stderr after Tab: $(cat "$work/run1/stderr")"
-wait_until 8 title_is "$title" || fail "the title stays '$(xdotool getwindowname "$window")'"
+# Then the net's state again: the drag changed the built-in net, which S would save.
+wait_until 8 title_is "$title - *surface.bpt" || fail "the title stays '$(xdotool getwindowname "$window")'"
 step "Tab: surface.3ds identical to bezier-replay's; the title said so and came back"
 
 # The user makes the window wide: the frame is centred between black bars, and positions

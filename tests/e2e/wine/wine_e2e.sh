@@ -12,7 +12,10 @@
 # Run 1: first frame; a right-button drag that turns the view and is released outside
 # the window (the release still arrives because the program captures the mouse); Space;
 # a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
-# and surface.3ds against bezier-replay; Esc, exit code 0.
+# and surface.3ds against bezier-replay; Ctrl+Z and Ctrl+Y; three notches of the mouse
+# wheel (xdotool's button 4), whose message carries a screen position, zoom about the
+# pointer as the replay's wheel lines do; Esc, exit code 0, with the unsaved drag kept in
+# a recovery file that reopens to the same frame.
 # Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail,
 # say so on stderr and in the title, and leave nothing behind; Space; a close request
 # from the X side; exit code 0.
@@ -211,16 +214,23 @@ $(pathMoves "$dragPath")
 lup $(pathEnd "$dragPath")
 key tab
 shot final"
+runReplay wheeled <<<"$(grep -v '^shot' "$replayDir/final.script")
+move 700 300
+wheel 700 300 120
+wheel 700 300 120
+wheel 700 300 120
+shot wheeled"
 runReplay spaced <<<"key tab
 key space
 shot spaced"
-for name in first turned final spaced; do
+for name in first turned final wheeled spaced; do
     colourBytes "$replayDir/$name/$name.bgra" "$work/$name.bgr"
 done
 # Each gesture must show, or the comparison would not test it.
 cmp -s "$work/first.bgr" "$work/turned.bgr" && fail "the turn changed nothing in the replay"
 cmp -s "$work/turned.bgr" "$work/final.bgr" && fail "the drag changed nothing in the replay"
 cmp -s "$work/first.bgr" "$work/spaced.bgr" && fail "Space changed nothing in the replay"
+cmp -s "$work/final.bgr" "$work/wheeled.bgr" && fail "the wheel changed nothing in the replay"
 read -r dropX dropY <<<"$(pathEnd "$dragPath")"
 log "replay: marker $marker dragged from ($pressX, $pressY) to ($dropX, $dropY), $(since "$started") s"
 
@@ -392,8 +402,34 @@ leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "the working directory holds more than surface.3ds: $leftovers"
 log "run 1: surface.3ds: $kExportSize bytes, identical to the replay's"
 
+# Ctrl+Z takes the drop back (Ctrl as GetKeyState tells it), Ctrl+Y does it again.
+mouse key ctrl+z
+waitForPicture turned 15
+mouse key ctrl+y
+waitForPicture final 15
+log "run 1: Ctrl+Z showed the frame before the drag, Ctrl+Y the dragged one again"
+
+# The window lies away from the screen's corner, so the wheel's screen position is not
+# its client position.
+mouse mousemove --window "$window" 700 300
+mouse click --repeat 3 --delay 50 4
+waitForPicture wheeled 15
+log "run 1: three wheel notches at (700, 300): the picture is the replay's"
+
 mouse key Escape
 waitForExit "Esc"
+# The unsaved drag is kept in a new recovery file in the local application data folder,
+# which reopens to the dragged frame.
+recovered=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/bezier/recovery-*.bpt' -type f)
+[ "$(wc -l <<<"$recovered")" -eq 1 ] && [ -n "$recovered" ] || fail "Esc after a drag kept these recovery files: '$recovered'"
+grep -q '^bezier: the unsaved net is kept in C:\\users\\.*\\AppData\\Local\\bezier\\recovery-.*\.bpt; to reopen it: bezier "C:\\.*\.bpt"' "$runDir.log" ||
+    fail "Esc after a drag said: $(cat "$runDir.log")"
+turnScript >"$work/reopened.script"
+echo "shot reopened" >>"$work/reopened.script"
+timeout 60 "$replay" --net "$recovered" "$work/reopened.script" "$work/reopened" >"$work/reopened.log" 2>&1 ||
+    fail "bezier-replay cannot open the recovery file: $(cat "$work/reopened.log")"
+cmp -s "$work/reopened/reopened.bgra" "$replayDir/final/final.bgra" || fail "the recovery file reopens to another frame"
+log "run 1: the recovery file $(basename "$recovered") reopens to the dragged frame"
 log "run 1 took $(since "$started") s"
 
 # Run 2. A directory named surface.3ds cannot be replaced by a file, so the export fails;
