@@ -574,8 +574,10 @@ mergeInto(LibraryManager.library, {
   },
 
   webShowModes: function(modes) {
-    var filled = document.getElementById('filled');
-    if (filled) filled.setAttribute('aria-pressed', modes & 1 ? 'true' : 'false');
+    [['filled', 1], ['lit', 2]].forEach(function(mode) {
+      var button = document.getElementById(mode[0]);
+      if (button) button.setAttribute('aria-pressed', modes & mode[1] ? 'true' : 'false');
+    });
   },
 
   webTakeKeptNet__deps: ['$webPage'],

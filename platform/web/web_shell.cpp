@@ -160,7 +160,7 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = interaction.filled ? 1 : 0;
+    const int32_t modes = (interaction.filled ? 1 : 0) | (interaction.lit ? 2 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
