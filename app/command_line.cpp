@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,9 +10,18 @@
 const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
     "  left button on a marker, drag    move that control point\n"
+    "  mouse wheel                      zoom in or out about the cursor\n"
+    "  + and -, main keys or keypad     zoom in or out about the image centre\n"
+    "  middle button (or Shift + right  move the model with the cursor (pan)\n"
+    "    button) held, mouse moved\n"
+    "  F                                fit: the whole net in the image, at any angle\n"
+    "  Home                             the starting view: no zoom, no pan, no turn\n"
     "  Space                            switch between sample points and the shaded mesh\n"
+    "  L                                light the shaded mesh, or colour it by position again\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
+    "  Ctrl+Z                           undo the last drop of a point\n"
+    "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
     "  F1 or H                          show these controls\n"
     "  Esc, or the window's close box   quit\n";
 
@@ -24,9 +34,10 @@ const char kViewerHelpStart[] =
     "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
     "with the mouse.\n"
     "\n"
-    "  FILE         start from this control net file (plain text Bezier patches, as S\n"
-    "               saves them) instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  FILE         open every patch of this control net file (plain text Bezier\n"
+    "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
+    "               a table of vertices) instead of the built-in net; S saves to it\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a FILE whose name starts with '-')\n"
@@ -38,26 +49,35 @@ const char kViewerHelpEnd[] =
     "Files written:\n"
     "  surface.3ds  on Tab, in the current directory: the mesh on screen (3D Studio)\n"
     "  surface.bpt  on S, in the current directory, when no FILE was given: the control\n"
-    "               net (with FILE, S saves to FILE)\n"
+    "               net (with FILE, S saves to FILE)\n"    "  recovery-DATE-TIME.bpt\n"
+    "               on quitting with unsaved changes: the control net, in\n"
+    "               $XDG_STATE_HOME/bezier (or ~/.local/state/bezier; on Windows\n"
+    "               %LOCALAPPDATA%\\bezier); the command that reopens it is on stderr\n"
     "\n"
-    "Exit status: 0 after quitting; 1 when the window cannot be opened; 2 for a wrong\n"
-    "command line or a net file that cannot be read (then no window opens).\n";
+    "Exit status: 0 after quitting; 1 when the window cannot be opened, or when unsaved\n"
+    "changes could not be kept at the quit; 2 for a wrong command line or a net file that\n"
+    "cannot be read (then no window opens).\n";
 
 const char kReplayHelp[] =
     "Runs the viewer's frame loop without a window on the input messages in SCRIPT, and\n"
     "writes the frames and files the script asks for into OUTDIR (default: the current\n"
     "directory; created if missing, and the run's current directory).\n"
     "\n"
-    "  --net FILE   start from this control net file instead of the built-in net\n"
-    "  --patch N    the patch of FILE to start from (1, 2, ...; default 1)\n"
+    "  --net FILE   open every patch of this control net file instead of the built-in net\n"
+    "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
     "\n"
     "Script: one line each, '#' starts a comment; numbers are decimal or 0x hexadecimal.\n"
-    "  move X Y, ldown X Y, lup X Y, rdown X Y, rup X Y\n"
+    "  move X Y, ldown X Y, lup X Y, rdown X Y, rup X Y, mdown X Y, mup X Y\n"
     "              a mouse message at client position X, Y (-32768..65535)\n"
-    "  key K       a key press: 0..255, esc, tab or space (0x53 is S, 0x70 is F1)\n"
+    "  wheel X Y DELTA\n"
+    "              a wheel turn at X, Y: DELTA -32768..32767, 120 a notch, + away from you\n"
+    "              (a mouse line ending in shift or ctrl holds that key down)\n"
+    "  key K       a key press: 0..255, or a name: a..z, digit0..digit9, f1..f12, esc,\n"
+    "              tab, space, home, plus, minus, add, subtract, ...; ctrl+ and shift+\n"
+    "              before K hold those keys (key ctrl+z)\n"
     "  close       the window's close box\n"
     "  idle N      N frames with no input\n"
     "  shot NAME   write the frame on screen\n"
@@ -68,7 +88,7 @@ const char kReplayHelp[] =
     "  NAME.png     by shot, in builds with libpng: the frame as an RGB PNG\n"
     "  NAME.3ds     by keep: a copy of surface.3ds\n"
     "  surface.3ds  by key tab: the mesh on screen (3D Studio)\n"
-    "  surface.bpt  by key 0x53 when no --net FILE was given: the control net (with\n"
+    "  surface.bpt  by key s when no --net FILE was given: the control net (with\n"
     "               --net, it saves to FILE)\n"
     "\n"
     "Exit status: 0 when the script has run; 1 when an output could not be written; 2 for\n"
@@ -140,7 +160,7 @@ bool optionValue(const char* name, const char* attached, int argc, const char* c
 void parseCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
     *line = CommandLine{};
     line->action = CommandAction::Run;
-    line->patch = 1;
+    line->patch = 0;
     const int maxOperands = program == Program::Viewer ? 1 : 2;
     const char* const viewerOperands[] = {"FILE"};
     const char* const replayOperands[] = {"SCRIPT", "OUTDIR"};
@@ -169,6 +189,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             return;
         }
         if (matchOption(word, "--patch", &value)) {
+            if (patchGiven) return misuse(line, "option '--patch' given twice");
             if (!optionValue("--patch", value, argc, argv, &i, &value, line)) return;
             if (!readPatchNumber(value, &line->patch)) {
                 return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
@@ -177,6 +198,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             continue;
         }
         if (program == Program::Replay && matchOption(word, "--net", &value)) {
+            if (line->netPath) return misuse(line, "option '--net' given twice");
             if (!optionValue("--net", value, argc, argv, &i, &value, line)) return;
             if (value[0] == '\0') return misuse(line, "option '--net' needs a file name");
             line->netPath = value;
@@ -223,7 +245,14 @@ int startFromCommandLine(Program program, int argc, const char* const* argv, Com
     parseCommandLine(program, argc, argv, line);
     if (line->action != CommandAction::Run) {
         const CommandLineReply reply = commandLineReply(program, *line);
-        std::fputs(reply.text, reply.toStandardOutput ? stdout : stderr);
+        FILE* stream = reply.toStandardOutput ? stdout : stderr;
+        // Help or version that did not reach its reader (a full disk, a closed pipe) is
+        // a failure, said where it can be.
+        if ((std::fputs(reply.text, stream) < 0 || std::fflush(stream) != 0) && reply.toStandardOutput) {
+            std::fprintf(stderr, "%s: cannot write the %s: %s\n", programName(program),
+                         line->action == CommandAction::ShowHelp ? "help" : "version", std::strerror(errno));
+            return 1;
+        }
         return reply.exitStatus;
     }
     if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {

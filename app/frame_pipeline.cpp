@@ -3,23 +3,30 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/net_document.h"
+#include "scene/undo_history.h"
 #include "raster/changed_rows.h"
+#include "raster/lighting.h"
+#include "scene/view_transform.h"
 
 namespace {
 
 // Everything renderFrame reads that can change between frames. No padding, so that two
 // of them compare byte for byte (NaN coordinates included).
+// The model is stood for by its version, which every change of it raises.
 struct FrameInputs {
-    ControlPoint model[kPointCount];
+    uint32_t modelVersion;
     int32_t angleSourceX, angleSourceZ;
     int32_t pressX, pressY, currentX, currentY;
-    uint8_t selected, dragging, filled, unused;
+    int32_t selected;
+    uint8_t dragging, filled, lit, unused;
+    uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
 };
-static_assert(sizeof(FrameInputs) == kPointCount * sizeof(ControlPoint) + 6 * sizeof(int32_t) + 4);
+static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
     FrameInputs inputs{};
-    std::memcpy(inputs.model, controlNet.model, sizeof inputs.model);
+    inputs.modelVersion = modelVersion;
     inputs.angleSourceX = interaction.angleSourceX;
     inputs.angleSourceZ = interaction.angleSourceZ;
     inputs.pressX = interaction.pressX;
@@ -29,11 +36,17 @@ FrameInputs currentInputs() {
     inputs.selected = interaction.selected;
     inputs.dragging = interaction.dragging;
     inputs.filled = interaction.filled;
+    inputs.lit = interaction.lit;
+    std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
     return inputs;
 }
 
 FrameInputs lastRendered;
 bool rendered = false;
+
+// The lit surface's colours, patch after patch, from the view points each patch's samples
+// came from.
+VertexColour litColours[kMaxMeshVertices];
 
 }  // namespace
 
@@ -43,10 +56,19 @@ void renderFrame() {
     clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
-    drawControlNet(controlNet.view);
-    drawMarkers(controlNet.view, interaction.selected);
-    evaluatePatch();
-    if (interaction.filled == 1) drawFilledMesh();
+    // Every patch's net, then every point's marker once, then every patch's surface.
+    const bool lit = interaction.filled == 1 && interaction.lit == 1;
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        gatherPatchView(p);
+        drawControlNet(controlNet.view);
+    }
+    drawMarkers(modelView.points, model.pointCount, interaction.selected);
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        gatherPatchView(p);
+        evaluatePatch(p);
+        if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
+    }
+    if (interaction.filled == 1) drawFilledMesh(model.patchCount, lit ? litColours : nullptr);
 }
 
 bool frameMayHaveChanged() {
@@ -57,6 +79,8 @@ bool frameMayHaveChanged() {
 
 void resetProgramState() {
     resetScene();
+    resetUndoHistory();
+    resetNetDocument();
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();

@@ -1,9 +1,11 @@
 #pragma once
-// One complete frame, from scratch, out of the control net and the interaction state:
-// clear, view points, net, markers, surface samples, and in filled mode the shaded mesh.
-// The order decides what covers what and what the pick byte holds: markers cover the
-// net, the surface covers both, and every pick byte 0..15 left behind is a visible marker
-// pixel.
+// One complete frame, from scratch, out of the model and the interaction state: clear,
+// the view points of every model point, the nets of all patches in the model's order, the
+// marker of every point once (in point number order), then every patch's surface samples,
+// and in filled mode every patch's shaded mesh into the one depth image. The order
+// decides what covers what and what the pick byte holds: markers cover the nets, the
+// surface covers both, and every pick byte other than kNoPick left behind is a visible
+// marker pixel.
 //
 // The frame is the same bytes as one drawn on freshly cleared images, but the clears
 // touch only what the previous frame drew (see raster/changed_rows.h).
@@ -11,14 +13,15 @@
 #include "raster/frame_image.h"
 #include "raster/mesh_pass.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "tessellation/grid_mesh.h"
 #include "tessellation/patch_evaluator.h"
 
 void renderFrame();
 
 // False only when the frame renderFrame would draw now is certainly the one it drew last
-// (nothing it reads has changed since: the model points, the angles, the selection, the
-// drag and the mode; nor were the images dirtied), so a shell may skip drawing and
+// (nothing it reads has changed since: the model points, the angles, the view's centre
+// and zoom, the selection, the drag and the mode; nor were the images dirtied), so a shell may skip drawing and
 // showing it.
 bool frameMayHaveChanged();
 

@@ -27,17 +27,40 @@ enum MessageCode : uint32_t {
     kWmLButtonUp = 0x0202,
     kWmRButtonDown = 0x0204,
     kWmRButtonUp = 0x0205,
+    kWmMButtonDown = 0x0207,
+    kWmMButtonUp = 0x0208,
+    kWmMouseWheel = 0x020A,  // wParam's high word: the signed turn, kWheelNotch a notch
     kWmCaptureChanged = 0x0215,  // the mouse capture was taken away
 };
 
 enum VirtualKey : uint32_t {
     kVkTab = 0x09,
+    kVkShift = 0x10,    // either Shift key (for keyHeld)
+    kVkControl = 0x11,  // either Ctrl key (for keyHeld)
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
-    kVkH = 0x48,   // the controls, like F1
-    kVkS = 0x53,   // save the control net
-    kVkF1 = 0x70,  // the controls
+    kVkHome = 0x24,      // the starting view
+    kVkF = 0x46,         // fit the view to the model
+    kVkH = 0x48,         // the controls, like F1
+    kVkL = 0x4C,         // filled mode: lit surface or position colours
+    kVkS = 0x53,         // save the control net
+    kVkY = 0x59,         // with Ctrl: redo a drop
+    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo
+    kVkAdd = 0x6B,       // keypad +: zoom in
+    kVkSubtract = 0x6D,  // keypad -: zoom out
+    kVkF1 = 0x70,        // the controls
+    kVkOemPlus = 0xBB,   // the main keyboard's = + key: zoom in
+    kVkOemMinus = 0xBD,  // the main keyboard's - _ key: zoom out
 };
+
+// Keys held during a mouse message, in its wParam.
+enum MouseKeyFlag : uint32_t {
+    kMkShift = 0x0004,
+    kMkControl = 0x0008,
+};
+
+// One notch of a mouse wheel; finer wheels send parts of it.
+constexpr int32_t kWheelNotch = 120;
 
 struct ShellMessage {
     WindowHandle window;
@@ -59,4 +82,12 @@ inline int32_t positionX(LParam lParam) {
 }
 inline int32_t positionY(LParam lParam) {
     return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFFu);
+}
+
+// A wheel message's turn: the high word of wParam, signed; positive turns away from the user.
+inline int32_t wheelDelta(WParam wParam) {
+    return static_cast<int16_t>((static_cast<uint32_t>(wParam) >> 16) & 0xFFFFu);
+}
+inline WParam packWheel(int32_t delta, uint32_t keyFlags) {
+    return static_cast<WParam>((static_cast<uint32_t>(delta) & 0xFFFFu) << 16 | (keyFlags & 0xFFFFu));
 }

@@ -1,13 +1,19 @@
 #include "app/net_document.h"
 
+#include <chrono>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/net_lock.h"
+#include "app/view_navigation.h"
 #include "files/file_store.h"
-#include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/net_model.h"
+#include "scene/undo_history.h"
 
 #if !defined(_WIN32)
 #include <climits>
@@ -17,21 +23,49 @@ namespace {
 
 struct NetDocument {
     bool opened;               // a file was opened; otherwise S saves kDefaultNetFileName
-    int32_t patch;             // the opened patch, 0-based
+    int32_t patchNumber;       // 0: every patch was opened; else the one opened, 1-based
     char givenPath[512];       // as the user gave it, for the reports
     char fullPath[4096];       // absolute, so that a later change of directory saves here
-    NetFile file;              // every patch as read; the opened one is replaced on save
+    NetFile synced;            // the file as it was last read or saved
+    NetModelSource source;     // where the model's points are in it
+    ControlPoint known[kMaxModelPoints];  // the model's points at the last read or save
+    bool confirmAsked;         // a save was refused; a second S before confirmUntil overwrites
+    uint64_t confirmUntil;
+};
+
+// Whether the model differs from what the file holds, and what the title says of it.
+struct SavedState {
+    bool savedToDefault;   // S wrote kDefaultNetFileName (no file was opened)
+    bool pointsTaken;      // document.known holds the points to compare with; before, the
+                           // program runs the built-in net as it started
+    bool changed;          // the model's points differ from document.known
+    char title[sizeof NetDocument::givenPath + 2];
 };
 
 NetDocument document;
-NetFile reading;   // a file being opened, so that a failed open changes nothing
+SavedState saved;
+NetFile reading;   // a file being opened or read again
+NetFile merged;    // what a save writes
+Model building;    // a model being opened
 char text[kMaxNetFileText];
+uint64_t (*testClock)() = nullptr;
+
+uint64_t steadyMilliseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+uint64_t now() { return testClock ? testClock() : steadyMilliseconds(); }
 
 // The absolute form of a path that names an existing file. Links are resolved, so a
 // save through a link replaces the file it points to and keeps the link.
 bool fullPathOf(const char* path, char* full, size_t capacity) {
 #if defined(_WIN32)
-    return _fullpath(full, path, capacity) != nullptr;
+    errno = 0;
+    if (_fullpath(full, path, capacity) != nullptr) return true;
+    // _fullpath does not always say why; a full path longer than it can give is the reason.
+    if (errno == 0) errno = ENAMETOOLONG;
+    return false;
 #else
     static char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr) return false;
@@ -44,11 +78,123 @@ bool fullPathOf(const char* path, char* full, size_t capacity) {
 #endif
 }
 
+bool finiteModel() {
+    for (int32_t n = 0; n < model.pointCount; ++n) {
+        const ControlPoint& p = model.points[n];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    }
+    return true;
+}
+
+// The name without its directories (either separator, for the Windows program).
+const char* baseName(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    return name;
+}
+
+void updateTitle() {
+    const char* name = document.opened ? baseName(document.givenPath) : kDefaultNetFileName;
+    if (!document.opened && !saved.savedToDefault && !saved.changed) name = "";
+    std::snprintf(saved.title, sizeof saved.title, "%s%s", saved.changed && name[0] ? "*" : "", name);
+}
+
+// The model's points are what the file holds now.
+void takeSavedState() {
+    std::memcpy(document.known, model.points, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint));
+    saved.pointsTaken = true;
+    saved.changed = false;
+    updateTitle();
+}
+
+bool write(const char* path, const NetFile& file, OutputReport* report) {
+    const size_t size = formatNetFile(file, text, sizeof text);
+    FileFailure failure{};
+    report->written = replaceFile(path, text, size, &failure);
+    if (!report->written) std::snprintf(report->reason, sizeof report->reason, "%s", failure.reason);
+    return report->written;
+}
+
+// The model, every patch of it, as a patch-format file.
+void modelAsPatches(NetFile* file) {
+    *file = NetFile{};
+    file->patchCount = model.patchCount;
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        for (int32_t k = 0; k < kPointCount; ++k) file->patches[p].points[k] = model.points[model.patchPoints[p][k]];
+    }
+}
+
+bool refuse(OutputReport* report, const char* reason) {
+    std::snprintf(report->reason, sizeof report->reason, "%s", reason);
+    report->written = false;
+    return false;
+}
+
+// A save that would overwrite a change made on disk: said, and held for a second S.
+bool askToConfirm(OutputReport* report, const char* what) {
+    std::snprintf(report->reason, sizeof report->reason, "%s", what);
+    report->confirmAsked = true;
+    document.confirmAsked = true;
+    document.confirmUntil = now() + kSaveConfirmMs;
+    return false;
+}
+
+bool saveOpened(OutputReport* report) {
+    const bool confirmed = document.confirmAsked && now() <= document.confirmUntil;
+    document.confirmAsked = false;
+    NetLock lock{};
+    static char reason[sizeof report->reason];
+    static NetProblem problem;
+    const NetLockResult locked = lockNetFile(document.fullPath, &lock, reason, sizeof reason);
+    if (locked == NetLockResult::Failed) return refuse(report, reason);
+    const NetFile* disk = &document.synced;  // a removed file is written again as it was
+    bool readable = true;
+    if (locked == NetLockResult::Locked) {
+        readable = readNetFile(document.fullPath, &reading, problem.text, sizeof problem.text);
+        if (readable) disk = &reading;
+    }
+    // A file that is no net file now can only be overwritten, and only when confirmed.
+    int32_t item = -1;
+    NetMerge outcome = NetMerge::ShapeChanged;
+    if (readable || confirmed) {
+        outcome = mergeModelEdits(model, document.known, document.source, document.synced,
+                                  readable ? *disk : document.synced, confirmed, &merged, &item);
+    }
+    if (outcome != NetMerge::Merged) {
+        unlockNetFile(&lock);
+        char what[sizeof report->reason];
+        if (!readable) {
+            std::snprintf(what, sizeof what, "it was changed on disk and is no net file now");
+        } else if (outcome == NetMerge::ShapeChanged) {
+            std::snprintf(what, sizeof what, "its patches were changed on disk since it was read");
+        } else if (document.synced.format == NetFormat::Indexed) {
+            std::snprintf(what, sizeof what, "vertex %d, moved here, was also changed on disk",
+                          item + document.synced.numberBase);
+        } else {
+            std::snprintf(what, sizeof what, "patch %d, edited here, was also changed on disk", item + 1);
+        }
+        return askToConfirm(report, what);
+    }
+    const bool written = write(document.fullPath, merged, report);
+    unlockNetFile(&lock);
+    if (written) {
+        document.synced = merged;
+        takeSavedState();
+    }
+    return written;
+}
+
 }  // namespace
 
 bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem) {
     if (!readNetFile(path, &reading, problem->text, sizeof problem->text)) return false;
-    if (patchNumber < 1 || patchNumber > reading.patchCount) {
+    if (reading.patchCount == 0) {
+        std::snprintf(problem->text, sizeof problem->text, "%s: the file has no patches", path);
+        return false;
+    }
+    if (patchNumber < 0 || patchNumber > reading.patchCount) {
         std::snprintf(problem->text, sizeof problem->text, "%s: there is no patch %d: the file has %d",
                       path, patchNumber, reading.patchCount);
         return false;
@@ -59,39 +205,77 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
                       path, std::strerror(errno));
         return false;
     }
+    buildNetModel(reading, patchNumber, &building, &document.source);
+    if (!installModel(building)) {
+        std::snprintf(problem->text, sizeof problem->text, "%s: its model cannot be shown", path);
+        return false;
+    }
     document.opened = true;
-    document.patch = patchNumber - 1;
+    document.patchNumber = patchNumber;
+    document.confirmAsked = false;
     std::snprintf(document.givenPath, sizeof document.givenPath, "%s", path);
     std::memcpy(document.fullPath, full, sizeof full);
-    document.file = reading;
-    for (int32_t k = 0; k < kPointCount; ++k) {
-        controlNet.model[k] = reading.patches[document.patch].points[k];
-    }
+    document.synced = reading;
+    saved.savedToDefault = false;
+    takeSavedState();
+    resetUndoHistory();  // the steps name points of the model before
+    fitViewIfNetIsOffScale();
     return true;
 }
 
 bool saveNetDocument(OutputReport* report) {
     *report = OutputReport{};
-    const char* path = kDefaultNetFileName;
-    NetFile* saved = &reading;
-    if (document.opened) {
-        path = document.fullPath;
-        saved = &document.file;
-        std::snprintf(report->file, sizeof report->file, "%s", document.givenPath);
-    } else {
-        reading.patchCount = 1;
-        std::snprintf(report->file, sizeof report->file, "%s", kDefaultNetFileName);
+    std::snprintf(report->file, sizeof report->file, "%s",
+                  document.opened ? document.givenPath : kDefaultNetFileName);
+    if (!finiteModel()) {
+        return refuse(report, "a point of the net is not a finite number, and a file of it could not be read again");
     }
-    const int32_t patch = document.opened ? document.patch : 0;
-    for (int32_t k = 0; k < kPointCount; ++k) saved->patches[patch].points[k] = controlNet.model[k];
-
-    const size_t size = formatNetFile(*saved, text, sizeof text);
-    FileFailure failure{};
-    report->written = replaceFile(path, text, size, &failure);
-    if (!report->written) std::snprintf(report->reason, sizeof report->reason, "%s", failure.reason);
-    return report->written;
+    if (document.opened) return saveOpened(report);
+    modelAsPatches(&merged);
+    if (!write(kDefaultNetFileName, merged, report)) return false;
+    saved.savedToDefault = true;
+    takeSavedState();
+    return true;
 }
+
+size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
+    *fileName = document.opened ? document.givenPath : kDefaultNetFileName;
+    if (!document.opened) {
+        modelAsPatches(&merged);
+        return formatNetFile(merged, out, capacity);
+    }
+    // The file as last read or saved, with the edits since: what S writes while nobody
+    // else changes the file.
+    int32_t item = -1;
+    if (mergeModelEdits(model, document.known, document.source, document.synced, document.synced, false, &merged,
+                        &item) != NetMerge::Merged) {
+        return 0;
+    }
+    return formatNetFile(merged, out, capacity);
+}
+
+void noteNetChanged() {
+    if (!saved.pointsTaken) {  // the program started with the built-in net
+        std::memcpy(document.known, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+        saved.pointsTaken = true;
+    }
+    saved.changed = std::memcmp(model.points, document.known,
+                                static_cast<size_t>(model.pointCount) * sizeof(ControlPoint)) != 0;
+    updateTitle();
+}
+
+bool netHasUnsavedChanges() { return saved.changed; }
+
+const char* netTitleText() { return saved.title; }
+
+int32_t openedPatchNumber() { return document.opened ? document.patchNumber : -1; }
 
 void resetNetDocument() {
     document.opened = false;
+    document.confirmAsked = false;
+    saved.savedToDefault = false;
+    saved.pointsTaken = false;
+    noteNetChanged();
 }
+
+void setNetDocumentClock(uint64_t (*milliseconds)()) { testClock = milliseconds; }

@@ -13,7 +13,9 @@
 #include "app/frame_pipeline.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
+#include "platform/frame_scaling.h"
 #include "raster/triangle.h"
+#include "tests/model_fixtures.h"
 
 namespace {
 
@@ -40,10 +42,12 @@ void setUpView(int filled, int view) {
     interaction.angleSourceZ = kViews[view][1];
 }
 
-// Every frame turns the view by one unit and back: what a frame costs while the user turns.
-void turnedFrames(benchmark::State& state, int filled) {
+// Every frame turns the view by one unit and back: what a frame costs while the user turns
+// (the built-in net, or `shown`).
+void turnedFrames(benchmark::State& state, int filled, const Model* shown = nullptr) {
     const int view = static_cast<int>(state.range(0));
     setUpView(filled, view);
+    if (shown) installModel(*shown);
     renderFrame();
     int32_t turn = 0;
     for (auto _ : state) {
@@ -71,7 +75,7 @@ void StillFrame(benchmark::State& state) {
 void OffImageTriangles(benchmark::State& state) {
     setUpView(1, 0);
     for (int k = 0; k < kPointCount; ++k)
-        controlNet.model[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
+        model.points[k] = ControlPoint{400.0f + 800.0f * static_cast<float>(k % 4),
                                            -5000.0f + 3333.0f * static_cast<float>(k / 4), 10.0f * static_cast<float>(k)};
     for (auto _ : state) {
         renderFrame();
@@ -86,7 +90,7 @@ void MostOfImage(benchmark::State& state) {
     for (int k = 0; k < kPointCount; ++k) {
         const int row = k / 4, column = k % 4;
         const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
-        controlNet.model[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
+        model.points[k] = ControlPoint{-155.0f + 103.0f * static_cast<float>(column),
                                            -155.0f + 103.0f * static_cast<float>(row), inner ? -60.0f : 0.0f};
     }
     interaction.selected = 5;
@@ -118,6 +122,58 @@ void PatchEvaluation(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+
+// A model of 32 patches, a grid of 8 x 4 that shares its edges, fitted to the image (its
+// view spans about 960 pixels), and each of its patches as a model of its own.
+Model gridOf32;
+Model patchesOf32[32];
+
+void buildModels() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    buildGridModel(gridOf32, 8, 4, 320, 320);
+    for (int32_t p = 0; p < 32; ++p) {
+        Model& single = patchesOf32[p];
+        single.patchCount = 1;
+        single.pointCount = kPointCount;
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            single.points[k] = gridOf32.points[gridOf32.patchPoints[p][k]];
+            single.patchPoints[0][k] = k;
+        }
+    }
+}
+
+void ModelPointFrame(benchmark::State& state) {
+    buildModels();
+    turnedFrames(state, 0, &gridOf32);
+}
+void ModelFilledFrame(benchmark::State& state) {
+    buildModels();
+    turnedFrames(state, 1, &gridOf32);
+}
+
+// The same model's 32 patches, each drawn alone as a frame of its own: what the model's
+// frame is to cost at most.
+void patchesAlone(benchmark::State& state, int filled) {
+    const int view = static_cast<int>(state.range(0));
+    buildModels();
+    setUpView(filled, view);
+    renderFrame();
+    int32_t turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        for (const Model& single : patchesOf32) {
+            installModel(single);
+            interaction.angleSourceZ = kViews[view][1] + turn;
+            renderFrame();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void ModelPatchesAlonePoint(benchmark::State& state) { patchesAlone(state, 0); }
+void ModelPatchesAloneFilled(benchmark::State& state) { patchesAlone(state, 1); }
 
 // The span's pixel loop alone, at its best: rows that stay in the cache and a depth test
 // that every pixel passes (each span is nearer than the one before). One iteration is
@@ -154,6 +210,20 @@ void SpanPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000 * length);
 }
 
+// A filled frame averaged down to a window's square, as the desktop shows it on a small
+// screen: the cost of one frame's picture beyond the frame itself. drawn:1 reads only
+// what the frame drew, as the shells do; drawn:0 every pixel, as for an unknown image.
+void AveragedPicture(benchmark::State& state) {
+    const auto size = static_cast<int32_t>(state.range(0));
+    setUpView(1, 1);
+    renderFrame();
+    static uint32_t square[kPixelCount];
+    for (auto _ : state) {
+        averageFrame(frameImage, size, square, size, state.range(1) ? frameDrawnExtents() : nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(FillFloor)->ArgNames({"values", "kind"})->ArgsProduct({{kFourMegabytes, kEightMegabytes}, {0, 1, 2}});
 BENCHMARK(PointFrame)->ArgName("view")->DenseRange(0, 2);
 BENCHMARK(FilledFrame)->ArgName("view")->DenseRange(0, 2);
@@ -162,6 +232,11 @@ BENCHMARK(OffImageTriangles);
 BENCHMARK(MostOfImage);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
+BENCHMARK(AveragedPicture)->ArgNames({"size", "drawn"})->ArgsProduct({{450, 743, 999}, {0, 1}});
+BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB

@@ -1,5 +1,6 @@
 #include "export/mesh_export.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "files/file_store.h"
@@ -7,7 +8,10 @@
 
 namespace {
 
-constexpr uint32_t kBufferSize = 64 * 1024;
+// One object per patch, each at most this long: header, a name of up to 10 bytes with
+// its end, the mesh, vertex and face list headers, the counts and the records.
+constexpr uint32_t kMaxObjectSize = 6 + 11 + 6 + 8 + 12 * kVertexCount + 8 + 8 * kTriangleCount;
+constexpr uint32_t kBufferSize = 6 + 6 + kMaxPatches * kMaxObjectSize;
 uint8_t exportBuffer[kBufferSize];
 
 constexpr uint16_t kMainChunk = 0x4D4D;
@@ -47,19 +51,16 @@ struct Writer {
     }
 };
 
-}  // namespace
-
-uint32_t buildMeshFile(const uint8_t** bytes) {
-    Writer w;
-    const uint32_t main = w.open(kMainChunk);
-    const uint32_t editor = w.open(kEditorChunk);
+// One object: vertices first .. first + count - 1 of the mesh and the triangle list.
+void writeObject(Writer& w, uint32_t first, uint32_t count, const char* name) {
     const uint32_t object = w.open(kObjectChunk);
-    exportBuffer[w.at++] = 0;  // the object's name: the empty string
+    for (const char* c = name; *c != '\0'; ++c) exportBuffer[w.at++] = static_cast<uint8_t>(*c);
+    exportBuffer[w.at++] = 0;  // the name's end
     const uint32_t mesh = w.open(kTriangleMeshChunk);
 
     const uint32_t vertexList = w.open(kVertexListChunk);
-    w.u16(static_cast<uint16_t>(gridMesh.vertexCount));
-    for (uint32_t n = 0; n < gridMesh.vertexCount && n < kVertexCount; ++n) {
+    w.u16(static_cast<uint16_t>(count));
+    for (uint32_t n = first; n < first + count; ++n) {
         w.f32(gridMesh.vertices[n].x);
         w.f32(gridMesh.vertices[n].y);
         w.f32(gridMesh.vertices[n].z);
@@ -83,6 +84,25 @@ uint32_t buildMeshFile(const uint8_t** bytes) {
 
     w.close(mesh);
     w.close(object);
+}
+
+}  // namespace
+
+uint32_t buildMeshFile(const uint8_t** bytes) {
+    Writer w;
+    const uint32_t main = w.open(kMainChunk);
+    const uint32_t editor = w.open(kEditorChunk);
+    // The mesh as last evaluated: one object per patch, each within the format's 16-bit
+    // counts. A lone patch is one unnamed object; a model's are "patch1", "patch2", ...
+    const uint32_t vertexCount = gridMesh.vertexCount < kMaxMeshVertices ? gridMesh.vertexCount : kMaxMeshVertices;
+    const uint32_t patches = vertexCount <= kVertexCount ? 1 : (vertexCount + kVertexCount - 1) / kVertexCount;
+    for (uint32_t p = 0; p < patches; ++p) {
+        const uint32_t first = p * kVertexCount;
+        const uint32_t count = vertexCount - first < kVertexCount ? vertexCount - first : kVertexCount;
+        char name[11] = "";
+        if (patches > 1) std::snprintf(name, sizeof name, "patch%u", static_cast<unsigned>(p + 1));
+        writeObject(w, first, count, name);
+    }
     w.close(editor);
     w.close(main);
     *bytes = exportBuffer;

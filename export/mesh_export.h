@@ -1,6 +1,7 @@
 #pragma once
-// Writes the grid mesh to "surface.3ds" in the current directory, in the 3D Studio chunk
-// format: one unnamed object with one triangle mesh, a vertex list and a face list. All
+// Writes the mesh on screen to "surface.3ds" in the current directory, in the 3D Studio
+// chunk format: per patch one object with one triangle mesh, a vertex list and a face
+// list (a lone patch's object unnamed, a model's named "patch1", "patch2", ...). All
 // numbers little-endian. The file is built whole in a static buffer, then saved so that a
 // failed write leaves any earlier file as it was.
 
@@ -8,7 +9,7 @@
 
 #include "files/file_store.h"
 
-constexpr uint32_t kExportFileSize = 6713;
+constexpr uint32_t kExportFileSize = 6713;  // of one patch
 constexpr const char* kExportFileName = "surface.3ds";
 
 // Lays the file out in the static export buffer; returns its size and where it is.

@@ -27,10 +27,17 @@ void buildObj(const SurfaceMesh& mesh, std::string* bytes) {
     text.clear();
     text.reserve(static_cast<size_t>(mesh.vertexCount) * 120 + static_cast<size_t>(mesh.triangleCount) * 48);
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "# bezier-export: a bicubic Bezier patch, %d x %d quads\n"
-                  "# y up, front view from +z; colours after the positions\no surface\n",
-                  mesh.steps, mesh.steps);
+    if (mesh.patchCount == 1) {
+        std::snprintf(line, sizeof line,
+                      "# bezier-export: a bicubic Bezier patch, %d x %d quads\n"
+                      "# y up, front view from +z; colours after the positions\no surface\n",
+                      mesh.steps, mesh.steps);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "# bezier-export: %d bicubic Bezier patches, %d x %d quads each, seams shared\n"
+                      "# y up, front view from +z; colours after the positions\no surface\n",
+                      mesh.patchCount, mesh.steps, mesh.steps);
+    }
     text += line;
     for (int32_t n = 0; n < mesh.vertexCount; ++n) {
         const float position[6] = {mesh.positions[3 * n], mesh.positions[3 * n + 1],

@@ -14,15 +14,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/model.h"
 #include "scene/net_file.h"
 
 constexpr int32_t kDefaultExportSteps = 64;
 constexpr int32_t kMaxExportSteps = 1024;
 
 struct SurfaceMesh {
-    int32_t steps;                   // quads along u and along v, 1..kMaxExportSteps
-    int32_t vertexCount;             // (steps + 1)^2
-    int32_t triangleCount;           // 2 * steps^2
+    int32_t patchCount;              // the patches tessellated, 1 .. kMaxPatches
+    int32_t steps;                   // quads along u and along v of each, 1..kMaxExportSteps
+    int32_t vertexCount;             // (steps + 1)^2 for one patch; fewer than
+                                     // patchCount * (steps + 1)^2 for a model (shared seams)
+    int32_t triangleCount;           // 2 * steps^2 for one patch
     std::vector<float> positions;    // x, y, z per vertex, in the axes above
     std::vector<float> normals;      // unit, on the side the triangles face
     std::vector<float> texcoords;    // u, v per vertex
@@ -52,3 +55,21 @@ inline void toExportAxes(const double model[3], double out[3]) {
 // times model units), red grows with x, green with y and blue with depth from the
 // bounding box's low corner, each as (distance x range / 255), saturating at 255.
 void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh);
+
+// The most samples a model's tessellation may take (patches times (steps + 1)^2), which
+// keeps its working storage to about a gigabyte.
+constexpr int64_t kMaxModelSamples = int64_t{1} << 23;
+
+// Tessellates every patch of `model` into one mesh, each patch as tessellateSurface does
+// it, with the seams shared: where patches share the four control points of an edge (in
+// either direction), the edge's samples are one vertex, and so are the corners of patches
+// that share the corner's control point; an edge whose four points are one point is one
+// vertex. A shared vertex takes the position and texture coordinates of the first patch
+// that has it, and the normalised sum of the unit normals of all the patches' samples it
+// stands for, so shading runs smoothly across the seams (the first patch's normal where
+// they cancel out). Triangles left with two corners on one vertex are dropped.
+//
+// The whole model faces one way: outward (triangles counter-clockwise seen from outside)
+// when it encloses a volume, as a teapot does, and else toward the start-up view as one
+// patch does. Colours come from one bounding box over all the vertices.
+void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh);

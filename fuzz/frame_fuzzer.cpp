@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof points) return 0;
     std::memcpy(points, data, sizeof points);
     std::memcpy(fields, data + sizeof points, std::min(sizeof fields, size - sizeof points));
-    for (int k = 0; k < kPointCount; ++k) controlNet.model[k] = points[k];
+    for (int k = 0; k < kPointCount; ++k) model.points[k] = points[k];
     interaction.angleSourceX = fields[0] & 0x1FF;
     interaction.angleSourceZ = fields[1] & 0x1FF;
-    interaction.selected = static_cast<uint8_t>(fields[2] & 0x10 ? kNoSelection : fields[2] & 15);
+    interaction.selected = fields[2] & 0x10 ? kNoSelection : fields[2] & 15;
     interaction.dragging = static_cast<uint8_t>((fields[2] >> 8) & 1);
     interaction.filled = static_cast<uint8_t>((fields[2] >> 9) & 1);
     // Positions as the dispatcher reads them: signed 16-bit client coordinates.

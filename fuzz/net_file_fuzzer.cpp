@@ -1,6 +1,8 @@
-// Any net file: the reader takes it whole (line ends, blank lines, counts, numbers) and
-// either refuses it with a reason or reads every patch; a net it reads is written out and
-// read back to the same bits, and writing that again gives the same text.
+// Any net file, in either format: the reader takes it whole (line ends, blank lines,
+// counts, numbers, commas, vertex numbers) and either refuses it with a reason or reads
+// every patch; a net it reads is written out in its own format and read back to the same
+// bits (the index format's tables and numbering base too), and writing that again gives
+// the same text.
 
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (firstSize == 0) __builtin_trap();
         writeWhole(firstText, firstSize);
         if (!readNetFile(kNetFileName, &second, problem, sizeof problem)) __builtin_trap();
-        if (second.patchCount != first.patchCount) __builtin_trap();
+        if (second.patchCount != first.patchCount || second.format != first.format) __builtin_trap();
+        if (first.format == NetFormat::Indexed) {
+            if (second.numberBase != first.numberBase || second.vertexCount != first.vertexCount) __builtin_trap();
+            const size_t tableBytes = static_cast<size_t>(first.patchCount) * sizeof first.patchVertices[0];
+            const size_t vertexBytes = static_cast<size_t>(first.vertexCount) * sizeof(ControlPoint);
+            if (std::memcmp(first.patchVertices, second.patchVertices, tableBytes) != 0) __builtin_trap();
+            if (std::memcmp(first.vertices, second.vertices, vertexBytes) != 0) __builtin_trap();
+        }
         const size_t patchBytes = static_cast<size_t>(first.patchCount) * sizeof(NetPatch);
         if (std::memcmp(first.patches, second.patches, patchBytes) != 0) __builtin_trap();
         const size_t secondSize = formatNetFile(second, secondText, sizeof secondText);

@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         if (line.command == ScriptCommand::kKey && line.key > 255) __builtin_trap();
         if (line.command == ScriptCommand::kIdle && line.passes < 0) __builtin_trap();
+        if (line.command == ScriptCommand::kWheel && (line.delta < -32768 || line.delta > 32767)) __builtin_trap();
+        if (line.held & ~(kScriptShift | kScriptControl)) __builtin_trap();
     }
     return 0;
 }

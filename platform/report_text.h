@@ -13,10 +13,19 @@ constexpr size_t kReportTextSize = 64 + sizeof(OutputReport::file) + sizeof(Outp
 inline void describeOutput(const OutputReport& report, char (&text)[kReportTextSize]) {
     if (report.written) {
         std::snprintf(text, sizeof text, "wrote %s", report.file);
+    } else if (report.confirmAsked) {
+        std::snprintf(text, sizeof text, "did not write %s: %s; S again within 4 s overwrites it", report.file,
+                      report.reason);
     } else {
         std::snprintf(text, sizeof text, "could not write %s: %s; the previous file is unchanged", report.file,
                       report.reason);
     }
+    std::fprintf(stderr, "bezier: %s\n", text);
+    std::fflush(stderr);
+}
+
+// A refusal, on stderr as an output's report is.
+inline void describeNotice(const char* text) {
     std::fprintf(stderr, "bezier: %s\n", text);
     std::fflush(stderr);
 }

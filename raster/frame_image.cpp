@@ -7,19 +7,22 @@
 #include "raster/fill.h"
 
 FrameImage frameImage;
+PickImage pickImage;
 
 namespace {
 
 // Fills columns [first, last) of a row, dropping whatever lies outside the image. The
 // bounds are 64-bit so that no position, however far off, can overflow.
-void fillRowClipped(int64_t row, int64_t first, int64_t last, uint32_t value) {
-    if (row < 0 || row >= kImageSize) return;
+// Returns whether anything of the run was inside.
+bool fillRowClipped(int64_t row, int64_t& first, int64_t& last, uint32_t value) {
+    if (row < 0 || row >= kImageSize) return false;
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, kImageSize);
     uint32_t* line = frameImage.pixels + row * kImageSize;
-    if (first >= last) return;
+    if (first >= last) return false;
     fill32(line + first, value, static_cast<int32_t>(last - first));
     noteDrawn(frameDrawn, static_cast<int32_t>(row), static_cast<int32_t>(first), static_cast<int32_t>(last));
+    return true;
 }
 
 int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
@@ -38,8 +41,9 @@ void drawRun(int32_t row, int32_t a, int32_t b) {
     const int32_t lo = std::min(a, b);
     const int32_t hi = std::max(a, b);
     // The larger end is left out, unless the run is a single pixel.
-    const int64_t n = hi == lo ? 1 : static_cast<int64_t>(hi) - lo;
-    fillRowClipped(row, lo, lo + n, kNetPixel);
+    int64_t first = lo;
+    int64_t last = first + (hi == lo ? 1 : static_cast<int64_t>(hi) - lo);
+    fillRowClipped(row, first, last, kNetPixel);
 }
 
 void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -77,14 +81,20 @@ void drawControlNet(const ControlPoint view[kPointCount]) {
         for (int j = 0; j < 3; ++j) segment(c + 4 * j, c + 4 * j + 4);
 }
 
-void drawMarkers(const ControlPoint view[kPointCount], uint8_t selected) {
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
     // 6 x 3 pixels, not centred: three columns left of the point and two right of it.
-    for (int k = 0; k < kPointCount; ++k) {
+    for (int32_t k = 0; k < count; ++k) {
         const int64_t c = screenColumn(view[k].x);
         const int64_t r = screenRow(view[k].y);
         const uint32_t colour = k == selected ? kMarkerRed : kMarkerWhite;
-        const uint32_t value = static_cast<uint32_t>(k) << 24 | colour;
-        for (int64_t d = -1; d <= 1; ++d) fillRowClipped(r + d, c - 3, c + 3, value);
+        const uint32_t value = static_cast<uint32_t>(markerPickByte(k)) << 24 | colour;
+        for (int64_t d = -1; d <= 1; ++d) {
+            int64_t first = c - 3;
+            int64_t last = c + 3;
+            if (!fillRowClipped(r + d, first, last, value)) continue;
+            std::fill(pickImage.point + (r + d) * kImageSize + first, pickImage.point + (r + d) * kImageSize + last,
+                      static_cast<uint16_t>(k));
+        }
     }
 }
 

@@ -3,14 +3,17 @@
 //
 // 1000 x 1000 pixels, row 0 at the top; pixel (column c, row r) is element r * 1000 + c.
 // A pixel read as a little-endian 32-bit value is 0xPPRRGGBB: in memory order blue,
-// green, red, then the pick byte. The pick byte holds k (0..15) on the pixels of control
-// point k's marker and kNoSelection everywhere else; the window ignores it.
+// green, red, then the pick byte. The pick byte holds k on the pixels of the marker of
+// model point k (254 for every k from 254 on: the byte cannot number them all) and kNoPick
+// everywhere else; the window ignores it. The pick image beside the frame holds the
+// whole point number of every marker pixel.
 // Screen mapping: view point (x, y) lands on column rnd(x) + 500, row rnd(y) + 500.
 // Nothing outside the image is ever written: pixels that fall beyond an edge are dropped.
 
 #include <cstdint>
 
 #include "scene/control_net.h"
+#include "scene/model.h"
 
 constexpr int32_t kImageSize = 1000;
 constexpr int32_t kPixelCount = kImageSize * kImageSize;
@@ -32,9 +35,31 @@ inline uint8_t pickByteAt(int32_t column, int32_t row) {
     return static_cast<uint8_t>(frameImage.pixels[row * kImageSize + column] >> 24);
 }
 
+// The point number of each marker pixel, written by drawMarkers alone. It means something
+// only where the frame's pick byte is not kNoPick: everything drawn over a marker writes
+// kNoPick into the frame, so this image needs no clearing of its own.
+struct PickImage {
+    uint16_t point[kPixelCount];
+};
+extern PickImage pickImage;
+static_assert(kMaxModelPoints <= 0xFFFF, "a pick image entry holds any point number");
+
+// The pick byte of model point k's marker.
+constexpr uint8_t markerPickByte(int32_t k) { return static_cast<uint8_t>(k < kNoPick - 1 ? k : kNoPick - 1); }
+
+// The model point whose marker the frame shows at pixel (column, row) inside the image,
+// or kNoSelection.
+inline int32_t pickedPoint(int32_t column, int32_t row) {
+    const int32_t at = row * kImageSize + column;
+    if (static_cast<uint8_t>(frameImage.pixels[at] >> 24) == kNoPick) return kNoSelection;
+    return pickImage.point[at];
+}
+
 void clearFrame();
 void drawControlNet(const ControlPoint view[kPointCount]);
 void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void drawRun(int32_t row, int32_t a, int32_t b);
-void drawMarkers(const ControlPoint view[kPointCount], uint8_t selected);
+// The markers of view points 0 .. count - 1 in that order, the selected one red: where
+// markers overlap, the higher point number wins.
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected);
 void plotFour(const int32_t x[4], const int32_t y[4]);

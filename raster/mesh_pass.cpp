@@ -17,11 +17,13 @@ uint16_t channel(float value, float lo, float scale) {
 
 }  // namespace
 
-ColourBox colourBox() {
+ColourBox colourBox(int32_t patchCount) {
+    // Vertex 0 first, then the others folded in in order.
     const MeshVertex& first = gridMesh.vertices[0];
     float lo[3] = {first.x, first.y, first.z};
     float hi[3] = {first.x, first.y, first.z};
-    for (int n = 1; n < kVertexCount; ++n) {
+    const int32_t count = patchCount * kVertexCount;
+    for (int32_t n = 1; n < count; ++n) {
         const float v[3] = {gridMesh.vertices[n].x, gridMesh.vertices[n].y, gridMesh.vertices[n].z};
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], v[a]);
@@ -45,14 +47,25 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
                         channel(v.z, box.lo[2], box.scale[2])};
 }
 
-void drawFilledMesh() {
+void drawFilledMesh(int32_t patchCount, const VertexColour* colours) {
     clearDrawnDepth();
-    const ColourBox box = colourBox();
-    // Each vertex's corner is the same in every triangle that uses it: built once.
-    static ShadedVertex corners[kVertexCount];
-    for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(gridMesh.vertices[n], box);
-    // The list ends at its end mark; the bound only guards a list that was never built.
-    const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
-    for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
-        fillTriangle(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]]);
+    const ColourBox box = colourBox(patchCount);
+    for (int32_t p = 0; p < patchCount; ++p) {
+        // Each vertex's corner is the same in every triangle of its patch: built once.
+        static ShadedVertex corners[kVertexCount];
+        const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
+        for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(vertices[n], box);
+        if (colours) {
+            const VertexColour* patchColours = colours + p * kVertexCount;
+            for (int n = 0; n < kVertexCount; ++n) {
+                corners[n].red = patchColours[n].red;
+                corners[n].green = patchColours[n].green;
+                corners[n].blue = patchColours[n].blue;
+            }
+        }
+        // The list ends at its end mark; the bound only guards a list that was never built.
+        const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
+        for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
+            fillTriangle(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]]);
+    }
 }

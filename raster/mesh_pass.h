@@ -1,8 +1,10 @@
 #pragma once
-// The shaded mesh of filled mode: every vertex is coloured by its place in the mesh's
-// bounding box (red follows x, green y, blue depth) and the 450 triangles are filled in
-// list order against a freshly cleared depth image.
+// The shaded mesh of filled mode: every vertex is coloured by its place in the bounding
+// box of the whole model's mesh (red follows x, green y, blue depth), so colour runs on
+// across seams, and each patch's 450 triangles are filled in list order, patch after
+// patch, against one freshly cleared depth image.
 
+#include "raster/lighting.h"
 #include "raster/triangle.h"
 #include "tessellation/grid_mesh.h"
 
@@ -10,17 +12,19 @@
 // same bits on every processor, which the reciprocal-estimate instruction is not.
 constexpr float kReciprocal255 = 1.0f / 255.0f;
 
-// The low corner of the mesh's bounding box and the colour scale, range * (1/255), per
-// axis x, y, z.
+// The low corner of the bounding box of the first patchCount patches' vertices and the
+// colour scale, range * (1/255), per axis x, y, z.
 struct ColourBox {
     float lo[3];
     float scale[3];
 };
-ColourBox colourBox();
+ColourBox colourBox(int32_t patchCount = 1);
 
 // A triangle corner for a vertex: screen position, depth, and channels red = x,
 // green = y, blue = z distance from the box's low corner times the scale, rounded and kept
 // to 16 bits. Positions that do not fit 16 bits become -32768.
 ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
-void drawFilledMesh();
+// `colours`, where not null, replaces every vertex's position colour (the lit surface),
+// patch after patch as the vertices.
+void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr);

@@ -1,8 +1,11 @@
 #pragma once
-// The control net of the patch and the interaction state the input handlers fill.
+// Control points, the view transform and the interaction state the input handlers fill.
+// The points themselves live in the model (scene/model.h); a ControlNet is the 16 view
+// points of the one patch being drawn or evaluated.
 //
-// Model space is where the user's edits live. View space is model space rotated about the
-// x axis, then about the z axis, and scaled by kViewScale; view x runs right and view y
+// Model space is where the user's edits live. View space is model space taken relative to
+// the view's centre, scaled by kViewScale times the zoom, and rotated about the x axis,
+// then about the z axis (scene/view_transform.h); view x runs right and view y
 // runs down on screen, view z grows away from the viewer's picture plane (smaller depth
 // is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
 // along the patch's u direction, a column along v.
@@ -17,26 +20,29 @@ struct ControlPoint {
 constexpr int kPointCount = 16;
 
 struct ControlNet {
-    ControlPoint model[kPointCount];  // edited only by commitDrag
-    ControlPoint view[kPointCount];   // rebuilt each frame; between frames, as last drawn
+    ControlPoint view[kPointCount];  // one patch's view points, gathered from the model's
 };
 
-constexpr uint8_t kNoSelection = 255;
+// The pick byte of a pixel with nothing to pick (raster/frame_image.h).
+constexpr uint8_t kNoPick = 255;
+// `selected` when no point is held.
+constexpr int32_t kNoSelection = -1;
 
 struct InteractionState {
     uint8_t rotating;      // 1 while mouse movement sets the angle sources
     int32_t angleSourceZ;  // cursor x AND 0x1FF: angle about view z, in kAngleUnit
     int32_t angleSourceX;  // cursor y AND 0x1FF: angle about x, in kAngleUnit
-    uint8_t selected;      // control point held by the left button, or kNoSelection
+    int32_t selected;      // model point held by the left button, or kNoSelection
     uint8_t dragging;      // 1 once the cursor moved while a point is selected
     uint8_t filled;        // 0 = sample points, 1 = shaded mesh
     int32_t pressX;        // client position of the left press
     int32_t pressY;
     int32_t currentX;      // client position of the latest movement while selected
     int32_t currentY;
+    uint8_t lit;           // 0 = filled mode coloured by position, 1 = lit by a headlight
 };
 
-constexpr float kViewScale = 3.0f;
+constexpr float kViewScale = 3.0f;  // the scale at zoom 1
 // pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
 // quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
 constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
@@ -44,7 +50,8 @@ constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
 extern ControlNet controlNet;
 extern InteractionState interaction;
 
-// Puts the starting net and the starting interaction state back (start-up, tests).
+// Puts the built-in net, the starting interaction state and the starting view back
+// (start-up, tests).
 void resetScene();
 
 // Sines and cosines of the two view angles, formed in double and stored as float.
@@ -53,6 +60,10 @@ struct ViewRotation {
 };
 ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
 
+// Every point of the model to its view point (scene/model.h, modelView).
 void transformControlPoints();
+// Offsets the selected view point by the drag while a drag is under way.
 void applyDragPreview();
+// Turns the selected point's view point, as last drawn, back into model space and stores
+// it: every patch that uses the point follows.
 void commitDrag();

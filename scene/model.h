@@ -19,3 +19,39 @@ struct Model {
     ControlPoint points[kMaxModelPoints];            // model space; changed only by drops (and undo)
     int32_t patchPoints[kMaxPatches][kPointCount];   // each patch's point numbers, 0 .. pointCount-1
 };
+
+// The model on screen. Static storage; it starts as the built-in net.
+extern Model model;
+
+// The view point of every distinct point, rebuilt at the start of every frame from
+// `model.points` (the drag preview applied to the selected one); between frames, as last
+// drawn, which is where a drop reads the dropped point.
+struct ModelView {
+    ControlPoint points[kMaxModelPoints];
+};
+extern ModelView modelView;
+
+// Raised by every change of `model` (drops, installModel, resetModel, and whoever else
+// writes it, through noteModelChanged), so that a frame loop can tell in one comparison
+// whether the model may have changed since it last drew it.
+extern uint32_t modelVersion;
+void noteModelChanged();
+
+// The built-in net as a model of one patch, points 0..15 in order (start-up, tests).
+void resetModel();
+
+// The built-in net's 16 points, as the program starts with them.
+const ControlPoint* startingNetPoints();
+
+// True when `m` is a model that can be shown: 1 .. kMaxPatches patches, 1 ..
+// kMaxModelPoints points, every patch point number below pointCount.
+bool validModel(const Model& m);
+
+// Makes `loaded` the model on screen (the call for whoever reads a model file): copies
+// it, ends any selection or drag without committing it, and notes the change. Returns
+// false, changing nothing, when `loaded` is not valid.
+bool installModel(const Model& loaded);
+
+// Gathers the 16 view points of patch `patch` into the control net's scratch view, as the
+// net, the markers and the evaluator of one patch read them.
+void gatherPatchView(int32_t patch);

@@ -7,17 +7,42 @@
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace {
 
 // A value longer than this is not one a person or a program writes for a float.
 constexpr int32_t kMaxValueLength = 255;
-// A line holds at most three values; one more shows that it has too many.
+// A patch-format line holds at most three values; one more shows that it has too many.
 constexpr int32_t kMaxValuesKept = 4;
+// An index-format line holds at most 16 fields; one more shows that it has too many.
+constexpr int32_t kMaxFieldsKept = kPointCount + 1;
 
+// One line, split two ways: into runs of non-space characters (the patch format's
+// values) and into comma-separated fields (the index format's).
 struct Line {
     int32_t number;       // 1-based
     int32_t valueCount;   // all values on the line, even those not kept
     char values[kMaxValuesKept][kMaxValueLength + 1];
+    int32_t fieldCount;   // commas + 1 once the line has anything on it
+    bool fieldsWellFormed;  // each field one value, with nothing but spaces around it
+    char fields[kMaxFieldsKept][kMaxValueLength + 1];
+};
+
+// Where the reader is in the file.
+enum class Stage : uint8_t {
+    Count,         // the first line
+    First,         // the line after it, which tells the format
+    PatchDegrees,  // patch format: a patch's "3 3"
+    PatchPoints,   // patch format: its points
+    Table,         // index format: the patch lines
+    VertexCount,   // index format: the number of vertices
+    Vertices,      // index format: the vertex lines
+    Done,          // everything the counts promise has been read
 };
 
 struct Reader {
@@ -26,10 +51,14 @@ struct Reader {
     char* problem;
     size_t capacity;
     NetFile* file;
-    int32_t patch;        // the patch being read, 0-based
-    int32_t point;        // its next control point, or -1 before its degree line
-    bool countRead;
+    Stage stage;
+    int32_t patch;           // the patch being read, 0-based
+    int32_t point;           // its next control point (patch format)
+    int32_t vertex;          // the next vertex (index format)
     int32_t lastFilledLine;  // the last line with a value, for what is missing at the end
+    int32_t smallestNumber;  // of the patch table, for its numbering base
+    int32_t largestNumber;
+    int32_t largestLine;     // the line that holds the largest, to blame it
     Line line;
 };
 
@@ -40,6 +69,12 @@ bool fail(const Line& line, const char* format, const char* a = "", const char* 
     std::snprintf(what, sizeof what, format, a, b);
     std::snprintf(reader.problem, reader.capacity, "%s:%d: %s", reader.path, line.number, what);
     return false;
+}
+
+const char* numberText(int32_t value, int slot = 0) {
+    static char texts[2][16];
+    std::snprintf(texts[slot], sizeof texts[slot], "%d", value);
+    return texts[slot];
 }
 
 // A value as the message shows it: at most 40 characters, anything unprintable as '?'.
@@ -84,18 +119,25 @@ bool floatValue(const Line& line, const char* value, float* number) {
     return true;
 }
 
+// What a comma line with a stray space or comma has, for its message.
+constexpr const char kNotSeparated[] = "values that commas do not separate one by one";
+
+// A line of nothing but `count` comma-separated fields.
+bool commaLine(const Line& line, int32_t count) {
+    return line.fieldsWellFormed && line.fieldCount == count;
+}
+
 bool readCountLine(const Line& line) {
     int32_t count = 0;
     if (line.valueCount != 1 || !wholeNumber(line.values[0], &count) || count < 0) {
         return fail(line, "the first line must be the number of patches alone");
     }
     if (count > kMaxNetPatches) {
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%d", kMaxNetPatches);
-        return fail(line, "%s patches: at most %s can be read", shown(line.values[0]), limit);
+        return fail(line, "%s patches: at most %s can be read", shown(line.values[0]),
+                    numberText(kMaxNetPatches));
     }
     reader.file->patchCount = count;
-    reader.countRead = true;
+    reader.stage = count == 0 ? Stage::Done : Stage::First;
     return true;
 }
 
@@ -104,22 +146,24 @@ bool readDegreeLine(const Line& line) {
     int32_t degreeV = 0;
     if (line.valueCount != 2 || !wholeNumber(line.values[0], &degreeU) ||
         !wholeNumber(line.values[1], &degreeV)) {
-        return fail(line, "a patch begins with a line of its two degrees, \"3 3\"");
+        return fail(line, reader.patch == 0
+                              ? "a patch begins with a line of its two degrees, \"3 3\" (or, in the "
+                                "index format, of its 16 comma-separated vertex numbers)"
+                              : "a patch begins with a line of its two degrees, \"3 3\"");
     }
     if (degreeU != 3 || degreeV != 3) {
         return fail(line, "a patch of degrees %s %s: only bicubic patches (\"3 3\") can be read",
                     shown(line.values[0]), shown(line.values[1], 1));
     }
     reader.point = 0;
+    reader.stage = Stage::PatchPoints;
     return true;
 }
 
 bool readPointLine(const Line& line) {
     if (line.valueCount != 3) {
-        char count[16];
-        std::snprintf(count, sizeof count, "%d", line.valueCount);
         return fail(line, "a control point is one line of three numbers, x y z; this line has %s",
-                    count);
+                    numberText(line.valueCount));
     }
     float xyz[3];
     for (int32_t i = 0; i < 3; ++i) {
@@ -127,39 +171,155 @@ bool readPointLine(const Line& line) {
     }
     reader.file->patches[reader.patch].points[reader.point] = ControlPoint{xyz[0], xyz[1], xyz[2]};
     if (++reader.point == kPointCount) {
-        ++reader.patch;
-        reader.point = -1;
+        reader.point = 0;
+        reader.stage = ++reader.patch == reader.file->patchCount ? Stage::Done : Stage::PatchDegrees;
     }
+    return true;
+}
+
+bool readTableLine(const Line& line) {
+    if (!commaLine(line, kPointCount)) {
+        return fail(line, "a patch is one line of 16 comma-separated vertex numbers; this line has %s",
+                    line.fieldsWellFormed ? numberText(line.fieldCount) : kNotSeparated);
+    }
+    int32_t* numbers = reader.file->patchVertices[reader.patch];
+    for (int32_t k = 0; k < kPointCount; ++k) {
+        if (!wholeNumber(line.fields[k], &numbers[k]) || numbers[k] < 0) {
+            return fail(line, "\"%s\" is not a vertex number (a whole number from 0)", shown(line.fields[k]));
+        }
+        if (numbers[k] < reader.smallestNumber) reader.smallestNumber = numbers[k];
+        if (numbers[k] > reader.largestNumber) {
+            reader.largestNumber = numbers[k];
+            reader.largestLine = line.number;
+        }
+    }
+    if (++reader.patch == reader.file->patchCount) reader.stage = Stage::VertexCount;
+    return true;
+}
+
+bool readVertexCountLine(const Line& line) {
+    int32_t count = 0;
+    if (commaLine(line, kPointCount)) {
+        return fail(line, "more than the %s patch%s the first line gives", numberText(reader.file->patchCount),
+                    reader.file->patchCount == 1 ? "" : "es");
+    }
+    if (line.valueCount != 1 || !wholeNumber(line.values[0], &count) || count < 0) {
+        return fail(line, "after the patches comes the number of vertices alone");
+    }
+    if (count > kMaxNetVertices) {
+        return fail(line, "%s vertices: at most %s can be read", shown(line.values[0]),
+                    numberText(kMaxNetVertices));
+    }
+    NetFile& file = *reader.file;
+    file.vertexCount = count;
+    file.numberBase = reader.smallestNumber == 0 ? 0 : 1;
+    if (reader.largestNumber - file.numberBase >= count) {
+        Line blamed{};
+        blamed.number = reader.largestLine;
+        return fail(blamed, "vertex %s is not in the table of %s vertices", numberText(reader.largestNumber),
+                    numberText(count, 1));
+    }
+    for (int32_t p = 0; p < file.patchCount; ++p) {
+        for (int32_t& number : file.patchVertices[p]) number -= file.numberBase;
+    }
+    reader.vertex = 0;
+    reader.stage = count == 0 ? Stage::Done : Stage::Vertices;
+    return true;
+}
+
+bool readVertexLine(const Line& line) {
+    if (!commaLine(line, 3)) {
+        return fail(line, "a vertex is one line of three comma-separated numbers, x, y, z; this line has %s",
+                    line.fieldsWellFormed ? numberText(line.fieldCount) : kNotSeparated);
+    }
+    float xyz[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!floatValue(line, line.fields[i], &xyz[i])) return false;
+    }
+    reader.file->vertices[reader.vertex] = ControlPoint{xyz[0], xyz[1], xyz[2]};
+    if (++reader.vertex == reader.file->vertexCount) reader.stage = Stage::Done;
     return true;
 }
 
 bool readLine(const Line& line) {
     if (line.valueCount == 0) return true;  // blank lines are allowed anywhere
     reader.lastFilledLine = line.number;
-    if (!reader.countRead) return readCountLine(line);
-    if (reader.patch >= reader.file->patchCount) {
-        char count[16];
-        std::snprintf(count, sizeof count, "%d", reader.file->patchCount);
-        return fail(line, "more than the %s patch%s the first line gives", count,
-                    reader.file->patchCount == 1 ? "" : "es");
+    switch (reader.stage) {
+        case Stage::Count: return readCountLine(line);
+        case Stage::First:
+            if (commaLine(line, kPointCount)) {
+                reader.file->format = NetFormat::Indexed;
+                reader.stage = Stage::Table;
+                return readTableLine(line);
+            }
+            return readDegreeLine(line);
+        case Stage::PatchDegrees: return readDegreeLine(line);
+        case Stage::PatchPoints: return readPointLine(line);
+        case Stage::Table: return readTableLine(line);
+        case Stage::VertexCount: return readVertexCountLine(line);
+        case Stage::Vertices: return readVertexLine(line);
+        case Stage::Done: break;
     }
-    return reader.point < 0 ? readDegreeLine(line) : readPointLine(line);
+    if (reader.file->format == NetFormat::Indexed) {
+        return fail(line, "more than the %s vertices the vertex count gives",
+                    numberText(reader.file->vertexCount));
+    }
+    return fail(line, "more than the %s patch%s the first line gives", numberText(reader.file->patchCount),
+                reader.file->patchCount == 1 ? "" : "es");
+}
+
+// What the file lacks when it ends before its counts are met.
+bool failAtEnd() {
+    Line& line = reader.line;
+    line.number = reader.lastFilledLine > 0 ? reader.lastFilledLine : 1;
+    const NetFile& file = *reader.file;
+    const char* want = numberText(file.patchCount, 1);
+    switch (reader.stage) {
+        case Stage::Count: return fail(line, "the file is empty: its first line must be the number of patches");
+        case Stage::First:
+        case Stage::PatchDegrees:
+            return fail(line, "the file ends after %s of the %s patches the first line gives",
+                        numberText(reader.patch), want);
+        case Stage::PatchPoints:
+            return fail(line, "the file ends in patch %s of the %s the first line gives",
+                        numberText(reader.patch + 1), want);
+        case Stage::Table:
+            return fail(line, "the file ends after %s of the %s patches the first line gives",
+                        numberText(reader.patch), want);
+        case Stage::VertexCount: return fail(line, "the file ends before the number of vertices");
+        case Stage::Vertices:
+            return fail(line, "the file ends after %s of the %s vertices the vertex count gives",
+                        numberText(reader.vertex), numberText(file.vertexCount, 1));
+        case Stage::Done: break;
+    }
+    return true;
+}
+
+void startLine(Line* line, int32_t number) {
+    line->number = number;
+    line->valueCount = 0;
+    line->fieldCount = 0;
+    line->fieldsWellFormed = true;
+    line->values[0][0] = '\0';
+    line->fields[0][0] = '\0';
 }
 
 bool readStream() {
     Line& line = reader.line;
-    line = Line{};
-    line.number = 1;
-    int32_t length = 0;  // of the value being read
+    startLine(&line, 1);
+    int32_t length = 0;       // of the value being read
+    int32_t fieldLength = 0;  // of the field being read
+    bool fieldEnded = false;  // a space followed the field's value
     for (;;) {
         const int c = std::getc(reader.stream);
         const bool lineEnds = c == '\n' || c == EOF;
         const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
         if (lineEnds || space) {
             length = 0;
+            if (fieldLength > 0) fieldEnded = true;
         } else {
-            // At once, not at the line's end: a file with no line ends (a device, a
-            // stray binary) must not be read to its end, or forever.
+            // At once, not at the line's end: a file with no line ends (a stray binary)
+            // must not be read to its end.
             if (length == kMaxValueLength) return fail(line, "a value of more than 255 characters");
             if (length == 0) ++line.valueCount;
             const int32_t kept = line.valueCount - 1;
@@ -168,37 +328,98 @@ bool readStream() {
                 line.values[kept][length + 1] = '\0';
             }
             ++length;
+            if (line.fieldCount == 0) line.fieldCount = 1;
+            if (c == ',') {
+                if (fieldLength == 0) line.fieldsWellFormed = false;  // ",," or a leading comma
+                ++line.fieldCount;
+                fieldLength = 0;
+                fieldEnded = false;
+                if (line.fieldCount <= kMaxFieldsKept) line.fields[line.fieldCount - 1][0] = '\0';
+            } else {
+                if (fieldEnded) line.fieldsWellFormed = false;  // two values in one field
+                const int32_t field = line.fieldCount - 1;
+                if (field < kMaxFieldsKept) {
+                    line.fields[field][fieldLength] = static_cast<char>(c);
+                    line.fields[field][fieldLength + 1] = '\0';
+                }
+                ++fieldLength;
+            }
         }
         if (!lineEnds) continue;
+        if (line.fieldCount > 0 && fieldLength == 0) line.fieldsWellFormed = false;  // a trailing comma
         if (c == EOF && std::ferror(reader.stream)) break;
         if (!readLine(line)) return false;
         if (c == EOF) break;
-        const int32_t next = line.number + 1;
-        line = Line{};
-        line.number = next;
+        startLine(&line, line.number + 1);
+        fieldLength = 0;
+        fieldEnded = false;
     }
     if (std::ferror(reader.stream)) {
         std::snprintf(reader.problem, reader.capacity, "%s: cannot be read: %s", reader.path,
                       std::strerror(errno));
         return false;
     }
-    line.number = reader.lastFilledLine > 0 ? reader.lastFilledLine : 1;
-    if (!reader.countRead) {
-        return fail(line, "the file is empty: its first line must be the number of patches");
-    }
-    if (reader.patch < reader.file->patchCount) {
-        char have[32];
-        char want[32];
-        const bool inPatch = reader.point >= 0;
-        std::snprintf(have, sizeof have, "%d", reader.patch + (inPatch ? 1 : 0));
-        std::snprintf(want, sizeof want, "%d", reader.file->patchCount);
-        if (inPatch) {
-            return fail(line, "the file ends in patch %s of the %s the first line gives", have, want);
-        }
-        return fail(line, "the file ends after %s of the %s patches the first line gives", have,
-                    want);
-    }
+    if (reader.stage != Stage::Done) return failAtEnd();
+    if (reader.file->format == NetFormat::Indexed) resolveNetPatches(reader.file);
     return true;
+}
+
+// What kind of thing a path that is not a regular file names, for the refusal.
+const char* kindOf(unsigned mode) {
+#if defined(_WIN32)
+    if ((mode & _S_IFMT) == _S_IFDIR) return "a directory";
+    return "a device";
+#else
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+#endif
+}
+
+// Opens `path` for reading only if it is a regular file. A FIFO is opened without
+// waiting for a writer, and a device is not read at all.
+std::FILE* openRegularFile(const char* path, char* problem, size_t capacity) {
+#if defined(_WIN32)
+    struct _stat64 status {};
+    if (_stat64(path, &status) != 0) {
+        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
+        return nullptr;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
+        return nullptr;
+    }
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) {
+        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
+    }
+    return stream;
+#else
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        std::snprintf(problem, capacity, "%s: cannot be read: %s", path, std::strerror(errno));
+        close(descriptor);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
+        close(descriptor);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        std::snprintf(problem, capacity, "%s: cannot be read: %s", path, std::strerror(errno));
+        close(descriptor);
+    }
+    return stream;
+#endif
 }
 
 // One value in its shortest form that reads back to the same float.
@@ -209,22 +430,38 @@ char* formatValue(char* at, char* end, float value) {
 }  // namespace
 
 bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity) {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
-        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-        return false;
-    }
-    reader = Reader{stream, path, problem, capacity, file, 0, -1, false, 0, {}};
+    std::FILE* stream = openRegularFile(path, problem, capacity);
+    if (stream == nullptr) return false;
+    reader = Reader{};
+    reader.stream = stream;
+    reader.path = path;
+    reader.problem = problem;
+    reader.capacity = capacity;
+    reader.file = file;
+    reader.stage = Stage::Count;
+    reader.smallestNumber = INT32_MAX;
+    reader.largestNumber = -1;
     file->patchCount = 0;
+    file->format = NetFormat::Patches;
+    file->numberBase = 0;
+    file->vertexCount = 0;
     const bool read = readStream();
     std::fclose(stream);
     return read;
 }
 
+void resolveNetPatches(NetFile* file) {
+    for (int32_t p = 0; p < file->patchCount; ++p) {
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            file->patches[p].points[k] = file->vertices[file->patchVertices[p][k]];
+        }
+    }
+}
+
 size_t formatNetFile(const NetFile& file, char* text, size_t capacity) {
     // Written into a line buffer first, so that the caller's text is filled only as far
     // as it has room.
-    char line[64];
+    char line[160];
     size_t size = 0;
     auto append = [&](const char* from, size_t length) {
         if (size + length > capacity) return false;
@@ -232,20 +469,47 @@ size_t formatNetFile(const NetFile& file, char* text, size_t capacity) {
         size += length;
         return true;
     };
-    const int written = std::snprintf(line, sizeof line, "%d\n", file.patchCount);
+    // x, y and z of one point, then the line end.
+    auto appendPoint = [&](const ControlPoint& point, const char* separator) {
+        char* at = line;
+        char* const end = line + sizeof line;
+        const size_t gap = std::strlen(separator);
+        at = formatValue(at, end, point.x);
+        std::memcpy(at, separator, gap);
+        at = formatValue(at + gap, end, point.y);
+        std::memcpy(at, separator, gap);
+        at = formatValue(at + gap, end, point.z);
+        *at++ = '\n';
+        return append(line, static_cast<size_t>(at - line));
+    };
+    const int32_t patchCount = file.patchCount < kMaxNetPatches ? file.patchCount : kMaxNetPatches;
+    const int written = std::snprintf(line, sizeof line, "%d\n", patchCount);
     if (!append(line, static_cast<size_t>(written))) return 0;
-    for (int32_t p = 0; p < file.patchCount && p < kMaxNetPatches; ++p) {
-        if (!append("3 3\n", 4)) return 0;
-        for (const ControlPoint& point : file.patches[p].points) {
+    if (file.format == NetFormat::Indexed) {
+        for (int32_t p = 0; p < patchCount; ++p) {
             char* at = line;
-            char* const end = line + sizeof line;
-            at = formatValue(at, end, point.x);
-            *at++ = ' ';
-            at = formatValue(at, end, point.y);
-            *at++ = ' ';
-            at = formatValue(at, end, point.z);
+            for (int32_t k = 0; k < kPointCount; ++k) {
+                at = std::to_chars(at, line + sizeof line, file.patchVertices[p][k] + file.numberBase).ptr;
+                if (k + 1 < kPointCount) {
+                    *at++ = ',';
+                    *at++ = ' ';
+                }
+            }
             *at++ = '\n';
             if (!append(line, static_cast<size_t>(at - line))) return 0;
+        }
+        const int32_t vertexCount = file.vertexCount < kMaxNetVertices ? file.vertexCount : kMaxNetVertices;
+        const int count = std::snprintf(line, sizeof line, "%d\n", vertexCount);
+        if (!append(line, static_cast<size_t>(count))) return 0;
+        for (int32_t v = 0; v < vertexCount; ++v) {
+            if (!appendPoint(file.vertices[v], ", ")) return 0;
+        }
+        return size;
+    }
+    for (int32_t p = 0; p < patchCount; ++p) {
+        if (!append("3 3\n", 4)) return 0;
+        for (const ControlPoint& point : file.patches[p].points) {
+            if (!appendPoint(point, " ")) return 0;
         }
     }
     return size;

@@ -41,8 +41,8 @@ Weights4 cubicWeights(const float t[4]) {
     return w;
 }
 
-void evaluatePatch() {
-    gridMesh.vertexCount = 0;
+void evaluatePatch(int32_t patch) {
+    gridMesh.vertexCount = static_cast<uint32_t>(patch) * kVertexCount;
     float u = kStep;
     const float vStep = 4.0f * kStep;
     for (int i = 0; i < kSamples; ++i) {

@@ -32,4 +32,6 @@ void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4&
 // vertices always, and in point mode the frame as white points too.
 void emitFour(uint32_t first, const Samples4& samples);
 
-void evaluatePatch();
+// Evaluates the control net's 16 view points as patch `patch` of the model: its samples
+// become vertices 256 * patch .. 256 * patch + 255, and vertexCount ends one past them.
+void evaluatePatch(int32_t patch = 0);

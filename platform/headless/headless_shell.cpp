@@ -24,6 +24,7 @@ struct HeadlessShell {
     int32_t quitCode;
     bool quitTaken;
     bool outputFailed;         // an output file could not be written: the run ends with 1
+    uint8_t held;              // the keys the line of the message being handled holds down
     // The frame last presented. Shots run right after the present of their pass, before
     // anything can draw again, so they read the frame image itself and no copy is made.
     const FrameImage* screen;
@@ -135,6 +136,7 @@ bool takeMessage(ShellMessage* message) {
     }
     if (scriptOver()) return false;  // the end of the script quits with code 0
     *message = scriptMessage(nextLine(), windowHandle());
+    headless.held = nextLine().held;
     advance();
     return true;
 }
@@ -152,12 +154,18 @@ EventResult defaultHandling(WindowHandle, uint32_t message, WParam, LParam) {
 // stderr, and the run ends with status 1 before a later keep could copy the older file.
 // The export and the default net file are written in OUTDIR; a net file that was opened
 // is named as the command line gave it.
+// A save held for a second S is no failure: it is said, and the run goes on.
 void reportOutput(const OutputReport& report) {
     if (report.written) return;
+    const int32_t line = headless.script->lines[headless.next - 1].lineNumber;
+    if (report.confirmAsked) {
+        std::fprintf(stderr, "%s:%d: did not write %s: %s; S again overwrites it\n", headless.scriptPath, line,
+                     report.file, report.reason);
+        return;
+    }
     const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
                                    std::strcmp(report.file, kDefaultNetFileName) == 0;
-    const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
-    std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, lineNumber,
+    std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, line,
                  inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);
     headless.outputFailed = true;
 }
@@ -169,14 +177,30 @@ void postQuit(int32_t exitCode) {
 
 void captureMouse(bool) {}
 
+// Ctrl and Shift are held exactly during the message of a line that names them.
+bool keyHeld(uint32_t virtualKey) {
+    if (virtualKey == kVkControl) return (headless.held & kScriptControl) != 0;
+    if (virtualKey == kVkShift) return (headless.held & kScriptShift) != 0;
+    return false;
+}
+
 // After Esc the window still exists; destroying it posts a second quit that nobody reads.
 void shutDown(int32_t) {
     if (headless.windowExists) destroyWindow();
 }
 
+// A refused drop is said on stderr with the script line that made it; the run goes on.
+void reportNotice(const char* text) {
+    const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
+    std::fprintf(stderr, "%s:%d: %s\n", headless.scriptPath, lineNumber, text);
+}
+
+// A replay keeps no recovery file: its run is the script's, made again at will, and its
+// outputs are the ones the script names.
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, reportOutput, nullptr, false,
+    postQuit, captureMouse, shutDown, reportOutput, nullptr, false, keyHeld,
+    reportNotice, nullptr,
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Arguments : uint8_t { kNone, kPosition, kKey, kPasses, kName };
+enum class Arguments : uint8_t { kNone, kPosition, kWheel, kKey, kPasses, kName };
 
 struct CommandForm {
     const char* word;
@@ -20,11 +20,14 @@ struct CommandForm {
 };
 
 constexpr CommandForm kCommandForms[] = {
-    {"move", ScriptCommand::kMove, Arguments::kPosition, "move X Y"},
-    {"ldown", ScriptCommand::kLeftDown, Arguments::kPosition, "ldown X Y"},
-    {"lup", ScriptCommand::kLeftUp, Arguments::kPosition, "lup X Y"},
-    {"rdown", ScriptCommand::kRightDown, Arguments::kPosition, "rdown X Y"},
-    {"rup", ScriptCommand::kRightUp, Arguments::kPosition, "rup X Y"},
+    {"move", ScriptCommand::kMove, Arguments::kPosition, "move X Y [shift] [ctrl]"},
+    {"ldown", ScriptCommand::kLeftDown, Arguments::kPosition, "ldown X Y [shift] [ctrl]"},
+    {"lup", ScriptCommand::kLeftUp, Arguments::kPosition, "lup X Y [shift] [ctrl]"},
+    {"rdown", ScriptCommand::kRightDown, Arguments::kPosition, "rdown X Y [shift] [ctrl]"},
+    {"rup", ScriptCommand::kRightUp, Arguments::kPosition, "rup X Y [shift] [ctrl]"},
+    {"mdown", ScriptCommand::kMiddleDown, Arguments::kPosition, "mdown X Y [shift] [ctrl]"},
+    {"mup", ScriptCommand::kMiddleUp, Arguments::kPosition, "mup X Y [shift] [ctrl]"},
+    {"wheel", ScriptCommand::kWheel, Arguments::kWheel, "wheel X Y DELTA [shift] [ctrl]"},
     {"key", ScriptCommand::kKey, Arguments::kKey, "key K"},
     {"close", ScriptCommand::kClose, Arguments::kNone, "close"},
     {"idle", ScriptCommand::kIdle, Arguments::kPasses, "idle N"},
@@ -32,18 +35,18 @@ constexpr CommandForm kCommandForms[] = {
     {"keep", ScriptCommand::kKeep, Arguments::kName, "keep NAME"},
 };
 
-struct KeyName {
+// The words a mouse line may end in, for the keys held during it.
+struct HeldWord {
     const char* word;
-    uint32_t key;
+    uint8_t held;
 };
-
-constexpr KeyName kKeyNames[] = {{"esc", kVkEscape}, {"tab", kVkTab}, {"space", kVkSpace}};
+constexpr HeldWord kHeldWords[] = {{"shift", kScriptShift}, {"ctrl", kScriptControl}};
 
 // The script's bytes, plus one so that a file past the limit is noticed.
 char scriptText[kMaxScriptBytes + 1];
 
-// Up to 4 words; a fifth means at least two extra arguments, and one is enough to report.
-constexpr int kMaxWords = 4;
+// Up to 7 words: the longest line, wheel X Y DELTA shift ctrl, and one extra to report.
+constexpr int kMaxWords = 7;
 
 struct Words {
     int count;
@@ -148,16 +151,37 @@ bool parseRanged(std::string_view word, const char* what, int64_t lo, int64_t hi
     return true;
 }
 
-bool parseKey(std::string_view word, uint32_t* key, ParsedLine* parsed) {
-    for (const KeyName& name : kKeyNames) {
-        if (word == name.word) {
-            *key = name.key;
+// [ctrl+][shift+]K, the prefixes in either order: K is a number 0..255 or a key name.
+bool parseKey(std::string_view word, uint32_t* key, uint8_t* held, ParsedLine* parsed) {
+    std::string_view rest = word;
+    *held = 0;
+    for (;;) {
+        uint8_t prefix = 0;
+        if (rest.starts_with("ctrl+")) prefix = kScriptControl;
+        else if (rest.starts_with("shift+")) prefix = kScriptShift;
+        if (prefix == 0) break;
+        if (*held & prefix) {
+            setProblem(parsed, "K %s holds %s twice", quote(word).text,
+                       prefix == kScriptControl ? "ctrl" : "shift");
+            return false;
+        }
+        *held |= prefix;
+        rest.remove_prefix(rest.find('+') + 1);
+    }
+    if (rest.empty()) {
+        setProblem(parsed, "K %s names no key after its '+'", quote(word).text);
+        return false;
+    }
+    for (int32_t i = 0; i < kScriptKeyNameCount; ++i) {
+        if (rest == kScriptKeyNames[i].word) {
+            *key = kScriptKeyNames[i].key;
             return true;
         }
     }
     int64_t value = 0;
-    if (!parseNumber(word, &value)) {
-        setProblem(parsed, "K %s is neither a number nor esc, tab or space", quote(word).text);
+    if (!parseNumber(rest, &value)) {
+        setProblem(parsed, "K %s is neither a number nor a key name (a..z, digit0..digit9, "
+                   "f1..f12, esc, tab, space, home, plus, minus, ...)", quote(word).text);
         return false;
     }
     if (value < 0 || value > 255) {
@@ -199,36 +223,67 @@ int argumentCount(Arguments arguments) {
     switch (arguments) {
         case Arguments::kNone: return 0;
         case Arguments::kPosition: return 2;
+        case Arguments::kWheel: return 3;
         default: return 1;
     }
 }
 
 const char* argumentName(Arguments arguments, int index) {
     switch (arguments) {
-        case Arguments::kPosition: return index == 0 ? "X" : "Y";
+        case Arguments::kPosition:
+        case Arguments::kWheel: return index == 0 ? "X" : index == 1 ? "Y" : "DELTA";
         case Arguments::kKey: return "K";
         case Arguments::kPasses: return "N";
         default: return "NAME";
     }
 }
 
+bool isMouseForm(Arguments arguments) {
+    return arguments == Arguments::kPosition || arguments == Arguments::kWheel;
+}
+
+// The shift and ctrl words after a mouse line's numbers, each at most once. False at the
+// first word that is neither (or a repeat), with its index.
+bool parseHeldWords(const Words& words, int first, uint8_t* held, int* wrong) {
+    *held = 0;
+    for (int i = first; i < words.count; ++i) {
+        uint8_t found = 0;
+        for (const HeldWord& candidate : kHeldWords) {
+            if (words.word[i] == candidate.word) found = candidate.held;
+        }
+        if (found == 0 || (*held & found)) {
+            *wrong = i;
+            return false;
+        }
+        *held |= found;
+    }
+    return true;
+}
+
 bool parseArguments(const CommandForm& form, const Words& words, ScriptLine* line,
                     ParsedLine* parsed) {
     int64_t first = 0;
     int64_t second = 0;
+    int64_t third = 0;
     switch (form.arguments) {
         case Arguments::kNone:
             return true;
         case Arguments::kPosition:
+        case Arguments::kWheel:
             if (!parseRanged(words.word[1], "X", kMinPosition, kMaxPosition, &first, parsed) ||
                 !parseRanged(words.word[2], "Y", kMinPosition, kMaxPosition, &second, parsed)) {
                 return false;
             }
+            if (form.arguments == Arguments::kWheel &&
+                !parseRanged(words.word[3], "DELTA", INT16_MIN, INT16_MAX, &third, parsed)) {
+                return false;
+            }
             line->x = static_cast<int32_t>(first);
             line->y = static_cast<int32_t>(second);
+            line->delta = static_cast<int32_t>(third);
             return true;
         case Arguments::kKey:
-            return parseKey(words.word[1], &line->key, parsed);
+            return parseKey(words.word[1], &line->key, &line->held, parsed);
         case Arguments::kPasses:
             if (!parseRanged(words.word[1], "N", 0, INT32_MAX, &first, parsed)) return false;
             line->passes = static_cast<int32_t>(first);
@@ -239,7 +294,7 @@ bool parseArguments(const CommandForm& form, const Words& words, ScriptLine* lin
             if (isWindowsDeviceName(line->name)) {
                 setProblem(parsed,
                            "NAME %s is a device on Windows, not a file (con, prn, aux, nul, "
-                           "com1-com9 and lpt1-lpt9 are, with any extension)",
+                           "com0-com9 and lpt0-lpt9 are, with any extension)",
                            quote(words.word[1]).text);
                 return false;
             }
@@ -257,6 +312,26 @@ int appendText(char* out, size_t size, const char* format, ...) {
 }
 
 }  // namespace
+
+// Letters and digits by the Windows codes of their keys (a is 'A', digit1 is '1'); the
+// digits are spelled out because `key 1` is the code 1.
+const ScriptKeyName kScriptKeyNames[] = {
+    {"esc", 0x1B}, {"tab", 0x09}, {"space", 0x20}, {"enter", 0x0D}, {"backspace", 0x08},
+    {"shift", 0x10}, {"ctrl", 0x11}, {"home", 0x24}, {"end", 0x23}, {"pageup", 0x21},
+    {"pagedown", 0x22}, {"left", 0x25}, {"up", 0x26}, {"right", 0x27}, {"down", 0x28},
+    {"insert", 0x2D}, {"delete", 0x2E},
+    {"plus", 0xBB}, {"minus", 0xBD},  // the main keyboard's = + and - _ keys
+    {"add", 0x6B}, {"subtract", 0x6D},  // the keypad's + and -
+    {"f1", 0x70}, {"f2", 0x71}, {"f3", 0x72}, {"f4", 0x73}, {"f5", 0x74}, {"f6", 0x75}, {"f7", 0x76},
+    {"f8", 0x77}, {"f9", 0x78}, {"f10", 0x79}, {"f11", 0x7A}, {"f12", 0x7B},
+    {"digit0", 0x30}, {"digit1", 0x31}, {"digit2", 0x32}, {"digit3", 0x33}, {"digit4", 0x34},
+    {"digit5", 0x35}, {"digit6", 0x36}, {"digit7", 0x37}, {"digit8", 0x38}, {"digit9", 0x39},
+    {"a", 0x41}, {"b", 0x42}, {"c", 0x43}, {"d", 0x44}, {"e", 0x45}, {"f", 0x46}, {"g", 0x47},
+    {"h", 0x48}, {"i", 0x49}, {"j", 0x4A}, {"k", 0x4B}, {"l", 0x4C}, {"m", 0x4D}, {"n", 0x4E},
+    {"o", 0x4F}, {"p", 0x50}, {"q", 0x51}, {"r", 0x52}, {"s", 0x53}, {"t", 0x54}, {"u", 0x55},
+    {"v", 0x56}, {"w", 0x57}, {"x", 0x58}, {"y", 0x59}, {"z", 0x5A},
+};
+const int32_t kScriptKeyNameCount = sizeof kScriptKeyNames / sizeof kScriptKeyNames[0];
 
 void parseScriptLine(std::string_view text, ParsedLine* parsed) {
     parsed->kind = ParsedLine::kBlank;
@@ -280,13 +355,15 @@ void parseScriptLine(std::string_view text, ParsedLine* parsed) {
                    argumentName(form->arguments, words.count - 1), form->usage);
         return;
     }
-    if (words.count - 1 > wanted) {
-        setProblem(parsed, "extra argument %s: expected \"%s\"",
-                   quote(words.word[wanted + 1]).text, form->usage);
-        return;
-    }
     ScriptLine line{};
     line.command = form->command;
+    int wrong = wanted + 1;
+    if (words.count - 1 > wanted &&
+        (!isMouseForm(form->arguments) || !parseHeldWords(words, wanted + 1, &line.held, &wrong))) {
+        setProblem(parsed, "extra argument %s: expected \"%s\"", quote(words.word[wrong]).text,
+                   form->usage);
+        return;
+    }
     if (!parseArguments(*form, words, &line, parsed)) return;
     parsed->kind = ParsedLine::kCommand;
     parsed->command = line;
@@ -305,6 +382,9 @@ ShellMessage scriptMessage(const ScriptLine& line, WindowHandle window) {
         case ScriptCommand::kLeftUp: message.message = kWmLButtonUp; break;
         case ScriptCommand::kRightDown: message.message = kWmRButtonDown; break;
         case ScriptCommand::kRightUp: message.message = kWmRButtonUp; break;
+        case ScriptCommand::kMiddleDown: message.message = kWmMButtonDown; break;
+        case ScriptCommand::kMiddleUp: message.message = kWmMButtonUp; break;
+        case ScriptCommand::kWheel: message.message = kWmMouseWheel; break;
         case ScriptCommand::kKey:
             message.message = kWmKeyDown;
             message.wParam = line.key;
@@ -312,6 +392,10 @@ ShellMessage scriptMessage(const ScriptLine& line, WindowHandle window) {
         case ScriptCommand::kClose: message.message = kWmClose; return message;
         default: return message;  // not a message; never asked for
     }
+    // Windows says in a mouse message which of these keys are held.
+    const uint32_t keyFlags = ((line.held & kScriptShift) ? kMkShift : 0u) |
+                              ((line.held & kScriptControl) ? kMkControl : 0u);
+    message.wParam = line.command == ScriptCommand::kWheel ? packWheel(line.delta, keyFlags) : keyFlags;
     message.lParam = packPosition(line.x, line.y);
     return message;
 }

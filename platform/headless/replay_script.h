@@ -3,8 +3,12 @@
 // runs. `#` starts a comment, blank lines are ignored, words are separated by spaces or
 // tabs. Numbers are decimal (optionally negative) or hexadecimal with a 0x prefix.
 //
-//   move|ldown|lup|rdown|rup X Y   a mouse message at client position X, Y (-32768..65535)
-//   key K                          a key-down: K in 0..255, or esc, tab, space
+//   move|ldown|lup|rdown|rup|mdown|mup X Y [shift] [ctrl]
+//                                  a mouse message at client position X, Y (-32768..65535),
+//                                  with Shift or Ctrl held if named
+//   wheel X Y DELTA [shift] [ctrl] a wheel turn at X, Y: DELTA in -32768..32767, 120 a notch
+//   key [ctrl+][shift+]K           a key-down: K in 0..255 or a key name (kScriptKeyNames),
+//                                  with Ctrl or Shift held if prefixed
 //   close                          the close box
 //   idle N                         N loop passes with no message (0..INT32_MAX)
 //   shot NAME                      write the frame on screen as NAME.bgra and NAME.png
@@ -31,6 +35,9 @@ enum class ScriptCommand : uint8_t {
     kLeftUp,
     kRightDown,
     kRightUp,
+    kMiddleDown,
+    kMiddleUp,
+    kWheel,
     kKey,
     kClose,
     kIdle,
@@ -42,10 +49,23 @@ struct ScriptLine {
     ScriptCommand command;
     int32_t lineNumber;              // 1-based line of the script file
     int32_t x, y;                    // client position of a mouse command
+    int32_t delta;                   // the turn of `wheel`, -32768..32767
     uint32_t key;                    // virtual key code of `key`, 0..255
+    uint8_t held;                    // kScriptShift | kScriptControl held during the message
     int32_t passes;                  // loop passes of `idle`
     char name[kMaxNameLength + 1];   // output name of `shot` and `keep`, NUL-terminated
 };
+
+// The keys a line holds down while its message is handled.
+enum ScriptHeldKey : uint8_t { kScriptShift = 1, kScriptControl = 2 };
+
+// The names `key` takes besides numbers, with their virtual key codes.
+struct ScriptKeyName {
+    const char* word;
+    uint32_t key;
+};
+extern const ScriptKeyName kScriptKeyNames[];
+extern const int32_t kScriptKeyNameCount;
 
 // What one line of text holds. A problem is "what is wrong", without file or line.
 struct ParsedLine {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/frame_scaling.h"
 #include "raster/changed_rows.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 SDL_Rect rects[kImageSize / 2 + 1];
 // One row of the scaled square in the frame's format, for surfaces of another format.
 uint32_t stagingRow[kMaxShownSide];
+// The averaged square, for surfaces of another format.
+uint32_t stagingSquare[kPixelCount];
 
 bool frameFormat(const SDL_Surface* surface) {
     const uint32_t format = surface->format->format;
@@ -70,7 +73,22 @@ int copyRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fit,
     return count;
 }
 
-// A row that shows the same frame row as the one above is copied from it.
+// Smaller than the frame: every pixel the average of the frame pixels it covers.
+void averageRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fit) {
+    const RowSpan* drawn = &image == &frameImage ? frameDrawnExtents() : nullptr;
+    if (frameFormat(surface)) {
+        uint8_t* corner = surfaceRow(surface, fit.top) + fit.left * 4;
+        averageFrame(image, fit.size, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4, drawn);
+        return;
+    }
+    averageFrame(image, fit.size, stagingSquare, fit.size, drawn);
+    uint8_t* corner = surfaceRow(surface, fit.top) + fit.left * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(fit.size, fit.size, SDL_PIXELFORMAT_ARGB8888, stagingSquare, fit.size * 4,
+                      surface->format->format, corner, surface->pitch);
+}
+
+// Larger than the frame, by nearest pixel; a row that shows the same frame row as the one
+// above is copied from it.
 void scaleRows(SDL_Surface* surface, const FrameImage& image, const FrameFit& fit) {
     const size_t rowBytes = static_cast<size_t>(fit.size) * surface->format->BytesPerPixel;
     int previousSource = -1;
@@ -97,6 +115,9 @@ PictureUpdate drawPicture(SDL_Surface* surface, const FrameImage& image, bool wh
     int count = 1;
     if (oneToOne(fit)) {
         count = copyRows(surface, image, fit, whole);
+    } else if (fit.size < kImageSize) {
+        averageRows(surface, image, fit);
+        rects[0] = SDL_Rect{fit.left, fit.top, fit.size, fit.size};
     } else {
         scaleRows(surface, image, fit);
         rects[0] = SDL_Rect{fit.left, fit.top, fit.size, fit.size};

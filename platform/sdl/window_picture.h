@@ -1,7 +1,7 @@
 #pragma once
 // Puts the frame image into an SDL window surface: one to one where the frame fits
-// exactly, otherwise scaled by nearest pixel to the largest centred square, with the bars
-// around it black. Returns the rectangles of the surface that changed, for
+// exactly, otherwise scaled to the largest centred square (averaged where it is smaller
+// than the frame, by nearest pixel where it is larger), with the bars around it black. Returns the rectangles of the surface that changed, for
 // SDL_UpdateWindowSurfaceRects.
 
 #include <SDL.h>

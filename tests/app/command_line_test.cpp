@@ -28,24 +28,24 @@ TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
         Program program;
         Words arguments;
         std::string net, script, outputDirectory;
-        int32_t patch;
+        int32_t patch;  // 0: every patch
     };
     const Case cases[] = {
-        {Program::Viewer, {}, "(none)", "(none)", "(none)", 1},
-        {Program::Viewer, {"teapot.bpt"}, "teapot.bpt", "(none)", "(none)", 1},
+        {Program::Viewer, {}, "(none)", "(none)", "(none)", 0},
+        {Program::Viewer, {"teapot.bpt"}, "teapot.bpt", "(none)", "(none)", 0},
         {Program::Viewer, {"teapot.bpt", "--patch", "12"}, "teapot.bpt", "(none)", "(none)", 12},
         {Program::Viewer, {"--patch=2147483647", "teapot.bpt"}, "teapot.bpt", "(none)", "(none)",
          2147483647},
-        {Program::Viewer, {"--", "--patch"}, "--patch", "(none)", "(none)", 1},
-        {Program::Viewer, {"-"}, "-", "(none)", "(none)", 1},
-        {Program::Replay, {"s.txt"}, "(none)", "s.txt", "(none)", 1},
-        {Program::Replay, {"s.txt", "out"}, "(none)", "s.txt", "out", 1},
+        {Program::Viewer, {"--", "--patch"}, "--patch", "(none)", "(none)", 0},
+        {Program::Viewer, {"-"}, "-", "(none)", "(none)", 0},
+        {Program::Replay, {"s.txt"}, "(none)", "s.txt", "(none)", 0},
+        {Program::Replay, {"s.txt", "out"}, "(none)", "s.txt", "out", 0},
         {Program::Replay, {"--net", "n.bpt", "--patch", "3", "s.txt", "out"}, "n.bpt", "s.txt",
          "out", 3},
         {Program::Replay, {"s.txt", "--net=n.bpt", "out", "--patch=007"}, "n.bpt", "s.txt", "out",
          7},
-        {Program::Replay, {"--net", "--patch", "s.txt"}, "--patch", "s.txt", "(none)", 1},
-        {Program::Replay, {"--", "-s.txt", "--net"}, "(none)", "-s.txt", "--net", 1},
+        {Program::Replay, {"--net", "--patch", "s.txt"}, "--patch", "s.txt", "(none)", 0},
+        {Program::Replay, {"--", "-s.txt", "--net"}, "(none)", "-s.txt", "--net", 0},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);
@@ -87,6 +87,10 @@ TEST(CommandLine, WrongLinesSayWhatIsWrong) {
         {Program::Replay, {"s.txt", "--patch", "2"}, "--patch needs --net FILE"},
         {Program::Replay, {"s.txt", "--net"}, "option '--net' needs a value"},
         {Program::Replay, {"s.txt", "--net="}, "option '--net' needs a file name"},
+        {Program::Viewer, {"a.bpt", "--patch", "1", "--patch", "2"}, "option '--patch' given twice"},
+        {Program::Viewer, {"a.bpt", "--patch=1", "--patch=1"}, "option '--patch' given twice"},
+        {Program::Replay, {"--net", "a.bpt", "--net", "b.bpt", "s.txt"}, "option '--net' given twice"},
+        {Program::Replay, {"--net=a.bpt", "s.txt", "--net=a.bpt"}, "option '--net' given twice"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);

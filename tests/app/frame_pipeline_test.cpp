@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ TEST_F(FramePipelineTest, StartingFrameShowsNetMarkersAndSamples) {
     std::set<int> pickable;
     for (uint32_t p : frameImage.pixels) {
         const int pick = static_cast<int>(p >> 24);
-        if (pick == kNoSelection) continue;
+        if (pick == kNoPick) continue;
         pickable.insert(pick);
         const uint32_t colour = p & 0x00FFFFFF;
         ASSERT_EQ(colour, kMarkerWhite) << pick;  // every pickable pixel is a marker pixel
@@ -78,7 +79,7 @@ TEST_F(FramePipelineTest, FilledFrameCoversMarkersItOverlaps) {
     // depth of its point.
     for (int r = 0; r < kImageSize; ++r) {
         for (int c = 0; c < kImageSize; ++c) {
-            if (pickByteAt(c, r) == kNoSelection) continue;
+            if (pickByteAt(c, r) == kNoPick) continue;
             ASSERT_EQ(depthImage.depth[r * kImageSize + c], kDepthClear) << c << "," << r;
         }
     }
@@ -113,7 +114,7 @@ TEST_F(FramePipelineTest, SelectedMarkerIsRedAndFollowsTheDrag) {
     interaction.currentY = 600;
     renderFrame();
     EXPECT_EQ(pixelAt(717, 599), 0x0CFF0000u);
-    EXPECT_EQ(pickByteAt(680, 680), kNoSelection);
+    EXPECT_EQ(pickByteAt(680, 680), kNoPick);
 }
 
 TEST_F(FramePipelineTest, PointsDraggedFarOffTheImageWriteNothingOutside) {
@@ -124,7 +125,7 @@ TEST_F(FramePipelineTest, PointsDraggedFarOffTheImageWriteNothingOutside) {
         for (const auto& f : far) {
             resetEverything();
             interaction.filled = static_cast<uint8_t>(mode);
-            for (ControlPoint& p : controlNet.model) p = ControlPoint{f[0] / 3, f[1] / 3, 0};
+            for (ControlPoint& p : std::span(model.points, kPointCount)) p = ControlPoint{f[0] / 3, f[1] / 3, 0};
             renderFrame();
             EXPECT_EQ(gridMesh.vertexCount, 256u);
         }
@@ -139,10 +140,11 @@ TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
     for (int trial = 0; trial < 120; ++trial) {
         resetEverything();
         interaction.filled = static_cast<uint8_t>(trial & 1);
+        interaction.lit = static_cast<uint8_t>((trial >> 1) & 1);
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         const float spread = std::ldexp(1.0f, static_cast<int>(random() % 24));
-        for (ControlPoint& p : controlNet.model) {
+        for (ControlPoint& p : std::span(model.points, kPointCount)) {
             float* c[3] = {&p.x, &p.y, &p.z};
             for (float* v : c)
                 *v = random() % 8 == 0 ? specials[random() % 8]
@@ -151,7 +153,7 @@ TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
         renderFrame();
         for (uint32_t pixel : frameImage.pixels) {
             const uint32_t pick = pixel >> 24;
-            ASSERT_TRUE(pick == kNoSelection || (pick < 16 && ((pixel & 0x00FFFFFF) == kMarkerWhite))) << trial;
+            ASSERT_TRUE(pick == kNoPick || (pick < 16 && ((pixel & 0x00FFFFFF) == kMarkerWhite))) << trial;
         }
     }
 }
@@ -193,6 +195,7 @@ std::vector<uint64_t> randomSession(uint32_t seed, int steps, Frame frame) {
             }
             case 4: onMouseMove(position(), position()); onLeftUp(); break;
             case 5: onKeyDown(kVkSpace); break;
+            case 6: onKeyDown(kVkL); break;
             default: onMouseMove(interaction.currentX + 1, interaction.currentY); break;  // a small move
         }
         frame();
@@ -256,8 +259,8 @@ TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChang
         bool changes;
     };
     const Case cases[] = {
-        {"a model point", [] { controlNet.model[3].z += 1; }, true},
-        {"a model point to NaN", [] { controlNet.model[3].x = std::numeric_limits<float>::quiet_NaN(); }, true},
+        {"a model point", [] { model.points[3].z += 1; noteModelChanged(); }, true},
+        {"a model installed", [] { installModel(model); }, true},
         {"the angle about x", [] { interaction.angleSourceX = 7; }, true},
         {"the angle about z", [] { interaction.angleSourceZ = 9; }, true},
         {"the selection", [] { interaction.selected = 12; }, true},
@@ -265,9 +268,9 @@ TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChang
         {"the press", [] { interaction.pressX = 3; }, true},
         {"the cursor", [] { interaction.currentY = 3; }, true},
         {"the mode", [] { onKeyDown(kVkSpace); }, true},
+        {"the light", [] { onKeyDown(kVkL); }, true},
         {"rotation switched on", [] { onRightButton(); }, false},
         {"a move with nothing held", [] { onMouseMove(300, 200); }, false},
-        {"a point set to what it was", [] { controlNet.model[0] = ControlPoint{-80.0f, 0.0f, 30.0f}; }, false},
         {"the view points", [] { controlNet.view[2].x = 1e6f; }, false},  // rebuilt by every frame
     };
     EXPECT_TRUE(frameMayHaveChanged());  // nothing drawn yet
@@ -278,7 +281,47 @@ TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChang
         c.change();
         EXPECT_EQ(frameMayHaveChanged(), c.changes) << c.what;
         renderFrame();
-        EXPECT_FALSE(frameMayHaveChanged()) << c.what;  // NaN included: compared bit for bit
+        EXPECT_FALSE(frameMayHaveChanged()) << c.what;
+    }
+}
+
+// Every pixel the surface wrote (its depth is no longer the clear value) and no black one.
+int32_t surfacePixels(bool* anyBlack) {
+    int32_t count = 0;
+    *anyBlack = false;
+    for (int32_t i = 0; i < kPixelCount; ++i) {
+        if (depthImage.depth[i] == kDepthClear) continue;
+        ++count;
+        *anyBlack = *anyBlack || (frameImage.pixels[i] & 0x00FFFFFF) == 0;
+    }
+    return count;
+}
+
+// L lights the filled surface and switches back to the position colours byte for byte;
+// lit, no surface pixel is black, nor where the net collapses an edge to one point.
+TEST_F(FramePipelineTest, LSwitchesTheFilledSurfaceBetweenLitAndPositionColours) {
+    interaction.filled = 1;
+    interaction.angleSourceX = 40, interaction.angleSourceZ = 300;
+    renderFrame();
+    const uint64_t byPosition = imagesDigest();
+    onKeyDown(kVkL);
+    renderFrame();
+    EXPECT_NE(imagesDigest(), byPosition);
+    bool anyBlack = true;
+    EXPECT_GT(surfacePixels(&anyBlack), 10000);
+    EXPECT_FALSE(anyBlack);
+    onKeyDown(kVkL);
+    renderFrame();
+    EXPECT_EQ(imagesDigest(), byPosition);
+
+    for (int c = 0; c < 4; ++c) model.points[c] = ControlPoint{-80.0f, -80.0f, 0.0f};
+    noteModelChanged();
+    onKeyDown(kVkL);
+    for (int turn = 0; turn < 512; turn += 37) {
+        interaction.angleSourceX = turn, interaction.angleSourceZ = 511 - turn;
+        renderFrame();
+        EXPECT_GT(surfacePixels(&anyBlack), 1000) << turn;
+        EXPECT_FALSE(anyBlack) << turn;
     }
 }
 

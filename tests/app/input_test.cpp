@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/frame_fit.h"
+#include "app/view_navigation.h"
+#include "scene/model.h"
+#include "common/exact_math.h"
 #include "test_support.h"
 
 namespace {
+
+constexpr ViewPlacement kStartView{};
 
 // A shell that records what the dispatcher asks of the platform.
 struct Recorder {
@@ -26,7 +33,7 @@ void recordCapture(bool on) { recorder.captures.push_back(on); }
 
 const Shell kRecordingShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                recordDefault, recordQuit, recordCapture, nullptr,
-                               nullptr, nullptr, false};
+                               nullptr, nullptr, false, nullptr, nullptr, nullptr};
 
 class InputTest : public ::testing::Test {
 protected:
@@ -37,14 +44,18 @@ protected:
         renderFrame();
     }
     void TearDown() override { installShell(nullptr); }
-    static EventResult send(uint32_t message, int32_t x = 0, int32_t y = 0) {
-        return dispatchEvent(nullptr, message, 0, packPosition(x, y));
+    static EventResult send(uint32_t message, int32_t x = 0, int32_t y = 0, WParam wParam = 0) {
+        return dispatchEvent(nullptr, message, wParam, packPosition(x, y));
+    }
+    static void wheel(int32_t x, int32_t y, int32_t delta) {
+        dispatchEvent(nullptr, kWmMouseWheel, packWheel(delta, 0), packPosition(x, y));
     }
     static EventResult key(uint32_t code) { return dispatchEvent(nullptr, kWmKeyDown, code, 0); }
 };
 
 TEST_F(InputTest, HandledMessagesReturnZeroAndOthersGoToDefaultHandling) {
-    const uint32_t handled[] = {kWmRButtonDown, kWmRButtonUp, kWmLButtonDown, kWmLButtonUp, kWmMouseMove, kWmDestroy};
+    const uint32_t handled[] = {kWmRButtonDown, kWmRButtonUp, kWmLButtonDown, kWmLButtonUp, kWmMouseMove,
+                                kWmDestroy, kWmMButtonDown, kWmMButtonUp, kWmMouseWheel};
     for (uint32_t m : handled) EXPECT_EQ(send(m), 0) << m;
     for (uint32_t k = 0; k < 256; ++k) EXPECT_EQ(key(k == kVkTab || k == kVkEscape ? 'A' : k), 0) << k;
     EXPECT_TRUE(recorder.defaulted.empty());
@@ -83,12 +94,12 @@ TEST_F(InputTest, DragStateMachine) {
     send(kWmLButtonUp, 30, 30);
 
     // Press and release on marker 5 without movement: no commit.
-    const ControlPoint before = controlNet.model[5];
+    const ControlPoint before = model.points[5];
     send(kWmLButtonDown, 260, 366);
     EXPECT_EQ(interaction.selected, 5);
     send(kWmLButtonUp, 260, 366);
     EXPECT_EQ(interaction.selected, kNoSelection);
-    EXPECT_EQ(std::memcmp(&before, &controlNet.model[5], sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &model.points[5], sizeof before), 0);
 
     // Press, move, frame, release: committed where the frame drew it.
     send(kWmLButtonDown, 260, 366);
@@ -96,8 +107,8 @@ TEST_F(InputTest, DragStateMachine) {
     EXPECT_EQ(interaction.dragging, 1);
     renderFrame();
     send(kWmLButtonUp, 290, 356);
-    EXPECT_EQ(controlNet.model[5].x, -70.0f);
-    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
+    EXPECT_EQ(model.points[5].x, -70.0f);
+    EXPECT_EQ(model.points[5].y, -48.133331298828125f);
     EXPECT_EQ(interaction.dragging, 0);
 
     // A press outside the image, even at a negative position, selects nothing.
@@ -107,6 +118,62 @@ TEST_F(InputTest, DragStateMachine) {
     EXPECT_EQ(interaction.selected, kNoSelection);
 }
 
+// Shown smaller than the frame, a press picks from all the frame pixels under the screen
+// pixel: the marker drawn last (the larger number) among those they show, only the
+// pixels inside the image counted; the footprint serves one press.
+TEST_F(InputTest, PressFootprintPicksTheMarkerDrawnLastUnderTheScreenPixel) {
+    for (uint32_t& p : frameImage.pixels) p = kClearPixel;
+    auto mark = [](int32_t x, int32_t y, int32_t k) {
+        frameImage.pixels[y * kImageSize + x] = static_cast<uint32_t>(markerPickByte(k)) << 24 | kMarkerWhite;
+        pickImage.point[y * kImageSize + x] = static_cast<uint16_t>(k);
+    };
+    mark(100, 100, 3);
+    mark(101, 100, 3);
+    mark(103, 101, 9);
+    mark(0, 0, 7);
+    mark(999, 999, 2);
+    struct Case {
+        PixelFootprint footprint;
+        int32_t picked;
+    };
+    const Case cases[] = {
+        {{100, 100, 104, 102}, 9},              // both: the later one
+        {{99, 99, 102, 101}, 3},                // only the earlier one
+        {{103, 101, 104, 102}, 9},              // one pixel
+        {{104, 100, 107, 103}, kNoSelection},   // beside them
+        {{-2, -2, 1, 1}, 7},                    // partly above and left of the image
+        {{998, 998, 1003, 1003}, 2},            // partly below and right of it
+        {{-9, -9, -2, -2}, kNoSelection},       // wholly outside
+        {{100, 100, 100, 102}, kNoSelection},   // empty
+    };
+    for (const Case& c : cases) {
+        const PixelFootprint& f = c.footprint;
+        EXPECT_EQ(pickInFootprint(f.left, f.top, f.right, f.bottom), c.picked) << f.left << ", " << f.top;
+        setPressFootprint(f.left, f.top, f.right, f.bottom);
+        send(kWmLButtonDown, f.left, f.top);  // wherever the position lands
+        EXPECT_EQ(interaction.selected, c.picked) << f.left << ", " << f.top;
+        send(kWmLButtonUp, f.left, f.top);
+    }
+    // The next press without one picks the one pixel under it again.
+    setPressFootprint(100, 100, 104, 102);
+    send(kWmLButtonDown, 102, 100);
+    EXPECT_EQ(interaction.selected, 9);
+    send(kWmLButtonUp, 102, 100);
+    send(kWmLButtonDown, 102, 100);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    send(kWmLButtonUp, 102, 100);
+
+    // The starting frame at 450 x 450: the screen pixel over point 12's marker picks it,
+    // and over the pair of markers 1 and 5, the later 5.
+    resetEverything();
+    renderFrame();
+    const FrameFit fit = fitFrame(450, 450);
+    const PixelFootprint over12 = frameFootprint(680 * 450 / 1000, 680 * 450 / 1000, fit);
+    EXPECT_EQ(pickInFootprint(over12.left, over12.top, over12.right, over12.bottom), 12);
+    const PixelFootprint over5 = frameFootprint(260 * 450 / 1000, 366 * 450 / 1000, fit);
+    EXPECT_EQ(pickInFootprint(over5.left, over5.top, over5.right, over5.bottom), 5);
+}
+
 TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     send(kWmLButtonDown, 680, 680);  // point 12
     send(kWmMouseMove, 700, 690);
@@ -114,10 +181,10 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     send(kWmLButtonDown, 260, 366);  // the release was never seen: point 5 now
     EXPECT_EQ(interaction.selected, 5);
     EXPECT_EQ(interaction.dragging, 1);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);  // nothing committed
+    EXPECT_EQ(model.points[12].x, 60.0f);  // nothing committed
     renderFrame();
     send(kWmLButtonUp, 260, 366);  // commits point 5 offset by (700 - 260, 690 - 366)
-    EXPECT_EQ(controlNet.model[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
+    EXPECT_EQ(model.points[5].x, static_cast<float>((-240.0f + 440.0f) / 3.0f));
 
     // From dragging, a press on an empty pixel leaves dragging set; the release commits nothing.
     send(kWmLButtonDown, 680, 680);
@@ -127,7 +194,7 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
     EXPECT_EQ(interaction.dragging, 1);
     send(kWmMouseMove, 100, 100);
     send(kWmLButtonUp, 100, 100);
-    EXPECT_EQ(controlNet.model[12].x, 60.0f);
+    EXPECT_EQ(model.points[12].x, 60.0f);
     EXPECT_EQ(interaction.dragging, 0);
 }
 
@@ -178,6 +245,137 @@ TEST_F(InputTest, LostCaptureEndsTheGesturesAsAReleaseWould) {
     EXPECT_EQ(interaction.rotating, 1);
     send(kWmRButtonUp, 10, 10);
     EXPECT_EQ(interaction.rotating, 0);
+}
+
+TEST_F(InputTest, TheWheelZoomsOneStepANotchAndFinerTurnsProRata) {
+    struct WheelCase {
+        std::vector<int32_t> deltas;
+        int32_t zoomStep;
+    };
+    const WheelCase cases[] = {
+        {{120}, 1},
+        {{-120}, -1},
+        {{120, 120, 120, 120}, 4},
+        {{480}, 4},
+        {{30, 30, 30, 30}, 1},        // a finer wheel: four quarters make a notch
+        {{30, 30, 30}, 0},
+        {{100, 100}, 1},              // the 80 left over waits for more
+        {{100, 100, 100, 100, 80}, 4},
+        {{60, -60, 60, -60}, 0},      // back and forth takes no step
+        {{119}, 0},
+        {{-32768}, -273},             // 273 notches and a part
+    };
+    for (const WheelCase& c : cases) {
+        resetEverything();
+        for (const int32_t delta : c.deltas) wheel(500, 500, delta);
+        EXPECT_EQ(viewPlacement.zoomStep, c.zoomStep) << c.deltas.size() << " turns";
+    }
+    // Home forgets the part of a notch: three quarters more then make no step.
+    resetEverything();
+    wheel(500, 500, 90);
+    key(kVkHome);
+    wheel(500, 500, 90);
+    EXPECT_EQ(viewPlacement.zoomStep, 0);
+}
+
+TEST_F(InputTest, FourNotchesInAtTheImageCentreDoubleTheView) {
+    for (int i = 0; i < 4; ++i) wheel(500, 500, kWheelNotch);
+    transformControlPoints();
+    EXPECT_EQ(modelView.points[12].x, 360.0f);  // pixel 860
+    EXPECT_EQ(modelView.points[12].y, 360.0f);
+    EXPECT_EQ(modelView.points[12].z, 360.0f);
+}
+
+TEST_F(InputTest, TheWheelKeepsTheMarkerUnderTheCursorWhereItIs) {
+    send(kWmRButtonDown, 0, 0);
+    send(kWmMouseMove, 100, 40);  // a turned view
+    send(kWmRButtonUp, 100, 40);
+    renderFrame();
+    const int32_t column = roundToInt32(modelView.points[12].x) + kScreenOffset;
+    const int32_t row = roundToInt32(modelView.points[12].y) + kScreenOffset;
+    for (const int32_t delta : {120, 120, 360, -600, -240, 45}) {
+        wheel(column, row, delta);
+        renderFrame();
+        EXPECT_NEAR(modelView.points[12].x + kScreenOffset, column, 1.0) << delta;
+        EXPECT_NEAR(modelView.points[12].y + kScreenOffset, row, 1.0) << delta;
+    }
+    EXPECT_NE(viewPlacement.zoomStep, 0);
+}
+
+TEST_F(InputTest, PlusAndMinusZoomAboutTheImageCentre) {
+    struct KeyCase {
+        uint32_t key;
+        int32_t zoomStep;
+    };
+    for (const KeyCase c : {KeyCase{kVkOemPlus, 1}, KeyCase{kVkAdd, 1}, KeyCase{kVkOemMinus, -1},
+                            KeyCase{kVkSubtract, -1}}) {
+        resetEverything();
+        panView(10, 20);
+        const ViewPlacement before = viewPlacement;
+        key(c.key);
+        EXPECT_EQ(viewPlacement.zoomStep, c.zoomStep) << c.key;
+        EXPECT_EQ(viewPlacement.centreX, before.centreX) << c.key;  // the centre stays
+        EXPECT_EQ(viewPlacement.centreY, before.centreY) << c.key;
+    }
+}
+
+TEST_F(InputTest, TheMiddleButtonAndShiftWithTheRightButtonPan) {
+    struct PanCase {
+        uint32_t down, up;
+        WParam keys;
+    };
+    for (const PanCase c : {PanCase{kWmMButtonDown, kWmMButtonUp, 0}, PanCase{kWmRButtonDown, kWmRButtonUp, kMkShift},
+                            PanCase{kWmMButtonDown, kWmMButtonUp, kMkShift}}) {
+        SCOPED_TRACE(c.down);
+        resetEverything();
+        recorder = Recorder{};
+        send(c.down, 500, 500, c.keys);
+        send(kWmMouseMove, 530, 480, c.keys);
+        send(kWmMouseMove, 520, 470);  // Shift may go before the button does
+        send(c.up, 520, 470);
+        send(kWmMouseMove, 900, 900);  // no longer panning
+        transformControlPoints();
+        EXPECT_NEAR(modelView.points[12].x, 200, 1e-3);
+        EXPECT_NEAR(modelView.points[12].y, 150, 1e-3);
+        // No turn: the right button pressed with Shift leaves rotation alone.
+        EXPECT_EQ(interaction.rotating, 0);
+        EXPECT_EQ(interaction.angleSourceX, 0);
+        EXPECT_EQ(interaction.angleSourceZ, 0);
+        EXPECT_EQ(recorder.captures, (std::vector<bool>{true, false}));
+    }
+    // Without Shift the right button turns as ever.
+    send(kWmRButtonDown, 500, 500);
+    EXPECT_EQ(interaction.rotating, 1);
+}
+
+TEST_F(InputTest, ALostCaptureEndsAPanAndItsLateReleaseTurnsNothingOn) {
+    send(kWmRButtonDown, 500, 500, kMkShift);
+    send(kWmCaptureChanged);
+    send(kWmMouseMove, 600, 600);
+    send(kWmRButtonUp, 600, 600);
+    send(kWmMouseMove, 700, 700);
+    EXPECT_EQ(interaction.rotating, 0);
+    EXPECT_EQ(interaction.angleSourceZ, 0);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+    send(kWmMButtonDown, 500, 500);
+    send(kWmCaptureChanged);
+    send(kWmMouseMove, 600, 600);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+}
+
+TEST_F(InputTest, FitAndHomeKeys) {
+    key(kVkF);
+    EXPECT_NE(viewPlacement.zoomStep, 0);
+    transformControlPoints();
+    for (int32_t k = 0; k < model.pointCount; ++k) {
+        EXPECT_LE(std::hypot(modelView.points[k].x, modelView.points[k].y), kFitRadius + 1);
+    }
+    send(kWmRButtonDown, 0, 0);
+    send(kWmMouseMove, 300, 77);
+    key(kVkHome);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+    EXPECT_EQ(interaction.angleSourceX, 0);
+    EXPECT_EQ(interaction.angleSourceZ, 0);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(FrameImageTest, ClearLeavesNothingToPick) {
     frameImage.pixels[12345] = 0x05FFFFFF;
     clearFrame();
     for (uint32_t p : frameImage.pixels) ASSERT_EQ(p, kClearPixel);
-    EXPECT_EQ(pickByteAt(999, 999), kNoSelection);
+    EXPECT_EQ(pickByteAt(999, 999), kNoPick);
 }
 
 TEST_F(FrameImageTest, SegmentsLeaveOutTheLargerEndOfEachRun) {
@@ -81,11 +81,11 @@ TEST_F(FrameImageTest, MarkerIsSixByThreeAndCarriesItsIndex) {
     ControlPoint view[kPointCount] = {};
     for (ControlPoint& p : view) p = ControlPoint{-10000.0f, -10000.0f, 0.0f};  // far off the image
     view[7] = ControlPoint{0.0f, 0.0f, 0.0f};
-    drawMarkers(view, 7);
+    drawMarkers(view, kPointCount, 7);
     EXPECT_EQ(changedPixelCount(), 18);
     for (int row = 499; row <= 501; ++row)
         for (int c = 497; c <= 502; ++c) EXPECT_EQ(pixelAt(c, row), 0x07FF0000u) << c << "," << row;
-    drawMarkers(view, kNoSelection);
+    drawMarkers(view, kPointCount, kNoSelection);
     EXPECT_EQ(pixelAt(497, 499), 0x07FFFFFFu);
 }
 
@@ -94,14 +94,14 @@ TEST_F(FrameImageTest, MarkerAtAnEdgeIsCutOffWithoutWrapping) {
     for (ControlPoint& p : view) p = ControlPoint{-10000.0f, -10000.0f, 0.0f};
     view[3] = ControlPoint{-499.0f, -500.0f, 0.0f};  // column 1, row 0
     view[4] = ControlPoint{499.0f, 499.0f, 0.0f};    // column 999, row 999
-    drawMarkers(view, kNoSelection);
+    drawMarkers(view, kPointCount, kNoSelection);
     // Point 3: columns 0..3 on rows 0 and 1; point 4: columns 996..999 on rows 998 and 999.
     EXPECT_EQ(changedPixelCount(), 16);
     EXPECT_EQ(pickByteAt(0, 0), 3);
     EXPECT_EQ(pickByteAt(3, 1), 3);
     EXPECT_EQ(pickByteAt(996, 998), 4);
     EXPECT_EQ(pickByteAt(999, 999), 4);
-    EXPECT_EQ(pickByteAt(998, 0), kNoSelection);
+    EXPECT_EQ(pickByteAt(998, 0), kNoPick);
 }
 
 TEST_F(FrameImageTest, SamplesOffTheImageAreClampedOntoRowsAndColumnsOneTo999) {

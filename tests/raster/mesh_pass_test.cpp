@@ -61,7 +61,7 @@ TEST_F(MeshPassTest, FlatDepthGivesNoBlueAndLowestXGivesNoRed) {
             if (pixelAt(c, r) == kClearPixel) continue;
             anyDrawn = true;
             ASSERT_EQ(blueAt(c, r), 0) << c << "," << r;
-            ASSERT_EQ(pickByteAt(c, r), kNoSelection);
+            ASSERT_EQ(pickByteAt(c, r), kNoPick);
         }
     EXPECT_TRUE(anyDrawn);
     // The column of lowest x (screen column 350) starts every span with red 0.

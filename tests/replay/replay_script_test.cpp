@@ -1,3 +1,4 @@
+#include "platform/headless/output_names.h"
 #include "platform/headless/replay_script.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ struct GoodLine {
     uint32_t key;      // key
     int32_t passes;    // idle
     const char* name;  // shot, keep
+    int32_t delta = 0;  // wheel
+    uint8_t held = 0;   // mouse commands and key
 };
 
 // The message a line stands for, as the window system would carry it.
@@ -26,15 +29,20 @@ struct CarriedMessage {
 };
 
 struct BadLine {
-    const char* text;
-    const char* problem;
+    std::string text;
+    std::string problem;
 };
+
+const std::string kNotAKey =
+    "is neither a number nor a key name (a..z, digit0..digit9, f1..f12, esc, tab, space, "
+    "home, plus, minus, ...)";
 
 constexpr ScriptCommand kMove = ScriptCommand::kMove;
 constexpr ScriptCommand kKey = ScriptCommand::kKey;
 constexpr ScriptCommand kIdle = ScriptCommand::kIdle;
 constexpr ScriptCommand kShot = ScriptCommand::kShot;
 constexpr ScriptCommand kKeep = ScriptCommand::kKeep;
+constexpr ScriptCommand kWheel = ScriptCommand::kWheel;
 
 const std::string kLongestName(64, 'n');
 const std::string kTooLongName(65, 'n');
@@ -65,6 +73,35 @@ TEST(ScriptLine, ReadsTheArgumentsOfEveryCommand) {
         {"keep export#1", kKeep, 0, 0, 0, 0, "export"},
         {"keep surface2", kKeep, 0, 0, 0, 0, "surface2"},
         {"keep surface", kKeep, 0, 0, 0, 0, "surface"},  // onto itself: left as it is
+        {"mdown 10 20", ScriptCommand::kMiddleDown, 10, 20, 0, 0, ""},
+        {"mup -3 0x20", ScriptCommand::kMiddleUp, -3, 32, 0, 0, ""},
+        {"wheel 500 500 120", kWheel, 500, 500, 0, 0, "", 120},
+        {"wheel 1 2 -32768", kWheel, 1, 2, 0, 0, "", -32768},
+        {"wheel 1 2 32767 ctrl", kWheel, 1, 2, 0, 0, "", 32767, kScriptControl},
+        {"wheel 1 2 -16 shift ctrl", kWheel, 1, 2, 0, 0, "", -16, kScriptShift | kScriptControl},
+        {"rdown 3 4 shift", ScriptCommand::kRightDown, 3, 4, 0, 0, "", 0, kScriptShift},
+        {"move 3 4 ctrl shift", kMove, 3, 4, 0, 0, "", 0, kScriptShift | kScriptControl},
+        // Key names: letters and digits by their keys' codes, the keys of the view.
+        {"key a", kKey, 0, 0, 'A', 0, ""},
+        {"key z", kKey, 0, 0, 'Z', 0, ""},
+        {"key f", kKey, 0, 0, 0x46, 0, ""},
+        {"key digit0", kKey, 0, 0, '0', 0, ""},
+        {"key digit9", kKey, 0, 0, '9', 0, ""},
+        {"key home", kKey, 0, 0, 0x24, 0, ""},
+        {"key plus", kKey, 0, 0, 0xBB, 0, ""},
+        {"key minus", kKey, 0, 0, 0xBD, 0, ""},
+        {"key add", kKey, 0, 0, 0x6B, 0, ""},
+        {"key subtract", kKey, 0, 0, 0x6D, 0, ""},
+        {"key f1", kKey, 0, 0, 0x70, 0, ""},
+        {"key f12", kKey, 0, 0, 0x7B, 0, ""},
+        {"key ctrl", kKey, 0, 0, 0x11, 0, ""},
+        {"key ctrl+z", kKey, 0, 0, 'Z', 0, "", 0, kScriptControl},
+        {"key ctrl+y", kKey, 0, 0, 'Y', 0, "", 0, kScriptControl},
+        {"key ctrl+shift+z", kKey, 0, 0, 'Z', 0, "", 0, kScriptControl | kScriptShift},
+        {"key shift+ctrl+z", kKey, 0, 0, 'Z', 0, "", 0, kScriptControl | kScriptShift},
+        {"key shift+0x41", kKey, 0, 0, 0x41, 0, "", 0, kScriptShift},
+        {"key ctrl+ctrl", kKey, 0, 0, 0x11, 0, "", 0, kScriptControl},
+        {"key shift+tab", kKey, 0, 0, 0x09, 0, "", 0, kScriptShift},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,6 +114,8 @@ TEST(ScriptLine, ReadsTheArgumentsOfEveryCommand) {
         EXPECT_EQ(parsed.command.key, c.key);
         EXPECT_EQ(parsed.command.passes, c.passes);
         EXPECT_STREQ(parsed.command.name, c.name);
+        EXPECT_EQ(parsed.command.delta, c.delta);
+        EXPECT_EQ(parsed.command.held, c.held);
     }
     ParsedLine longest;
     parseScriptLine("shot " + kLongestName, &longest);
@@ -107,6 +146,16 @@ TEST(ScriptLine, StandsForTheWindowMessagesOfTheFormat) {
         {"move 32768 32767", 0x200, 0, 0x7FFF8000},
         {"key esc", 0x100, 0x1B, 0},
         {"key 200", 0x100, 200, 0},
+        {"key ctrl+z", 0x100, 'Z', 0},  // Ctrl is told by the shell, not in the message
+        {"mdown 7 8", 0x207, 0, 8 << 16 | 7},
+        {"mup 7 8", 0x208, 0, 8 << 16 | 7},
+        // Shift and Ctrl travel as MK_SHIFT (4) and MK_CONTROL (8) in wParam; a wheel's
+        // turn in wParam's high word.
+        {"rdown 3 4 shift", 0x204, 0x4, 4 << 16 | 3},
+        {"move 3 4 ctrl", 0x200, 0x8, 4 << 16 | 3},
+        {"wheel 500 400 120", 0x20A, 120 << 16, 400 << 16 | 500},
+        {"wheel 500 400 -120 shift", 0x20A, 0xFF880004u, 400 << 16 | 500},
+        {"wheel -1 -1 -32768 ctrl shift", 0x20A, 0x8000000Cu, static_cast<int32_t>(0xFFFFFFFFu)},
         {"close", 0x10, 0, 0},
     };
     int window = 0;
@@ -134,9 +183,21 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
     const BadLine cases[] = {
         {"jump 1 2", "unknown command \"jump\""},
         {"Move 1 2", "unknown command \"Move\""},
-        {"move", "missing X: expected \"move X Y\""},
-        {"lup 1", "missing Y: expected \"lup X Y\""},
-        {"move 1 2 3", "extra argument \"3\": expected \"move X Y\""},
+        {"move", "missing X: expected \"move X Y [shift] [ctrl]\""},
+        {"lup 1", "missing Y: expected \"lup X Y [shift] [ctrl]\""},
+        {"move 1 2 3", "extra argument \"3\": expected \"move X Y [shift] [ctrl]\""},
+        {"move 1 2 shift shift", "extra argument \"shift\": expected \"move X Y [shift] [ctrl]\""},
+        {"ldown 1 2 ctrl alt", "extra argument \"alt\": expected \"ldown X Y [shift] [ctrl]\""},
+        {"mdown 1 2 Shift", "extra argument \"Shift\": expected \"mdown X Y [shift] [ctrl]\""},
+        {"mup 1", "missing Y: expected \"mup X Y [shift] [ctrl]\""},
+        {"wheel 1 2", "missing DELTA: expected \"wheel X Y DELTA [shift] [ctrl]\""},
+        {"wheel 1 2 shift", "DELTA \"shift\" is not a number (decimal, or hexadecimal with 0x)"},
+        {"wheel 1 2 3 4", "extra argument \"4\": expected \"wheel X Y DELTA [shift] [ctrl]\""},
+        {"wheel 1 2 32768", "DELTA \"32768\" is out of range -32768..32767"},
+        {"wheel 1 2 -32769", "DELTA \"-32769\" is out of range -32768..32767"},
+        {"wheel 1 65536 0", "Y \"65536\" is out of range -32768..65535"},
+        {"key a shift", "extra argument \"shift\": expected \"key K\""},
+        {"close shift", "extra argument \"shift\": expected \"close\""},
         {"close now", "extra argument \"now\": expected \"close\""},
         {"key", "missing K: expected \"key K\""},
         {"idle", "missing N: expected \"idle N\""},
@@ -159,8 +220,20 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
          "X \"99999999999999999999999\" is out of range -32768..65535"},
         {"key 256", "K \"256\" is out of range 0..255"},
         {"key -1", "K \"-1\" is out of range 0..255"},
-        {"key enter", "K \"enter\" is neither a number nor esc, tab or space"},
-        {"key ESC", "K \"ESC\" is neither a number nor esc, tab or space"},
+        {"key escape", "K \"escape\" " + kNotAKey},
+        {"key ESC", "K \"ESC\" " + kNotAKey},
+        {"key A", "K \"A\" " + kNotAKey},
+        {"key digit10", "K \"digit10\" " + kNotAKey},
+        {"key f13", "K \"f13\" " + kNotAKey},
+        {"key alt+z", "K \"alt+z\" " + kNotAKey},
+        {"key Ctrl+z", "K \"Ctrl+z\" " + kNotAKey},
+        {"key ctrl-z", "K \"ctrl-z\" " + kNotAKey},
+        {"key z+ctrl", "K \"z+ctrl\" " + kNotAKey},
+        {"key ctrl+", "K \"ctrl+\" names no key after its '+'"},
+        {"key ctrl+shift+", "K \"ctrl+shift+\" names no key after its '+'"},
+        {"key ctrl+ctrl+z", "K \"ctrl+ctrl+z\" holds ctrl twice"},
+        {"key shift+ctrl+shift+z", "K \"shift+ctrl+shift+z\" holds shift twice"},
+        {"key ctrl+256", "K \"ctrl+256\" is out of range 0..255"},
         {"idle -1", "N \"-1\" is out of range 0..2147483647"},
         {"idle 2147483648", "N \"2147483648\" is out of range 0..2147483647"},
         {"idle 0xffffffff", "N \"0xffffffff\" is out of range 0..2147483647"},
@@ -171,14 +244,14 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
         {longName.c_str(),
          "NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" is longer than 64 characters"},
         {"shot con", "NAME \"con\" is a device on Windows, not a file (con, prn, aux, nul, "
-                     "com1-com9 and lpt1-lpt9 are, with any extension)"},
+                     "com0-com9 and lpt0-lpt9 are, with any extension)"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
         ParsedLine parsed;
         parseScriptLine(c.text, &parsed);
         ASSERT_EQ(parsed.kind, ParsedLine::kProblem);
-        EXPECT_STREQ(parsed.problem, c.problem);
+        EXPECT_EQ(std::string(parsed.problem), c.problem);
     }
 }
 
@@ -186,19 +259,33 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
 // one is refused everywhere, so that it means the same on every platform.
 TEST(ScriptLine, RefusesWindowsDeviceNames) {
     for (const char* text : {"shot con", "shot CON", "keep nul", "shot Aux.tar.gz", "keep prn.x",
-                             "shot com1", "keep COM9.frame", "shot lpt1", "shot LpT9"}) {
+                             "shot com1", "keep COM9.frame", "shot lpt1", "shot LpT9", "shot com0",
+                             "keep LPT0.x"}) {
         SCOPED_TRACE(text);
         ParsedLine parsed;
         parseScriptLine(text, &parsed);
         ASSERT_EQ(parsed.kind, ParsedLine::kProblem);
         EXPECT_NE(std::string(parsed.problem).find("is a device on Windows"), std::string::npos);
     }
-    for (const char* text : {"shot console", "shot com0", "shot com10", "keep lpt", "shot nul_",
+    for (const char* text : {"shot console", "shot com10", "keep lpt", "shot nul_",
                              "shot a.con", "shot con-1", "keep aux1"}) {
         SCOPED_TRACE(text);
         ParsedLine parsed;
         parseScriptLine(text, &parsed);
         EXPECT_EQ(parsed.kind, ParsedLine::kCommand) << parsed.problem;
+    }
+}
+
+// The superscript digits Windows also takes as port numbers, in UTF-8 and as the ANSI
+// code page's single bytes (no script name can hold them, but the test of a name knows).
+TEST(ScriptLine, KnowsTheSuperscriptPortNames) {
+    for (const char* name : {"COM\xC2\xB9", "com\xC2\xB2.png", "lpt\xC2\xB3", "COM\xB9", "lpt\xB2.x", "Lpt\xB3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isWindowsDeviceName(name));
+    }
+    for (const char* name : {"com\xC2\xB4", "com\xC2", "com\xB9\xB9", "com\xC3\xB9", "com\xB4", "com\xC2\xB9x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isWindowsDeviceName(name));
     }
 }
 
@@ -245,7 +332,8 @@ TEST(ScriptFile, NamesTheFileAndTheLineOfTheFirstProblem) {
     writeWholeFile(file, "shot a\n\nmove 1\nkey 999\n");
     ScriptProblem problem{};
     EXPECT_FALSE(loadScript(file.c_str(), &script, &problem));
-    EXPECT_EQ(std::string(problem.text), file.string() + ":3: missing Y: expected \"move X Y\"");
+    EXPECT_EQ(std::string(problem.text),
+              file.string() + ":3: missing Y: expected \"move X Y [shift] [ctrl]\"");
 
     const auto missing = directory.path / "missing.txt";
     EXPECT_FALSE(loadScript(missing.c_str(), &script, &problem));

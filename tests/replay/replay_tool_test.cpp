@@ -39,7 +39,7 @@ TEST(ReplayScriptCheck, ABadScriptRunsNothingAndWritesNothing) {
         std::string error;
     };
     const BadScript cases[] = {
-        {{"shot a", "key tab", "move 1"}, "script.txt:3: missing Y: expected \"move X Y\""},
+        {{"shot a", "key tab", "move 1"}, "script.txt:3: missing Y: expected \"move X Y [shift] [ctrl]\""},
         {{"shot a", "# fine", "", "frobnicate"}, "script.txt:4: unknown command \"frobnicate\""},
         {{"idle 1", "move 70000 0"}, "script.txt:2: X \"70000\" is out of range -32768..65535"},
         {{"key tab", "keep ../x"}, "script.txt:2: NAME \"../x\" starts with '.'"},

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "scene/model.h"
 #include "test_support.h"
 
 namespace {
@@ -27,14 +28,14 @@ protected:
 
 TEST_F(ControlNetTest, UnturnedViewIsThreeTimesTheModel) {
     transformControlPoints();
-    const ControlPoint& p12 = controlNet.view[12];
+    const ControlPoint& p12 = modelView.points[12];
     EXPECT_EQ(p12.x, 180.0f);
     EXPECT_EQ(p12.y, 180.0f);
     EXPECT_EQ(p12.z, 180.0f);
-    EXPECT_EQ(controlNet.view[1].y, -134.39999389648438f);  // 3 * -44.8, rounded to float
+    EXPECT_EQ(modelView.points[1].y, -134.39999389648438f);  // 3 * -44.8, rounded to float
     for (int k = 0; k < kPointCount; ++k) {
-        EXPECT_EQ(controlNet.view[k].x, static_cast<float>(3.0 * controlNet.model[k].x)) << k;
-        EXPECT_EQ(controlNet.view[k].z, static_cast<float>(3.0 * controlNet.model[k].z)) << k;
+        EXPECT_EQ(modelView.points[k].x, static_cast<float>(3.0 * model.points[k].x)) << k;
+        EXPECT_EQ(modelView.points[k].z, static_cast<float>(3.0 * model.points[k].z)) << k;
     }
 }
 
@@ -46,8 +47,8 @@ TEST_F(ControlNetTest, QuarterTurnFallsShortOfHalfPi) {
     interaction.angleSourceX = 128;
     transformControlPoints();
     for (int k = 0; k < kPointCount; ++k) {
-        const ControlPoint& m = controlNet.model[k];
-        const ControlPoint& v = controlNet.view[k];
+        const ControlPoint& m = model.points[k];
+        const ControlPoint& v = modelView.points[k];
         EXPECT_NEAR(v.x, 3 * m.x, 2e-5);
         EXPECT_NEAR(v.y, 3 * m.z, 2e-5);
         EXPECT_NEAR(v.z, -3 * m.y, 2e-5);
@@ -82,17 +83,17 @@ TEST_F(ControlNetTest, DragOfPointFiveCommitsTheDroppedPosition) {
     hold(5, 260, 366, 290, 356, true);
     transformControlPoints();
     applyDragPreview();
-    EXPECT_EQ(controlNet.view[5].x, -210.0f);
+    EXPECT_EQ(modelView.points[5].x, -210.0f);
     commitDrag();
-    EXPECT_EQ(controlNet.model[5].x, -70.0f);
-    EXPECT_EQ(controlNet.model[5].y, -48.133331298828125f);
-    EXPECT_EQ(controlNet.model[5].z, 12.0f);
+    EXPECT_EQ(model.points[5].x, -70.0f);
+    EXPECT_EQ(model.points[5].y, -48.133331298828125f);
+    EXPECT_EQ(model.points[5].z, 12.0f);
 
     interaction.selected = kNoSelection;
     interaction.dragging = 0;
     transformControlPoints();
-    EXPECT_EQ(std::nearbyint(controlNet.view[5].x) + 500, 290);
-    EXPECT_EQ(std::nearbyint(controlNet.view[5].y) + 500, 356);
+    EXPECT_EQ(std::nearbyint(modelView.points[5].x) + 500, 290);
+    EXPECT_EQ(std::nearbyint(modelView.points[5].y) + 500, 356);
 }
 
 TEST_F(ControlNetTest, DropsAtTurnedViewsGiveTheExactModelPoints) {
@@ -115,11 +116,11 @@ TEST_F(ControlNetTest, DropsAtTurnedViewsGiveTheExactModelPoints) {
         interaction.angleSourceX = c.sourceX;
         interaction.angleSourceZ = c.sourceZ;
         interaction.selected = 12;
-        controlNet.view[12] = ControlPoint{c.x, c.y, c.z};
+        modelView.points[12] = ControlPoint{c.x, c.y, c.z};
         commitDrag();
-        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].x), c.modelX) << c.sourceX << "," << c.sourceZ;
-        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].y), c.modelY) << c.sourceX << "," << c.sourceZ;
-        EXPECT_EQ(std::bit_cast<uint32_t>(controlNet.model[12].z), c.modelZ) << c.sourceX << "," << c.sourceZ;
+        EXPECT_EQ(std::bit_cast<uint32_t>(model.points[12].x), c.modelX) << c.sourceX << "," << c.sourceZ;
+        EXPECT_EQ(std::bit_cast<uint32_t>(model.points[12].y), c.modelY) << c.sourceX << "," << c.sourceZ;
+        EXPECT_EQ(std::bit_cast<uint32_t>(model.points[12].z), c.modelZ) << c.sourceX << "," << c.sourceZ;
     }
 }
 
@@ -127,15 +128,15 @@ TEST_F(ControlNetTest, PreviewDoesNotAccumulateAndNeedsBothSelectionAndMovement)
     hold(12, 680, 680, 700, 650, false);
     transformControlPoints();
     applyDragPreview();  // armed, not dragging: no offset
-    EXPECT_EQ(controlNet.view[12].x, 180.0f);
+    EXPECT_EQ(modelView.points[12].x, 180.0f);
     interaction.dragging = 1;
     for (int frame = 0; frame < 3; ++frame) {
         transformControlPoints();
         applyDragPreview();
     }
-    EXPECT_EQ(controlNet.view[12].x, 200.0f);
-    EXPECT_EQ(controlNet.view[12].y, 150.0f);
-    EXPECT_EQ(controlNet.view[12].z, 180.0f);
+    EXPECT_EQ(modelView.points[12].x, 200.0f);
+    EXPECT_EQ(modelView.points[12].y, 150.0f);
+    EXPECT_EQ(modelView.points[12].z, 180.0f);
 }
 
 TEST_F(ControlNetTest, DropAtAnyAngleComesBackWhereItWasDrawn) {
@@ -150,13 +151,13 @@ TEST_F(ControlNetTest, DropAtAnyAngleComesBackWhereItWasDrawn) {
         hold(k, 0, 0, x, y, true);
         transformControlPoints();
         applyDragPreview();
-        const ControlPoint drawn = controlNet.view[k];
+        const ControlPoint drawn = modelView.points[k];
         commitDrag();
         interaction.selected = kNoSelection;
         transformControlPoints();
-        EXPECT_NEAR(controlNet.view[k].x, drawn.x, 1e-3) << trial;
-        EXPECT_NEAR(controlNet.view[k].y, drawn.y, 1e-3) << trial;
-        EXPECT_NEAR(controlNet.view[k].z, drawn.z, 1e-3) << trial;  // a drag moves in x and y only
+        EXPECT_NEAR(modelView.points[k].x, drawn.x, 1e-3) << trial;
+        EXPECT_NEAR(modelView.points[k].y, drawn.y, 1e-3) << trial;
+        EXPECT_NEAR(modelView.points[k].z, drawn.z, 1e-3) << trial;  // a drag moves in x and y only
     }
 }
 

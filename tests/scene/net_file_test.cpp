@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +34,21 @@ struct NetFileTest : ::testing::Test {
 
     void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+
+    // A file that is refused, with its line named first and the fault after it.
+    struct FaultCase {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    void expectFault(const FaultCase& c) {
+        write(c.text);
+        EXPECT_FALSE(read()) << c.says;
+        const std::string want = path + ":" + std::to_string(c.line) + ": ";
+        const std::string got = problem;
+        EXPECT_EQ(got.substr(0, want.size()), want) << got;
+        EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    }
 
     // Formats `net` with the module's own writer and reads it back.
     void roundTrip(const NetFile& net) {
@@ -123,12 +140,7 @@ TEST_F(NetFileTest, ReadsBlankLinesCrLfTabsAndSigns) {
 TEST_F(NetFileTest, EachFaultNamesItsLine) {
     const std::string patch = patchText();
     const std::string fifteenPoints = patch.substr(0, patch.rfind("\n15 ") + 1);
-    struct Case {
-        std::string text;
-        int line;
-        std::string says;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"", 1, "the file is empty"},
         {"\n\n", 1, "the file is empty"},
         {"one\n" + patch, 1, "number of patches"},
@@ -159,24 +171,120 @@ TEST_F(NetFileTest, EachFaultNamesItsLine) {
         {"1\n3 3\n1 2 " + std::string(300, '1') + "\n", 3, "more than 255 characters"},
         {"1\r\n\r\n3 3\r\n1,5 2 3\r\n", 4, "\"1,5\" is not a number"},
     };
-    for (const Case& c : cases) {
-        write(c.text);
-        EXPECT_FALSE(read()) << c.says;
-        const std::string want = path + ":" + std::to_string(c.line) + ": ";
-        const std::string got = problem;
-        EXPECT_EQ(got.substr(0, want.size()), want) << got;
-        EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    for (const FaultCase& c : cases) expectFault(c);
+}
+
+TEST_F(NetFileTest, OnlyARegularFileIsReadAndAnythingElseIsRefusedAtOnce) {
+    const std::string missing = (directory / "missing.bpt").string();
+    const std::string folder = (directory / "folder.bpt").string();
+    const std::string fifo = (directory / "fifo.bpt").string();
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {missing, missing + ": cannot be opened: No such file or directory"},
+        {folder, folder + ": is a directory, not a net file"},
+        {fifo, fifo + ": is a FIFO (named pipe), not a net file"},  // with no writer: no wait
+        {"/dev/zero", "/dev/zero: is a device, not a net file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(readNetFile(c.path.c_str(), &file, problem, sizeof problem)) << c.path;
+        EXPECT_EQ(std::string(problem), c.says);
     }
 }
 
-TEST_F(NetFileTest, AFileThatCannotBeReadIsNamedWithTheReason) {
-    const std::string missing = (directory / "missing.bpt").string();
-    const std::string folder = (directory / "folder.bpt").string();
-    std::filesystem::create_directory(folder);
-    EXPECT_FALSE(readNetFile(missing.c_str(), &file, problem, sizeof problem));
-    EXPECT_EQ(std::string(problem), missing + ": cannot be opened: No such file or directory");
-    EXPECT_FALSE(readNetFile(folder.c_str(), &file, problem, sizeof problem));
-    EXPECT_EQ(std::string(problem), folder + ": cannot be read: Is a directory");
+// The index format: a patch table of vertex numbers, then the vertex table.
+std::string tableText(int base, const std::string& comma = ", ") {
+    std::string text = "2\n";
+    for (int p = 0; p < 2; ++p) {
+        for (int k = 0; k < 16; ++k) text += std::to_string(p * 4 + k + base) + (k < 15 ? comma : "\n");
+    }
+    text += "21\n";  // the last vertex is used by no patch
+    for (int v = 0; v < 21; ++v) text += std::to_string(v) + ".5" + comma + "-" + std::to_string(v) + comma + "1e1\n";
+    return text;
+}
+
+TEST_F(NetFileTest, ReadsTheIndexFormatCountingFromOneOrFromZero) {
+    const struct {
+        std::string text;
+        int base;
+    } cases[] = {
+        {tableText(1), 1},
+        {tableText(0), 0},
+        {tableText(1, ","), 1},
+        {"\r\n" + tableText(0, " \t,\t ") + "\r\n\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        ASSERT_TRUE(read()) << problem;
+        EXPECT_EQ(file.format, NetFormat::Indexed);
+        EXPECT_EQ(file.numberBase, c.base);
+        ASSERT_EQ(file.patchCount, 2);
+        ASSERT_EQ(file.vertexCount, 21);
+        EXPECT_EQ(file.patchVertices[1][0], 4);
+        EXPECT_EQ(file.vertices[20].x, 20.5f);
+        // Each patch's points are its vertices: patch 1 begins where patch 0's second row does.
+        EXPECT_EQ(file.patches[1].points[0].x, 4.5f);
+        EXPECT_EQ(file.patches[1].points[15].y, -19.0f);
+        EXPECT_EQ(bits(file.patches[0].points[4].z), bits(file.patches[1].points[0].z));
+    }
+}
+
+TEST_F(NetFileTest, TheIndexFormatIsWrittenBackWithItsBaseItsOrderAndItsUnusedVertices) {
+    write(tableText(1, ","));
+    ASSERT_TRUE(read()) << problem;
+    file.vertices[7] = {0.1f, -0.0f, 3.4e38f};  // a moved vertex
+    resolveNetPatches(&file);
+    static char text[kMaxNetFileText];
+    const std::string written(text, formatNetFile(file, text, sizeof text));
+    EXPECT_EQ(written.substr(0, 62), "2\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\n5, 6, ");
+    EXPECT_NE(written.find("\n21\n0.5, -0, 10\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0.1, -0, 3.4e+38\n"), std::string::npos) << written;
+    EXPECT_EQ(written.substr(written.size() - 15), "\n20.5, -20, 10\n");
+    static NetFile before;
+    before = file;
+    write(written);
+    ASSERT_TRUE(read()) << problem;
+    EXPECT_EQ(file.numberBase, 1);
+    EXPECT_EQ(std::memcmp(file.vertices, before.vertices, sizeof file.vertices), 0);
+    EXPECT_EQ(std::memcmp(file.patches, before.patches, 2 * sizeof(NetPatch)), 0);
+    EXPECT_EQ(std::string(text, formatNetFile(file, text, sizeof text)), written);
+}
+
+TEST_F(NetFileTest, EachFaultOfTheIndexFormatNamesItsLine) {
+    const std::string row = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
+    std::string vertices = "16\n";
+    for (int v = 0; v < 16; ++v) vertices += "1, 2, 3\n";
+    const std::string good = "1\n" + row + vertices;
+    const FaultCase cases[] = {
+        {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\n", 2, "two degrees"},  // 15: neither format
+        {"2\n" + row + "1,2,3\n", 3, "this line has 3"},
+        {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n", 3, "this line has 17"},
+        {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,,16\n", 3, "commas do not separate"},
+        {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15 16\n", 3, "commas do not separate"},
+        {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n", 3, "commas do not separate"},
+        {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,-1\n", 2, "\"-1\" is not a vertex number"},
+        {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x\n", 2, "\"x\" is not a vertex number"},
+        {"1\n" + row + row + vertices, 3, "more than the 1 patch the first"},
+        {"1\n" + row + "16 1\n", 3, "number of vertices alone"},
+        {"1\n" + row + "16384000\n", 3, "at most 16384"},
+        {"1\n" + row + "15\n", 2, "vertex 16 is not in the table of 15 vertices"},
+        {"2\n" + row + "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,17\n" + vertices, 3,
+         "vertex 17 is not in the table of 16 vertices"},  // counting from 0: 0..15
+        {"1\n" + row + "16\n1, 2\n", 4, "this line has 2"},
+        {"1\n" + row + "16\n1 2 3\n", 4, "commas do not separate"},
+        {"1\n" + row + "16\n1, nan, 3\n", 4, "nan is not a finite number"},
+        {"1\n" + row + "16\n1, 2, 1e39\n", 4, "1e39 does not fit a float"},
+        {"1\n" + row + "16\n1, 2, 3\n\n", 4, "ends after 1 of the 16 vertices"},
+        {"2\n" + row, 2, "ends after 1 of the 2 patches"},
+        {"1\n" + row + "\n", 2, "ends before the number of vertices"},
+        {good + "1, 2, 3\n", 20, "more than the 16 vertices"},
+    };
+    for (const FaultCase& c : cases) expectFault(c);
+    write(good);
+    EXPECT_TRUE(read()) << problem;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/model.h"
 #include "test_support.h"
 
 namespace {
@@ -24,6 +25,7 @@ protected:
 
 TEST_F(PatchEvaluatorTest, StartingNetGivesTheKnownVertices) {
     transformControlPoints();
+    gatherPatchView(0);
     interaction.filled = 1;
     evaluatePatch();
     EXPECT_EQ(gridMesh.vertexCount, 256u);
@@ -42,6 +44,7 @@ TEST_F(PatchEvaluatorTest, EqualPointsGiveTheirRoundedValueWithTiesToEven) {
 
 TEST_F(PatchEvaluatorTest, PointModeStoresAndPlotsEverySample) {
     transformControlPoints();
+    gatherPatchView(0);
     clearFrame();
     evaluatePatch();  // point mode
     for (int n = 0; n < kVertexCount; ++n) {

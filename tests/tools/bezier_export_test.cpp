@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "export/surface_mesh.h"
+#include "program_run.h"
 #include "replay_runner.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/net_model.h"
 #include "tessellation/grid_mesh.h"
 #include "test_support.h"
 
@@ -25,7 +28,7 @@ namespace {
 NetPatch builtInNet() {
     resetScene();
     NetPatch patch{};
-    for (int k = 0; k < 16; ++k) patch.points[k] = controlNet.model[k];
+    for (int k = 0; k < 16; ++k) patch.points[k] = model.points[k];
     return patch;
 }
 
@@ -177,6 +180,113 @@ TEST(SurfaceMesh, TrianglesTurnCounterClockwiseSeenFromTheFront) {
     EXPECT_GT(area, 0.0);
 }
 
+// Patches laid out in `columns` x `rows` on one grid of control points, neighbours sharing
+// the points of their common edge (and corner). Grid point (R, C) has x and y linear in C
+// and R and a depth that goes up and down. With `turnSecond`, patch 1 names its points a
+// half turn round, so the edge it shares runs the other way along it.
+Model& tiledModel(int columns, int rows, bool turnSecond) {
+    static Model model;
+    model = Model{};
+    const int gridColumns = 3 * columns + 1;
+    model.pointCount = gridColumns * (3 * rows + 1);
+    for (int r = 0; r <= 3 * rows; ++r) {
+        for (int c = 0; c < gridColumns; ++c) {
+            model.points[r * gridColumns + c] = {static_cast<float>(-90 + 20 * c + 3 * r), static_cast<float>(-70 + 20 * r),
+                                                 static_cast<float>(((7 * r + 3 * c) % 5) * 10)};
+        }
+    }
+    model.patchCount = columns * rows;
+    for (int p = 0; p < model.patchCount; ++p) {
+        for (int k = 0; k < 16; ++k) {
+            const int at = p == 1 && turnSecond ? 15 - k : k;
+            model.patchPoints[p][k] = (3 * (p / columns) + at / 4) * gridColumns + 3 * (p % columns) + at % 4;
+        }
+    }
+    return model;
+}
+
+TEST(ModelSurface, PatchesThatShareAnEdgesPointsShareItsVerticesAndTheirNormals) {
+    const int32_t steps = 8;
+    const int32_t side = steps + 1;
+    const struct {
+        const char* layout;
+        int columns, rows;
+        bool turnSecond;
+        int32_t vertices;
+    } cases[] = {
+        {"side by side", 2, 1, false, 2 * side * side - side},
+        {"one above the other", 1, 2, false, 2 * side * side - side},
+        {"the second turned round", 1, 2, true, 2 * side * side - side},
+        {"four round a corner", 2, 2, false, 4 * side * side - 4 * side + 1},
+    };
+    for (const auto& c : cases) {
+        const Model& model = tiledModel(c.columns, c.rows, c.turnSecond);
+        SurfaceMesh mesh;
+        tessellateModelSurface(model, steps, &mesh);
+        EXPECT_EQ(mesh.vertexCount, c.vertices) << c.layout;
+        EXPECT_EQ(mesh.triangleCount, 2 * steps * steps * model.patchCount) << c.layout;
+        for (uint32_t index : mesh.indices) ASSERT_LT(index, static_cast<uint32_t>(mesh.vertexCount));
+        // No two vertices in one place: the seams are closed by sharing, not by overlap.
+        std::set<std::vector<float>> places;
+        for (int32_t n = 0; n < mesh.vertexCount; ++n) {
+            places.insert({mesh.positions[3 * n], mesh.positions[3 * n + 1], mesh.positions[3 * n + 2]});
+        }
+        EXPECT_EQ(places.size(), static_cast<size_t>(mesh.vertexCount)) << c.layout;
+
+        // The whole model faces one way: each triangle turns about its corners' normals.
+        for (int32_t t = 0; t < mesh.triangleCount; ++t) {
+            const Vec a = position(mesh, mesh.indices[3 * t]);
+            const Vec turn = cross(sub(position(mesh, mesh.indices[3 * t + 1]), a), sub(position(mesh, mesh.indices[3 * t + 2]), a));
+            for (int k = 0; k < 3; ++k) ASSERT_GT(dot(turn, normal(mesh, mesh.indices[3 * t + k])), 0.0) << c.layout;
+        }
+        // At the middle of the seam of patches 0 and 1, the normal is the mean of the two
+        // patches' own normals there (each patch alone may face the other way).
+        SurfaceMesh first, second;
+        NetPatch patches[2];
+        for (int p = 0; p < 2; ++p) {
+            for (int k = 0; k < 16; ++k) patches[p].points[k] = model.points[model.patchPoints[p][k]];
+        }
+        tessellateSurface(patches[0], steps, &first);
+        tessellateSurface(patches[1], steps, &second);
+        const bool sideBySide = c.columns == 2;
+        const size_t inFirst = sideBySide ? 4 * side + steps : static_cast<size_t>(steps) * side + 4;
+        const size_t inSecond = sideBySide ? 4 * side : c.turnSecond ? static_cast<size_t>(steps) * side + 4 : 4;
+        ASSERT_EQ(position(first, inFirst).x, position(second, inSecond).x) << c.layout;
+        const Vec a = normal(first, inFirst), b = normal(second, inSecond);
+        const Vec sum = {a.x + b.x, a.y + b.y, a.z + b.z};
+        const Vec want = {sum.x / norm(sum), sum.y / norm(sum), sum.z / norm(sum)};
+        bool found = false;
+        for (int32_t n = 0; n < mesh.vertexCount; ++n) {
+            if (position(mesh, n).x != position(first, inFirst).x || position(mesh, n).y != position(first, inFirst).y ||
+                position(mesh, n).z != position(first, inFirst).z) {
+                continue;
+            }
+            found = true;
+            const Vec got = normal(mesh, n);
+            EXPECT_NEAR(std::fabs(dot(got, want)), 1.0, 1e-6) << c.layout;
+        }
+        EXPECT_TRUE(found) << c.layout;
+    }
+}
+
+TEST(ModelSurface, AnEdgeDrawnIntoAPointIsOneVertexAndItsTrianglesAreDropped) {
+    static Model model;
+    const NetPatch net = collapsedNet(true);
+    model.patchCount = 1;
+    model.pointCount = 0;
+    for (int k = 0; k < 16; ++k) {
+        model.patchPoints[0][k] = k < 4 ? 0 : k - 3;
+        model.points[model.patchPoints[0][k]] = net.points[k];
+    }
+    model.pointCount = 13;
+    const int32_t steps = 6;
+    SurfaceMesh mesh;
+    tessellateModelSurface(model, steps, &mesh);
+    EXPECT_EQ(mesh.vertexCount, (steps + 1) * (steps + 1) - steps);
+    EXPECT_EQ(mesh.triangleCount, 2 * steps * steps - steps);
+    for (int32_t n = 0; n < mesh.vertexCount; ++n) EXPECT_NEAR(norm(normal(mesh, n)), 1.0, 1e-6) << n;
+}
+
 TEST(SurfaceMesh, ColoursAreThoseOfTheFilledModeAtStartUp) {
     // Flat in depth, 255 view units wide and 510 high: red is the distance from the left
     // edge, green twice the distance from the top, saturating a quarter of the way down.
@@ -201,21 +311,9 @@ TEST(SurfaceMesh, ColoursAreThoseOfTheFilledModeAtStartUp) {
 struct ExportTool : ::testing::Test {
     ScratchDirectory directory;
 
-    struct Run {
-        int exitCode;
-        std::string output, errors;
-    };
-
+    using Run = ProgramRun;
     Run run(const std::string& program, const std::vector<std::string>& words) {
-        std::string command = "cd '" + directory.path.string() + "' && '" + program + "'";
-        for (const std::string& word : words) command += " '" + word + "'";
-        command += " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        Run result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readWholeFile(directory.path / "stdout.txt"),
-                   readWholeFile(directory.path / "stderr.txt")};
-        std::filesystem::remove(directory.path / "stdout.txt");
-        std::filesystem::remove(directory.path / "stderr.txt");
-        return result;
+        return runProgramIn(directory.path, program, words);
     }
     Run exportMesh(const std::vector<std::string>& words) { return run(BEZIER_EXPORT_PATH, words); }
 

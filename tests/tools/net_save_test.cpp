@@ -9,6 +9,7 @@
 
 #include "replay_runner.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(NetSave, SavingIntoAFileOfSeveralPatchesKeepsTheOthers) {
     file.patchCount = 3;
     for (int p = 0; p < 3; ++p) {
         for (int k = 0; k < 16; ++k) {
-            file.patches[p].points[k] = p == 1 ? controlNet.model[k]
+            file.patches[p].points[k] = p == 1 ? model.points[k]
                                                : ControlPoint{k * 0.1f + p, 1.0f / (k + 1), -3.3f * p};
         }
     }

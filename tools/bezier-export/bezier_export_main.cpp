@@ -1,6 +1,8 @@
-// bezier-export FILE [--patch N] [--steps N] OUT: tessellates patch N (default 1) of the
-// net file FILE into N x N quads (default 64, 1..1024) and writes it to OUT, whose ending
-// chooses the format: .glb or .gltf (glTF 2.0), .obj (Wavefront) or .stl (binary STL).
+// bezier-export FILE [--patch N] [--steps N] OUT: tessellates every patch of the net file
+// FILE (or patch N alone) into N x N quads each (default 64, 1..1024) and writes them to
+// OUT as one mesh whose seams are shared where the patches share control points; OUT's
+// ending chooses the format: .glb or .gltf (glTF 2.0), .obj (Wavefront) or .stl (binary
+// STL).
 //
 // Exit status: 0 when OUT is written; 1 when it cannot be (any earlier OUT is left as it
 // was); 2 for a wrong command line or a net file that cannot be read or is not valid.
@@ -18,19 +20,22 @@
 #include "app/version.h"
 #include "export/surface_mesh.h"
 #include "scene/net_file.h"
+#include "scene/net_model.h"
 
 namespace {
 
 enum class Format { kGlb, kGltf, kObj, kStl };
 
 NetFile net;
+Model netModel;
+NetModelSource source;
 char problem[4352];
 
 constexpr const char kUsage[] =
     "usage: bezier-export FILE [--patch N] [--steps N] OUT\n"
-    "  FILE       a net file of bicubic patches\n"
-    "  --patch N  which patch, from 1 (default 1)\n"
-    "  --steps N  quads along each side, 1..1024 (default 64)\n"
+    "  FILE       a net file of bicubic patches (either text format)\n"
+    "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
+    "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
     "  OUT        the mesh, its format by its ending: .glb or .gltf (glTF 2.0),\n"
     "             .obj (Wavefront OBJ) or .stl (binary STL)\n";
 
@@ -74,7 +79,7 @@ bool formatOf(const char* path, Format* format) {
 int main(int argc, char** argv) {
     const char* paths[2] = {};
     int32_t pathCount = 0;
-    int32_t patch = 1;
+    int32_t patch = 0;  // every patch
     int32_t steps = kDefaultExportSteps;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -125,8 +130,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (net.patchCount == 0) {
+        std::fprintf(stderr, "%s: the file has no patches\n", paths[0]);
+        return 2;
+    }
     static SurfaceMesh mesh;
-    tessellateSurface(net.patches[patch - 1], steps, &mesh);
+    if (patch > 0 || net.patchCount == 1) {
+        tessellateSurface(net.patches[patch > 0 ? patch - 1 : 0], steps, &mesh);
+    } else {
+        const int64_t side = steps + 1;
+        if (net.patchCount * side * side > kMaxModelSamples) {
+            std::fprintf(stderr, "bezier-export: %d patches of %d x %d quads are more than %lld vertices: use fewer --steps\n",
+                         net.patchCount, steps, steps, static_cast<long long>(kMaxModelSamples));
+            return 2;
+        }
+        buildNetModel(net, 0, &netModel, &source);
+        tessellateModelSurface(netModel, steps, &mesh);
+    }
     std::string bytes;
     if (format == Format::kGlb || format == Format::kGltf) {
         std::string reason;

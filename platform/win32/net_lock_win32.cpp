@@ -1,0 +1,44 @@
+#include "app/net_lock.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+NetLockResult lockNetFile(const char* path, NetLock* lock, char* reason, size_t capacity) {
+    lock->handle = -1;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return NetLockResult::Missing;
+    }
+    char lockPath[MAX_PATH + 8];
+    if (std::snprintf(lockPath, sizeof lockPath, "%s.lock", path) >= static_cast<int>(sizeof lockPath)) {
+        std::snprintf(reason, capacity, "its lock file's name is too long");
+        return NetLockResult::Failed;
+    }
+    const HANDLE file = CreateFileA(lockPath, GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::snprintf(reason, capacity, "its lock file %s cannot be opened (error %lu)", lockPath,
+                      static_cast<unsigned long>(GetLastError()));
+        return NetLockResult::Failed;
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        std::snprintf(reason, capacity, "its lock file %s cannot be locked (error %lu)", lockPath,
+                      static_cast<unsigned long>(GetLastError()));
+        CloseHandle(file);
+        return NetLockResult::Failed;
+    }
+    lock->handle = reinterpret_cast<intptr_t>(file);
+    return NetLockResult::Locked;
+}
+
+void unlockNetFile(NetLock* lock) {
+    if (lock->handle == -1) return;
+    const HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
+    OVERLAPPED whole{};
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(file);
+    lock->handle = -1;
+}

@@ -1,0 +1,197 @@
+// The classic teapot, from the pinned three.js package (tests/tools/teapot/make_teapot.mjs
+// writes it in both net file formats): both open as the same model and draw the same
+// frames; a shared point dragged keeps every seam closed; a save keeps the file's own
+// format; bezier-export makes one mesh of it from either format.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "replay_runner.h"
+#include "scene/model.h"
+#include "scene/net_file.h"
+#include "scene/net_model.h"
+
+namespace {
+
+// A power of two: every coordinate stays as exact as three.js has it, and the teapot
+// fills about two thirds of the window at the start-up view (three view units a model unit).
+constexpr const char* kScale = "32";
+const char* const kFiles[] = {"teapot-index.bpt", "teapot-index0.bpt", "teapot-patches.bpt"};
+
+// A three-quarter view: the cursor's position sets the angles while the right button is held.
+const std::vector<std::string> kTurn = {"rdown 0 0", "move 300 90", "rup 300 90"};
+
+struct Teapot : ::testing::Test {
+    ScratchDirectory directory;
+
+    void SetUp() override {
+        ASSERT_STRNE(NODE_PROGRAM, "") << "node is needed";
+        const ProgramRun made = runProgramIn(directory.path, NODE_PROGRAM, {TEAPOT_SCRIPT, ".", kScale});
+        ASSERT_EQ(made.exitCode, 0) << made.errors << " (run: cd tests && npm ci)";
+    }
+
+    void replay(const std::vector<std::string>& arguments, const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        writeWholeFile(directory.path / "script.txt", text);
+        std::vector<std::string> words = arguments;
+        words.insert(words.end(), {"script.txt", "out"});
+        const ReplayRun run = runReplayTool(words, directory.path);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+    std::string shot(const std::string& name) { return readWholeFile(directory.path / "out" / (name + ".bgra")); }
+
+    const NetFile& read(const std::string& name) {
+        static NetFile file;
+        char problem[4352];
+        EXPECT_TRUE(readNetFile((directory.path / name).c_str(), &file, problem, sizeof problem)) << problem;
+        return file;
+    }
+};
+
+bool sameBits(const ControlPoint& a, const ControlPoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(Teapot, BothFormatsOpenAsOneModelAndDrawTheSameFrames) {
+    std::vector<std::string> lines = kTurn;
+    lines.insert(lines.end(), {"shot points", "key space", "shot filled"});
+    replay({}, lines);
+    const std::string builtIn = shot("filled");
+    std::string first[2];
+    for (const char* file : kFiles) {
+        replay({"--net", file}, lines);
+        const std::string frames[2] = {shot("points"), shot("filled")};
+        ASSERT_EQ(frames[1].size(), 4000000u);
+        EXPECT_NE(frames[1], builtIn) << file << " draws the built-in net";
+        if (first[0].empty()) {
+            first[0] = frames[0];
+            first[1] = frames[1];
+            continue;
+        }
+        EXPECT_TRUE(frames[0] == first[0]) << file << " draws other points than " << kFiles[0];
+        EXPECT_TRUE(frames[1] == first[1]) << file << " draws another surface than " << kFiles[0];
+    }
+}
+
+// A point that two or more patches share, whose marker no other point's comes near at the
+// start-up view (view x, y = 3 model x, y, on pixel rnd + 500).
+struct Target {
+    int32_t point;
+    int32_t column, row;
+};
+Target sharedLonePoint(const Model& model) {
+    std::vector<int32_t> users(model.pointCount, 0);
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        const std::set<int32_t> points(&model.patchPoints[p][0], &model.patchPoints[p][16]);
+        for (int32_t n : points) ++users[n];
+    }
+    auto pixel = [&](int32_t n, int axis) {
+        return static_cast<int32_t>(std::nearbyint(3.0f * (axis == 0 ? model.points[n].x : model.points[n].y))) + 500;
+    };
+    for (int32_t n = 0; n < model.pointCount; ++n) {
+        if (users[n] < 2) continue;
+        bool alone = true;
+        for (int32_t m = 0; m < model.pointCount && alone; ++m) {
+            alone = m == n || std::abs(pixel(m, 0) - pixel(n, 0)) > 12 || std::abs(pixel(m, 1) - pixel(n, 1)) > 12;
+        }
+        if (alone) return {n, pixel(n, 0), pixel(n, 1)};
+    }
+    return {-1, 0, 0};
+}
+
+TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
+    for (const char* name : {"teapot-index.bpt", "teapot-patches.bpt"}) {
+        static NetFile before;
+        before = read(name);
+        static Model model;
+        static NetModelSource source;
+        buildNetModel(before, 0, &model, &source);
+        Target target = sharedLonePoint(model);
+        ASSERT_GE(target.point, 0) << name;
+        // A pixel of its marker that no sample point covers (the pick byte holds the low
+        // byte of the point's number).
+        replay({"--net", name}, {"shot start"});
+        const std::string start = shot("start");
+        bool onMarker = false;
+        for (int dy = -3; dy <= 3 && !onMarker; ++dy) {
+            for (int dx = -3; dx <= 3 && !onMarker; ++dx) {
+                const size_t pixel = static_cast<size_t>(target.row + dy) * 1000 + (target.column + dx);
+                onMarker = static_cast<uint8_t>(start[4 * pixel + 3]) == (target.point & 0xFF);
+                if (onMarker) target = {target.point, target.column + dx, target.row + dy};
+            }
+        }
+        ASSERT_TRUE(onMarker) << name << ": point " << target.point << " has no marker near its place";
+        const std::string at = std::to_string(target.column) + " " + std::to_string(target.row);
+        const std::string to = std::to_string(target.column + 21) + " " + std::to_string(target.row - 13);
+        std::vector<std::string> lines = {"ldown " + at, "move " + to, "lup " + to};
+        lines.insert(lines.end(), kTurn.begin(), kTurn.end());
+        lines.insert(lines.end(), {"key space", "key s", "shot saved"});
+        replay({"--net", name}, lines);
+
+        // Every place in the file that held the point holds its new bits, and nothing else moved.
+        const NetFile& after = read(name);
+        ASSERT_EQ(after.format, before.format) << name;
+        ASSERT_EQ(after.patchCount, 32);
+        const ControlPoint& old = model.points[target.point];
+        ControlPoint moved{};
+        bool found = false;
+        for (int32_t p = 0; p < 32; ++p) {
+            for (int32_t k = 0; k < 16; ++k) {
+                const ControlPoint& was = before.patches[p].points[k];
+                const ControlPoint& now = after.patches[p].points[k];
+                if (!sameBits(was, old)) {
+                    EXPECT_TRUE(sameBits(now, was)) << name << ": patch " << p + 1 << " point " << k;
+                    continue;
+                }
+                if (!found) moved = now;
+                found = true;
+                EXPECT_TRUE(sameBits(now, moved)) << name << ": a seam opened at patch " << p + 1 << " point " << k;
+            }
+        }
+        EXPECT_FALSE(sameBits(moved, old)) << name << ": the point did not move";
+        if (before.format == NetFormat::Indexed) {
+            EXPECT_EQ(after.numberBase, 1);
+            EXPECT_EQ(after.vertexCount, before.vertexCount);
+            EXPECT_EQ(std::memcmp(after.patchVertices, before.patchVertices, 32 * sizeof before.patchVertices[0]), 0);
+            int32_t changed = 0;
+            for (int32_t v = 0; v < before.vertexCount; ++v) changed += !sameBits(after.vertices[v], before.vertices[v]);
+            EXPECT_EQ(changed, 1) << "vertices moved";
+        }
+
+        // Opened again, the saved teapot draws the frame it was saved from.
+        replay({"--net", name}, {kTurn[0], kTurn[1], kTurn[2], "key space", "shot reopened"});
+        EXPECT_TRUE(shot("reopened") == shot("saved")) << name << " reopened draws another frame";
+    }
+}
+
+TEST_F(Teapot, BezierExportMakesOneMeshWithSharedSeamsFromEitherFormat) {
+    std::string first;
+    for (const char* name : kFiles) {
+        ASSERT_EQ(runProgramIn(directory.path, BEZIER_EXPORT_PATH, {name, "--steps", "8", "teapot.obj"}).exitCode, 0);
+        const std::string obj = readWholeFile(directory.path / "teapot.obj");
+        if (first.empty()) first = obj;
+        EXPECT_TRUE(obj == first) << name << " exports another mesh";
+    }
+    // Fewer vertices than 32 patches of 9 x 9 samples, none of them in one place.
+    std::set<std::string> places;
+    size_t vertices = 0;
+    for (size_t at = first.find("\nv "); at != std::string::npos; at = first.find("\nv ", at + 1)) {
+        const size_t end = first.find('\n', at + 1);
+        const std::string line = first.substr(at + 3, end - at - 3);
+        places.insert(line.substr(0, line.find(' ', line.find(' ', line.find(' ') + 1) + 1)));
+        ++vertices;
+    }
+    EXPECT_LT(vertices, 32u * 81u);
+    EXPECT_EQ(places.size(), vertices) << "two vertices in one place: a seam not shared";
+
+    ASSERT_EQ(runProgramIn(directory.path, BEZIER_EXPORT_PATH, {"teapot-index.bpt", "teapot.glb"}).exitCode, 0);
+    const ProgramRun report = runProgramIn(directory.path, NODE_PROGRAM, {GLTF_VALIDATOR_SCRIPT, "teapot.glb"});
+    EXPECT_EQ(report.exitCode, 0) << report.output << report.errors;
+}
+
+}  // namespace
