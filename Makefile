@@ -54,7 +54,7 @@ fuzz-build: deps
 fuzz: fuzz-build
 	scripts/run-fuzzers $(BUILD)/fuzz $(FUZZ_SECONDS)
 
-# The viewer as a web page in build/web (index.html, index.js, index.wasm), and the replay
+# The viewer as a web page in build/web (index.html, .js, .wasm, manifest, icons, sw.js), and the replay
 # tool for node, with Debian's emscripten. Its JavaScript optimiser needs Debian's acorn,
 # which a node from elsewhere does not look for: NODE_PATH points at it.
 WEB_NODE_PATH := $(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))
