@@ -141,7 +141,8 @@ bool keepUnsavedNet() {
         std::fflush(stderr);
         return false;
     }
-    char quoted[sizeof command];
+    // Room in the command for "bezier " and the patch option after the quoted path.
+    char quoted[sizeof command - 48];
     quotePath(path, quoted, sizeof quoted);
     const int32_t patch = openedPatchNumber();
     char patchOption[32] = "";
