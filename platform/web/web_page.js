@@ -26,6 +26,8 @@ mergeInto(LibraryManager.library, {
     held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
     wheelRest: 0,         // the part of a wheel notch not sent yet
     pointerAt: null,      // the mouse's page position at its latest event
+    screenMilliseconds: 0, // what painting the screen has cost, and how often it was painted
+    screenPaints: 0,
     kStorageKey: 'bezier-viewer.kept-net',
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
@@ -395,6 +397,13 @@ mergeInto(LibraryManager.library, {
       var screen = webPage.screen;
       var context = webPage.screenContext;
       if (!context) return;
+      var start = performance.now();
+      webPage.paintScreenNow(screen, context);
+      webPage.screenMilliseconds += performance.now() - start;
+      ++webPage.screenPaints;
+    },
+
+    paintScreenNow: function(screen, context) {
       var averaged = screen.width < webPage.canvas.width ? _webAveragedScreen(screen.width) : 0;
       if (averaged) {
         var bytes = screen.width * screen.height * 4;
@@ -503,13 +512,15 @@ mergeInto(LibraryManager.library, {
         if (webPage.stopped) return Promise.resolve();
         return new Promise(function(resolve) { webPage.frameWaiters.push(resolve); });
       },
-      // Average milliseconds of a pass that drew a frame, by mode, and of putting a frame
-      // on the canvas.
+      // Average milliseconds of a pass that drew a frame, by mode, of putting a frame on the
+      // canvas, and of painting the screen from it (averaged when smaller than the frame).
       frameCosts: function() {
         return {
           points: {milliseconds: _webPassMilliseconds(0), passes: _webPasses(0)},
           filled: {milliseconds: _webPassMilliseconds(1), passes: _webPasses(1)},
           show: _webShowMilliseconds(),
+          screen: webPage.screenPaints ? webPage.screenMilliseconds / webPage.screenPaints : 0,
+          screenSize: webPage.screen.width,
         };
       },
     };
