@@ -18,6 +18,9 @@ void webShowFrame(const uint8_t* rgba, int32_t left, int32_t top, int32_t width,
 void webFrameDone();
 // Offers `size` bytes as a download named `name`; false if the browser refused.
 int webOfferDownload(const char* name, const void* bytes, size_t size);
+// Offers the frame (`frame`: blue, green, red, pick byte per pixel, kImageSize square) as
+// a PNG download named `name`, encoded by the browser; false if the browser refused.
+int webOfferPicture(const char* name, const uint8_t* frame);
 // A line under the canvas: what became of a file, or (failed != 0) why it was not written.
 void webShowReport(const char* text, int failed);
 void webShowHelp();

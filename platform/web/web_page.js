@@ -271,6 +271,18 @@ mergeInto(LibraryManager.library, {
       webPage.screen.focus({preventScroll: true});
     },
 
+    download: function(blob, name) {
+      var url = URL.createObjectURL(blob);
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      // The download has its own copy by the time anyone could click again.
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+    },
+
     showStatus: function(text, failed) {
       var status = document.getElementById('status');
       status.textContent = text;
@@ -553,18 +565,44 @@ mergeInto(LibraryManager.library, {
     waiters.forEach(function(resolve) { resolve(); });
   },
 
+  webOfferDownload__deps: ['$webPage'],
   webOfferDownload: function(name, bytes, size) {
     try {
       var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-      var url = URL.createObjectURL(blob);
-      var link = document.createElement('a');
-      link.href = url;
-      link.download = UTF8ToString(name).split('/').pop();
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      // The download has its own copy by the time anyone could click again.
-      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      webPage.download(blob, UTF8ToString(name).split('/').pop());
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The PNG is the browser's own encoding of the frame's red, green and blue, opaque; the
+  // download starts once it is encoded, a moment later.
+  webOfferPicture__deps: ['$webPage'],
+  webOfferPicture: function(name, frame) {
+    try {
+      var size = webPage.canvas.width;
+      var picture = document.createElement('canvas');
+      picture.width = size;
+      picture.height = size;
+      var context = picture.getContext('2d');
+      var image = context.createImageData(size, size);
+      var rgba = image.data;
+      for (var i = 0; i < size * size * 4; i += 4) {
+        rgba[i] = HEAPU8[frame + i + 2];
+        rgba[i + 1] = HEAPU8[frame + i + 1];
+        rgba[i + 2] = HEAPU8[frame + i];
+        rgba[i + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      var file = UTF8ToString(name).split('/').pop();
+      picture.toBlob(function(blob) {
+        if (!blob) {
+          webPage.showStatus(file + ' was not written: the browser could not encode it', true);
+          return;
+        }
+        webPage.download(blob, file);
+      }, 'image/png');
       return 1;
     } catch (e) {
       return 0;
