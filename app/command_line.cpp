@@ -17,6 +17,7 @@ const char kControlsText[] =
     "  F                                fit: the whole net in the image, at any angle\n"
     "  Home                             the starting view: no zoom, no pan, no turn\n"
     "  Space                            switch between sample points and the shaded mesh\n"
+    "  L                                light the shaded mesh, or colour it by position again\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
     "  Ctrl+Z                           undo the last drop of a point\n"

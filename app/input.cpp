@@ -10,6 +10,7 @@
 #include "scene/model.h"
 #include "scene/undo_history.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,13 @@ uint8_t buttonsHeld = 0;
 // A lost capture ended a rotation whose button is still down; its release, when it
 // arrives after all, must not turn rotation back on.
 bool rightReleaseAlreadyHandled = false;
+
+// The screen pixel's footprint for the next left press, where the shell set one.
+struct PressFootprint {
+    bool set;
+    int32_t left, top, right, bottom;
+};
+PressFootprint footprint{};
 
 // A pan, held by the middle button or by the right one pressed with Shift: the model
 // follows the cursor from one movement to the next.
@@ -151,6 +159,7 @@ const Shell* activeShell() { return shell; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
 void resetInput() {
+    footprint = PressFootprint{};
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
     pan = PanGesture{};
@@ -172,12 +181,31 @@ void onMouseMove(int32_t x, int32_t y) {
     }
 }
 
+void setPressFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    footprint = PressFootprint{true, left, top, right, bottom};
+}
+
+int32_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // Markers are drawn in point order, so of two the later one has the larger number
+    // (and kNoSelection is below every point).
+    int32_t picked = kNoSelection;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, kImageSize); ++y) {
+        for (int32_t x = std::max(left, 0); x < std::min(right, kImageSize); ++x) picked = std::max(picked, pickedPoint(x, y));
+    }
+    return picked;
+}
+
 void onLeftDown(int32_t x, int32_t y) {
     // Picks from the frame on screen; dragging and the current position keep their values.
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
+    if (footprint.set) {
+        interaction.selected = pickInFootprint(footprint.left, footprint.top, footprint.right, footprint.bottom);
+    } else {
+        interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
+    }
+    footprint.set = false;
 }
 
 void onLeftUp() {
@@ -209,6 +237,7 @@ void onKeyDown(uint32_t key) {
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;
+        case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
         case kVkY:
         case kVkZ: undoOrRedoKey(key); break;
         case kVkF1:

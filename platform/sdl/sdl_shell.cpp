@@ -35,6 +35,7 @@ struct SdlShell {
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
     SDL_Keymod held;     // the modifier keys as of the event taken last (KMOD_*)
+    PixelFootprint footprint; // of the left press taken last, in a window smaller than the frame
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
@@ -223,6 +224,8 @@ static bool takeMessage(ShellMessage* message) {
     // taken (each carries the state after itself).
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) shell.held = static_cast<SDL_Keymod>(event.key.keysym.mod);
     *message = messageFor(event, shell.window, shell.captured, shell.pointer, shell.held);
+    shell.footprint = PixelFootprint{0, 0, 0, 0};
+    if (message->message == kWmLButtonDown) shell.footprint = pressFootprint(shell.pointer, event.button.x, event.button.y);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.
     if (message->message == kWmCaptureChanged) releaseCapture();
@@ -230,6 +233,11 @@ static bool takeMessage(ShellMessage* message) {
 }
 
 static void dispatchMessage(const ShellMessage& message) {
+    // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
+    const PixelFootprint& f = shell.footprint;
+    if (message.message == kWmLButtonDown && shell.pointer.fit.size < kImageSize) {
+        setPressFootprint(f.left, f.top, f.right, f.bottom);
+    }
     dispatchEvent(message.window, message.message, message.wParam, message.lParam);
 }
 

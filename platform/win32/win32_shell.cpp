@@ -5,7 +5,9 @@
 // Where the window with its frame does not fit the work area one to one, or the display
 // is scaled (the program is DPI-aware, so the system does not stretch it), the window is
 // made to fit and resizable, the frame is stretched to the largest centred square of the
-// client area, and mouse positions are mapped back to frame pixels before dispatch.
+// client area, and mouse positions are mapped back to frame pixels before dispatch (and
+// a left press in a square smaller than the frame tells the core every frame pixel
+// under the pressed screen pixel).
 
 #include "platform/win32/win32_shell.h"
 
@@ -39,9 +41,11 @@ static constexpr int kDefaultDpi = 96;
 static constexpr DWORD kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr UINT kWmDpiChanged = 0x02E0;
 
-// A scaled frame goes to the window in bands of rows, scaled here first, so that the
-// picture is exactly the one the mouse mapping assumes (the system's stretch picks
-// neighbouring pixels by rules of its own).
+// A frame shown larger than its own pixels goes to the window in bands of rows, scaled
+// here first by nearest pixel, so that the picture is exactly the one the mouse mapping
+// assumes (the system's stretch picks neighbouring pixels by rules of its own). Smaller,
+// the system averages it (the HALFTONE stretch mode), so that one-pixel lines and markers
+// stay visible.
 static constexpr int kBandRows = 64;
 static uint32_t band[kMaxShownSide * kBandRows];
 
@@ -52,6 +56,8 @@ struct Win32Shell {
     BITMAPINFO bandHeader;    // describes one band of the scaled frame
     MSG message;              // the loop's buffer; the quit message's wParam is the exit code
     FrameFit fit;             // where the frame lies in the client area
+    bool halftone;            // the device context stretches by HALFTONE, set for a smaller frame
+    int modeBefore;           // its stretch mode before that
     bool reportShown;         // the title tells of a written file until reportEnds
     DWORD reportEnds;
     wchar_t title[sizeof kWindowTitle + 4 + kReportTextSize];
@@ -173,10 +179,29 @@ static void startUp() {
     if (netTitleText()[0] != '\0') showNetTitle();  // a file was opened
 }
 
+// Smaller than the frame: the system's averaging stretch, whose documentation asks for
+// the brush origin to be set after the mode. Otherwise the mode the context had.
+static void useHalftone(bool wanted) {
+    if (wanted == shell.halftone) return;
+    if (wanted) {
+        shell.modeBefore = SetStretchBltMode(shell.deviceContext, HALFTONE);
+        SetBrushOrgEx(shell.deviceContext, 0, 0, nullptr);
+    } else {
+        SetStretchBltMode(shell.deviceContext, shell.modeBefore);
+    }
+    shell.halftone = wanted;
+}
+
 static void present(const FrameImage& image) {
     const FrameFit& fit = shell.fit;
+    useHalftone(fit.size < kImageSize);
     if (atCornerOneToOne(fit)) {
         StretchDIBits(shell.deviceContext, 0, 0, kImageSize, kImageSize, 0, 0, kImageSize, kImageSize,
+                      image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    if (fit.size < kImageSize) {
+        StretchDIBits(shell.deviceContext, fit.left, fit.top, fit.size, fit.size, 0, 0, kImageSize, kImageSize,
                       image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
@@ -238,6 +263,11 @@ static void dispatchMessage(const ShellMessage&) {
     }
     if (carriesPosition(taken.message) && !atCornerOneToOne(shell.fit)) {
         const FrameFit& fit = shell.fit;
+        if (taken.message == WM_LBUTTONDOWN && fit.size < kImageSize) {
+            // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
+            const PixelFootprint f = frameFootprint(positionX(taken.lParam), positionY(taken.lParam), fit);
+            setPressFootprint(f.left, f.top, f.right, f.bottom);
+        }
         taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),
                                     frameCoordinateForMessage(positionY(taken.lParam), fit.top, fit.size));
     }

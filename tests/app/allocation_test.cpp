@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
 #include "export/mesh_export.h"
+#include "model_fixtures.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -88,7 +90,7 @@ ShellMessage scripted(int32_t n) {
         case 5: return {nullptr, kWmRButtonUp, 0, packPosition(340, 300)};
         case 6: {
             // Press on the marker of a point, wherever the last frame drew it.
-            const ControlPoint& p = controlNet.view[12];
+            const ControlPoint& p = modelView.points[12];
             return {nullptr, kWmLButtonDown, 0, packPosition(static_cast<int32_t>(p.x) + 500, static_cast<int32_t>(p.y) + 500)};
         }
         case 7: case 8: case 9: case 10: case 11:
@@ -127,7 +129,9 @@ const Shell kScriptedShell = {
     nullptr,
 };
 
-TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+// A thousand passes from start-up, with the model `loaded` (or the built-in net) opened
+// before the loop starts, as the programs open a file.
+void runThousandPasses(const Model* loaded, off_t exportSize) {
     char scratch[] = "/tmp/bezier-allocation-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     char home[4096];
@@ -135,6 +139,11 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
     resetProgramState();
+    if (loaded) {
+        ASSERT_TRUE(installModel(*loaded));
+    }
+    pass = written = reports = 0;
+    allocations = 0;
     startViewer(kScriptedShell);
     ShellMessage message{};
     counting = true;
@@ -156,8 +165,22 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
     EXPECT_GT(reports, 60);  // Tab and S, every 29 passes
     EXPECT_GE(written, 34);  // every export at least
     EXPECT_TRUE(exportedFile);
-    EXPECT_EQ(exported.st_size, kExportFileSize);
+    EXPECT_EQ(exported.st_size, exportSize);
     installShell(nullptr);
+}
+
+TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+    runThousandPasses(nullptr, kExportFileSize);
+}
+
+TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
+    static Model loaded;
+    buildGridModel(loaded, 8, 4, 300, 240);
+    // Per patch an object of 6,701 bytes and its name, "patch1" .. "patch32", within the
+    // main and editor chunks' 12.
+    off_t size = 12;
+    for (int p = 1; p <= 32; ++p) size += 6701 + static_cast<off_t>(std::to_string(p).size()) + 5;
+    runThousandPasses(&loaded, size);
 }
 
 }  // namespace
