@@ -29,7 +29,8 @@ constexpr int32_t kMostNamesTried = 1000;
 
 char directory[4096];
 char path[4096 + 64];
-char command[2 * sizeof path + 64];
+char quoted[4 * sizeof path + 8];  // a quote in the path takes four characters
+char command[sizeof quoted + 64];
 char reason[200];
 char text[kMaxNetFileText];
 
@@ -163,7 +164,6 @@ bool keepUnsavedNet() {
         std::fflush(stderr);
         return false;
     }
-    char quoted[sizeof command];
     quotePath(path, quoted, sizeof quoted);
     const int32_t patch = openedPatchNumber();
     char patchOption[32] = "";
