@@ -29,7 +29,9 @@ constexpr int32_t kMostNamesTried = 1000;
 
 char directory[4096];
 char path[4096 + 64];
-char quoted[4 * sizeof path + 8];  // a quote in the path takes four characters
+// A quoted path is at most four characters for each of the path's (a quote becomes '\'')
+// and its two quotes; the command adds the program's name and a --patch option.
+char quoted[4 * sizeof path + 3];
 char command[sizeof quoted + 64];
 char reason[200];
 char text[kMaxNetFileText];

@@ -184,10 +184,10 @@ void SpanPixels(benchmark::State& state) {
     using Kernel = void (*)(int32_t, int32_t, int32_t, const SpanSteps&);
     Kernel kernel = spanPixelsPortable;
     state.SetLabel("portable");
-    if (state.range(1) == 1) {
+    if (state.range(1) != 0) {
 #if BEZIER_HAVE_SSE2
-        kernel = spanPixelsSse2;
-        state.SetLabel("vector");
+        kernel = state.range(1) == 1 ? spanPixelsSse2 : spanPixelsSse2OneAtATime;
+        state.SetLabel(state.range(1) == 1 ? "vector" : "vector, one pixel at a time");
 #else
         state.SkipWithError("no vector path in this build");
         return;
@@ -237,7 +237,7 @@ BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
-BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1}});
+BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
 // and the 8 MB floor.
