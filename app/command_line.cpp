@@ -10,6 +10,12 @@
 const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
     "  left button on a marker, drag    move that control point\n"
+    "  mouse wheel                      zoom in or out about the cursor\n"
+    "  + and -, main keys or keypad     zoom in or out about the image centre\n"
+    "  middle button (or Shift + right  move the model with the cursor (pan)\n"
+    "    button) held, mouse moved\n"
+    "  F                                fit: the whole net in the image, at any angle\n"
+    "  Home                             the starting view: no zoom, no pan, no turn\n"
     "  Space                            switch between sample points and the shaded mesh\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/net_lock.h"
+#include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -182,6 +183,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     std::memcpy(document.fullPath, full, sizeof full);
     document.synced = reading;
     std::memcpy(document.known, building.points, static_cast<size_t>(building.pointCount) * sizeof(ControlPoint));
+    fitViewIfNetIsOffScale();
     return true;
 }
 
@@ -195,6 +197,22 @@ bool saveNetDocument(OutputReport* report) {
     if (document.opened) return saveOpened(report);
     modelAsPatches(&merged);
     return write(kDefaultNetFileName, merged, report);
+}
+
+size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
+    *fileName = document.opened ? document.givenPath : kDefaultNetFileName;
+    if (!document.opened) {
+        modelAsPatches(&merged);
+        return formatNetFile(merged, out, capacity);
+    }
+    // The file as last read or saved, with the edits since: what S writes while nobody
+    // else changes the file.
+    int32_t item = -1;
+    if (mergeModelEdits(model, document.known, document.source, document.synced, document.synced, false, &merged,
+                        &item) != NetMerge::Merged) {
+        return 0;
+    }
+    return formatNetFile(merged, out, capacity);
 }
 
 void resetNetDocument() {

@@ -12,7 +12,9 @@
 # Run 1: first frame; a right-button drag that turns the view and is released outside
 # the window (the release still arrives because the program captures the mouse); Space;
 # a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
-# and surface.3ds against bezier-replay; Esc, exit code 0.
+# and surface.3ds against bezier-replay; three notches of the mouse wheel (xdotool's
+# button 4), whose message carries a screen position, zoom about the pointer as the
+# replay's wheel lines do; Esc, exit code 0.
 # Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail,
 # say so on stderr and in the title, and leave nothing behind; Space; a close request
 # from the X side; exit code 0.
@@ -211,16 +213,23 @@ $(pathMoves "$dragPath")
 lup $(pathEnd "$dragPath")
 key tab
 shot final"
+runReplay wheeled <<<"$(grep -v '^shot' "$replayDir/final.script")
+move 700 300
+wheel 700 300 120
+wheel 700 300 120
+wheel 700 300 120
+shot wheeled"
 runReplay spaced <<<"key tab
 key space
 shot spaced"
-for name in first turned final spaced; do
+for name in first turned final wheeled spaced; do
     colourBytes "$replayDir/$name/$name.bgra" "$work/$name.bgr"
 done
 # Each gesture must show, or the comparison would not test it.
 cmp -s "$work/first.bgr" "$work/turned.bgr" && fail "the turn changed nothing in the replay"
 cmp -s "$work/turned.bgr" "$work/final.bgr" && fail "the drag changed nothing in the replay"
 cmp -s "$work/first.bgr" "$work/spaced.bgr" && fail "Space changed nothing in the replay"
+cmp -s "$work/final.bgr" "$work/wheeled.bgr" && fail "the wheel changed nothing in the replay"
 read -r dropX dropY <<<"$(pathEnd "$dragPath")"
 log "replay: marker $marker dragged from ($pressX, $pressY) to ($dropX, $dropY), $(since "$started") s"
 
@@ -391,6 +400,13 @@ cmp -s "$runDir/surface.3ds" "$replayDir/final/surface.3ds" ||
 leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "the working directory holds more than surface.3ds: $leftovers"
 log "run 1: surface.3ds: $kExportSize bytes, identical to the replay's"
+
+# The window lies away from the screen's corner, so the wheel's screen position is not
+# its client position.
+mouse mousemove --window "$window" 700 300
+mouse click --repeat 3 --delay 50 4
+waitForPicture wheeled 15
+log "run 1: three wheel notches at (700, 300): the picture is the replay's"
 
 mouse key Escape
 waitForExit "Esc"
