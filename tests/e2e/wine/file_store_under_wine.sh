@@ -41,14 +41,18 @@ temporaries() { ls -A "$work/$case/out" | grep -F '.tmp-'; }
 
 # Ctrl-C while a shot's temporary file is being written, a few times over.
 shots=()
-for i in $(seq 200); do shots+=("shot a"); done
+for i in $(seq 1000); do shots+=("shot a"); done
 for attempt in 1 2 3; do
   start "interrupted-$attempt" "${shots[@]}"
-  for _ in $(seq 400); do
-    temporaries >/dev/null && break
-    sleep 0.02
+  # Looked for without starting a process, while the run goes on (a shot's temporary
+  # file lives for only a part of each frame).
+  seen=0
+  for _ in $(seq 20000); do
+    compgen -G "$work/$case/out/.a.bgra.tmp-*" >/dev/null && { seen=1; break; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.003
   done
-  temporaries >/dev/null || fail "no temporary file was seen"
+  [ "$seen" -eq 1 ] || fail "no temporary file was seen"
   # timeout passes SIGINT on to the program.
   kill -INT "$pid"
   finish
