@@ -6,6 +6,7 @@
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/shell.h"
 #include "export/mesh_export.h"
@@ -164,7 +165,9 @@ void reportOutput(const OutputReport& report) {
         return;
     }
     const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
-                                   std::strcmp(report.file, kDefaultNetFileName) == 0;
+                                   std::strcmp(report.file, kDefaultNetFileName) == 0 ||
+                                   std::strcmp(report.file, kPictureFileName) == 0 ||
+                                   std::strcmp(report.file, kModelFileName) == 0;
     std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, line,
                  inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);
     headless.outputFailed = true;
@@ -189,9 +192,18 @@ void shutDown(int32_t) {
     if (headless.windowExists) destroyWindow();
 }
 
+// A refused drop is said on stderr with the script line that made it; the run goes on.
+void reportNotice(const char* text) {
+    const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
+    std::fprintf(stderr, "%s:%d: %s\n", headless.scriptPath, lineNumber, text);
+}
+
+// A replay keeps no recovery file: its run is the script's, made again at will, and its
+// outputs are the ones the script names.
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
     postQuit, captureMouse, shutDown, reportOutput, nullptr, false, keyHeld,
+    reportNotice, nullptr,
 };
 
 }  // namespace

@@ -246,12 +246,14 @@ mergeInto(LibraryManager.library, {
       if (event.key === 'Tab' && (!onScreen || event.shiftKey)) return;
       var onControl = !onScreen && target !== document.body && /^(BUTTON|INPUT|A|SELECT|TEXTAREA|SUMMARY)$/.test(target.tagName);
       if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
-      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      // Of the Ctrl keys the viewer takes undo and redo: Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y.
+      var undoKey = event.ctrlKey && !event.altKey && !event.metaKey && /^Key[ZY]$/.test(event.code);
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !undoKey) return;
       var key = webPage.virtualKey(event.code, event.key);
       if (key === 0) return;
       webPage.held = webPage.heldOf(event);
       webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
-      if (_webBrowserMustNotHandle(key)) event.preventDefault();
+      if (undoKey || _webBrowserMustNotHandle(key)) event.preventDefault();
     },
 
     virtualKey: function(code, key) {
@@ -512,6 +514,12 @@ mergeInto(LibraryManager.library, {
       },
     };
     webPage.addressOpened = webPage.openFromAddress();
+    // The installed page opens the files the system hands it (the manifest's file_handlers).
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(function(launch) {
+        if (launch.files && launch.files.length) launch.files[0].getFile().then(webPage.openFile);
+      });
+    }
   },
 
   webShowFrame__deps: ['$webPage'],
@@ -566,8 +574,10 @@ mergeInto(LibraryManager.library, {
   },
 
   webShowModes: function(modes) {
-    var filled = document.getElementById('filled');
-    if (filled) filled.setAttribute('aria-pressed', modes & 1 ? 'true' : 'false');
+    [['filled', 1], ['lit', 2]].forEach(function(mode) {
+      var button = document.getElementById(mode[0]);
+      if (button) button.setAttribute('aria-pressed', modes & mode[1] ? 'true' : 'false');
+    });
   },
 
   webTakeKeptNet__deps: ['$webPage'],
@@ -586,13 +596,38 @@ mergeInto(LibraryManager.library, {
   },
 
   webKeepNet__deps: ['$webPage'],
-  webKeepNet: function(name, text, size) {
+  webKeepNet: function(name, text, size, history, historySize) {
     try {
-      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size)};
+      var steps = '';
+      for (var i = 0; i < historySize; i += 0x8000) {
+        steps += String.fromCharCode.apply(null, HEAPU8.subarray(history + i, history + Math.min(historySize, i + 0x8000)));
+      }
+      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size), history: btoa(steps)};
       localStorage.setItem(webPage.kStorageKey, JSON.stringify(kept));
     } catch (e) {
       webPage.showStatus('This browser could not keep the net (' + e.message + '): save it with S', true);
     }
+  },
+
+  webTakeKeptHistory__deps: ['$webPage'],
+  webTakeKeptHistory: function(history, capacity) {
+    var kept = webPage.kept();
+    if (!kept || typeof kept.history !== 'string') return 0;
+    try {
+      var steps = atob(kept.history);
+      if (steps.length !== capacity) return 0;
+      for (var i = 0; i < capacity; ++i) HEAPU8[history + i] = steps.charCodeAt(i);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  webShowNetTitle: function(text) {
+    var title = UTF8ToString(text);
+    document.title = title ? title + ' \u2013 Bezier surface viewer' : 'Bezier surface viewer';
+    var name = document.getElementById('net-name');
+    if (name) name.textContent = title || 'the built-in net';
   },
 
   webStopped__deps: ['$webPage'],

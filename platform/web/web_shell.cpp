@@ -125,6 +125,8 @@ void reportOutput(const OutputReport& report) {
 
 void showHelp() { webShowHelp(); }
 
+void reportNotice(const char* text) { webShowReport(text, 1); }
+
 // As of the message being handled: the page reports the modifiers with every event.
 bool keyHeld(uint32_t virtualKey) {
     if (virtualKey == kVkShift) return (web.heldKeys & kHeldShift) != 0;
@@ -138,6 +140,8 @@ bool keyHeld(uint32_t virtualKey) {
 constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true, keyHeld,
+    reportNotice,
+    nullptr,  // keepUnsavedWork: the page keeps no files
 };
 
 void showLastFrame() {
@@ -156,7 +160,7 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = interaction.filled ? 1 : 0;
+    const int32_t modes = (interaction.filled ? 1 : 0) | (interaction.lit ? 2 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
@@ -178,7 +182,7 @@ const Shell& webShell() { return kShell; }
 
 void restoreKeptWork() {
     static char path[600];
-    if (webTakeKeptNet(path, sizeof path)) openPageFile(path, true);
+    if (webTakeKeptNet(path, sizeof path)) reopenKeptWork(path);
     rememberKeptNet();
 }
 

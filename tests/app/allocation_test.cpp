@@ -1,6 +1,6 @@
 // No allocation after start-up: a thousand passes of the frame loop, each rendering a
-// frame and dispatching one message (turns, drags, mode switches, exports, saves), with
-// every allocator entry point of this binary counting its calls.
+// frame and dispatching one message (turns, drags, mode switches, exports, saves, P's
+// pictures), with every allocator entry point of this binary counting its calls.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_outputs.h"
+#include "export/png_encoder.h"
 #include "export/mesh_export.h"
+#include "model_fixtures.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -88,7 +92,7 @@ ShellMessage scripted(int32_t n) {
         case 5: return {nullptr, kWmRButtonUp, 0, packPosition(340, 300)};
         case 6: {
             // Press on the marker of a point, wherever the last frame drew it.
-            const ControlPoint& p = controlNet.view[12];
+            const ControlPoint& p = modelView.points[12];
             return {nullptr, kWmLButtonDown, 0, packPosition(static_cast<int32_t>(p.x) + 500, static_cast<int32_t>(p.y) + 500)};
         }
         case 7: case 8: case 9: case 10: case 11:
@@ -98,6 +102,7 @@ ShellMessage scripted(int32_t n) {
         case 14: return {nullptr, kWmKeyDown, kVkTab, 0};
         case 15: return {nullptr, kWmKeyDown, kVkS, 0};
         case 16: return {nullptr, kWmKeyDown, kVkH, 0};
+        case 17: return {nullptr, kWmKeyDown, kVkP, 0};
         default: return {nullptr, kWmMouseMove, 0, packPosition(n % 1000, (n * 7) % 1000)};
     }
 }
@@ -123,24 +128,37 @@ const Shell kScriptedShell = {
     [] {},
     false,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
-TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+// A thousand passes from start-up, with the model `loaded` (or the built-in net) opened
+// before the loop starts, as the programs open a file.
+void runThousandPasses(const Model* loaded, off_t exportSize) {
     char scratch[] = "/tmp/bezier-allocation-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     char home[4096];
     ASSERT_NE(getcwd(home, sizeof home), nullptr);
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
+    // P's writer as the programs install it; G's, which allocates, stays out.
+    const KeyOutputs pictureOnly = {writeFramePng, nullptr};
+    installKeyOutputs(&pictureOnly);
     resetProgramState();
+    if (loaded) {
+        ASSERT_TRUE(installModel(*loaded));
+    }
+    pass = written = reports = 0;
+    allocations = 0;
     startViewer(kScriptedShell);
     ShellMessage message{};
     counting = true;
     for (int frame = 0; frame < 1000; ++frame) runFramePass(kScriptedShell, &message);
     counting = false;
 
-    struct stat exported {};
+    struct stat exported {}, pictured {};
     const bool exportedFile = stat(kExportFileName, &exported) == 0;
+    const bool picturedFile = stat(kPictureFileName, &pictured) == 0;
     if (DIR* folder = opendir(".")) {  // the export and whatever else the run wrote
         while (const dirent* entry = readdir(folder))
             if (entry->d_name[0] != '.') unlink(entry->d_name);
@@ -151,11 +169,27 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
 
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(pass, 1000);
-    EXPECT_GT(reports, 60);  // Tab and S, every 29 passes
-    EXPECT_GE(written, 34);  // every export at least
+    EXPECT_GT(reports, 100);  // Tab, S and P, every 29 passes
+    EXPECT_GE(written, 68);   // every export and picture at least
     EXPECT_TRUE(exportedFile);
-    EXPECT_EQ(exported.st_size, kExportFileSize);
+    EXPECT_EQ(exported.st_size, exportSize);
+    EXPECT_TRUE(picturedFile);
     installShell(nullptr);
+    installKeyOutputs(nullptr);
+}
+
+TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+    runThousandPasses(nullptr, kExportFileSize);
+}
+
+TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
+    static Model loaded;
+    buildGridModel(loaded, 8, 4, 300, 240);
+    // Per patch an object of 6,701 bytes and its name, "patch1" .. "patch32", within the
+    // main and editor chunks' 12.
+    off_t size = 12;
+    for (int p = 1; p <= 32; ++p) size += 6701 + static_cast<off_t>(std::to_string(p).size()) + 5;
+    runThousandPasses(&loaded, size);
 }
 
 }  // namespace

@@ -44,15 +44,13 @@ shots=()
 for i in $(seq 1000); do shots+=("shot a"); done
 for attempt in 1 2 3; do
   start "interrupted-$attempt" "${shots[@]}"
-  # Looked for without starting a process, while the run goes on (a shot's temporary
-  # file lives for only a part of each frame).
+  # Each shot encodes its PNG first and then writes its two files, so the temporaries
+  # are there for a small part of the run: look for them without pausing, while it runs.
   seen=0
-  for _ in $(seq 20000); do
-    compgen -G "$work/$case/out/.a.bgra.tmp-*" >/dev/null && { seen=1; break; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.003
+  while [ $seen -eq 0 ] && kill -0 "$pid" 2>/dev/null; do
+    temporaries >/dev/null && seen=1
   done
-  [ "$seen" -eq 1 ] || fail "no temporary file was seen"
+  [ $seen -eq 1 ] || fail "no temporary file was seen"
   # timeout passes SIGINT on to the program.
   kill -INT "$pid"
   finish
