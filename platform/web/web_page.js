@@ -26,6 +26,8 @@ mergeInto(LibraryManager.library, {
     held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
     wheelRest: 0,         // the part of a wheel notch not sent yet
     pointerAt: null,      // the mouse's page position at its latest event
+    screenMilliseconds: 0, // what painting the screen has cost, and how often it was painted
+    screenPaints: 0,
     kStorageKey: 'bezier-viewer.kept-net',
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
@@ -269,6 +271,18 @@ mergeInto(LibraryManager.library, {
       webPage.screen.focus({preventScroll: true});
     },
 
+    download: function(blob, name) {
+      var url = URL.createObjectURL(blob);
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      // The download has its own copy by the time anyone could click again.
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+    },
+
     showStatus: function(text, failed) {
       var status = document.getElementById('status');
       status.textContent = text;
@@ -395,6 +409,13 @@ mergeInto(LibraryManager.library, {
       var screen = webPage.screen;
       var context = webPage.screenContext;
       if (!context) return;
+      var start = performance.now();
+      webPage.paintScreenNow(screen, context);
+      webPage.screenMilliseconds += performance.now() - start;
+      ++webPage.screenPaints;
+    },
+
+    paintScreenNow: function(screen, context) {
       var averaged = screen.width < webPage.canvas.width ? _webAveragedScreen(screen.width) : 0;
       if (averaged) {
         var bytes = screen.width * screen.height * 4;
@@ -503,13 +524,15 @@ mergeInto(LibraryManager.library, {
         if (webPage.stopped) return Promise.resolve();
         return new Promise(function(resolve) { webPage.frameWaiters.push(resolve); });
       },
-      // Average milliseconds of a pass that drew a frame, by mode, and of putting a frame
-      // on the canvas.
+      // Average milliseconds of a pass that drew a frame, by mode, of putting a frame on the
+      // canvas, and of painting the screen from it (averaged when smaller than the frame).
       frameCosts: function() {
         return {
           points: {milliseconds: _webPassMilliseconds(0), passes: _webPasses(0)},
           filled: {milliseconds: _webPassMilliseconds(1), passes: _webPasses(1)},
           show: _webShowMilliseconds(),
+          screen: webPage.screenPaints ? webPage.screenMilliseconds / webPage.screenPaints : 0,
+          screenSize: webPage.screen.width,
         };
       },
     };
@@ -542,18 +565,46 @@ mergeInto(LibraryManager.library, {
     waiters.forEach(function(resolve) { resolve(); });
   },
 
+  webOfferDownload__deps: ['$webPage'],
   webOfferDownload: function(name, bytes, size) {
     try {
-      var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-      var url = URL.createObjectURL(blob);
-      var link = document.createElement('a');
-      link.href = url;
-      link.download = UTF8ToString(name).split('/').pop();
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      // The download has its own copy by the time anyone could click again.
-      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      var path = UTF8ToString(name);
+      var contents = HEAPU8.slice(bytes, bytes + size);
+      if (FS.analyzePath(path).exists) FS.writeFile(path, contents);
+      webPage.download(new Blob([contents], {type: 'application/octet-stream'}), path.split('/').pop());
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The PNG is the browser's own encoding of the frame's red, green and blue, opaque; the
+  // download starts once it is encoded, a moment later.
+  webOfferPicture__deps: ['$webPage'],
+  webOfferPicture: function(name, frame) {
+    try {
+      var size = webPage.canvas.width;
+      var picture = document.createElement('canvas');
+      picture.width = size;
+      picture.height = size;
+      var context = picture.getContext('2d');
+      var image = context.createImageData(size, size);
+      var rgba = image.data;
+      for (var i = 0; i < size * size * 4; i += 4) {
+        rgba[i] = HEAPU8[frame + i + 2];
+        rgba[i + 1] = HEAPU8[frame + i + 1];
+        rgba[i + 2] = HEAPU8[frame + i];
+        rgba[i + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      var file = UTF8ToString(name).split('/').pop();
+      picture.toBlob(function(blob) {
+        if (!blob) {
+          webPage.showStatus(file + ' was not written: the browser could not encode it', true);
+          return;
+        }
+        webPage.download(blob, file);
+      }, 'image/png');
       return 1;
     } catch (e) {
       return 0;

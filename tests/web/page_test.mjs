@@ -59,7 +59,7 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -217,6 +217,27 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       replay.script.push(`key ${key}`);
       await compareFrame(page, replay, work, `toolbar-${id}`);
     }
+    // P: the browser's PNG of the frame, pixel for pixel the frame canvas (the replay tool's).
+    await page.click('#picture');
+    replay.script.push('key p');
+    await compareFrame(page, replay, work, 'toolbar-picture');
+    const picture = path.join(downloads, 'surface.png');
+    await until(() => fs.existsSync(picture) && fs.statSync(picture).size > 0, 'the download of surface.png');
+    await new Promise((resolve) => setTimeout(resolve, 200));  // written whole
+    const samePixels = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const drawn = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      drawn.drawImage(bitmap, 0, 0);
+      const png = drawn.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const viewer = document.getElementById('viewer');
+      const frame = viewer.getContext('2d').getImageData(0, 0, viewer.width, viewer.height).data;
+      return bitmap.width === viewer.width && png.length === frame.length && png.every((v, i) => v === frame[i]);
+    }, fs.readFileSync(picture).toString('base64'));
+    fs.rmSync(picture);
+    check(samePixels, 'P downloads surface.png, the frame\'s own pixels');
+    check(/surface\.png/.test((await status(page)).text), 'the page reports the picture');
+
     await page.click('#export-3ds');
     replay.script.push('key tab');
     check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
@@ -268,6 +289,30 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.focus('#screen');
     await page.keyboard.press('KeyS');
     check(await download('moved.bpt', nets['moved.bpt']), 'S downloads the net under the name it was opened with');
+    // Saves after drags, twice: each the file with every drag so far, as the replay tool's
+    // saves into the file it opened (a later save is no conflict with the earlier one).
+    const movedFile = netFile('moved.bpt');
+    const saving = makeReplay(replayTool, work, ['--net', movedFile]);
+    const shown = await screenBox(page);
+    for (const [dx, dy] of [[25, -20], [-30, 15]]) {
+      fs.writeFileSync(movedFile, nets['moved.bpt']);  // as it was before the replay tool's saves
+      const frame = await compareFrame(page, saving, work, 'before-a-save');
+      const marker = findMarker(frame);
+      await page.mouse.move(...shown.at(marker.x, marker.y));
+      await page.mouse.down();
+      await page.mouse.move(...shown.at(marker.x + dx, marker.y + dy));
+      await page.mouse.up();
+      await page.keyboard.press('KeyS');
+      saving.script.push(`move ${marker.x} ${marker.y}`, `ldown ${marker.x} ${marker.y}`,
+                         `move ${marker.x + dx} ${marker.y + dy}`, `lup ${marker.x + dx} ${marker.y + dy}`, 'key 0x53');
+      await settle(page);
+      fs.writeFileSync(movedFile, nets['moved.bpt']);
+      saving.run([]);
+      check(await download('moved.bpt', fs.readFileSync(movedFile)), `a save after ${saving.script.length / 5} drags downloads them all`);
+    }
+    const reopen = await page.$('#open-file');
+    await reopen.uploadFile(netFile('moved.bpt'));
+    await until(async () => (await status(page)).text.startsWith('opened'), 'the page opens moved.bpt again');
 
     const drop = (name) => page.evaluate((name, text) => {
       const transfer = new DataTransfer();
