@@ -338,8 +338,8 @@ bool readStream() {
             } else {
                 if (fieldEnded) line.fieldsWellFormed = false;  // two values in one field
                 const int32_t field = line.fieldCount - 1;
-                // A field longer than a value holds two values or more: not well formed
-                // already, and what is kept of it stops at a value's length.
+                // A field longer than a value holds two values: already not well formed,
+                // so what is kept of it may end there.
                 if (field < kMaxFieldsKept && fieldLength < kMaxValueLength) {
                     line.fields[field][fieldLength] = static_cast<char>(c);
                     line.fields[field][fieldLength + 1] = '\0';

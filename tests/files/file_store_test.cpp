@@ -257,11 +257,10 @@ TEST(FileStore, ATerminationWhileWritingRemovesTheTemporaryFile) {
         kill(child, signalNumber);
         // Named so that anyone sees what it is and whose it is.
         const std::string temporary = reinterpret_cast<const inotify_event*>(event)->name;
-        // .surface.3ds.tmp-XXXXXX, six letters or digits (std::regex trips GCC 12's
-        // maybe-uninitialized warning in the sanitizer build).
-        const std::string prefix = ".surface.3ds.tmp-";
-        EXPECT_TRUE(temporary.size() == prefix.size() + 6 && temporary.compare(0, prefix.size(), prefix) == 0 &&
-                    std::all_of(temporary.begin() + static_cast<std::ptrdiff_t>(prefix.size()), temporary.end(),
+        const std::string marked = ".surface.3ds.tmp-";
+        EXPECT_EQ(temporary.substr(0, marked.size()), marked);
+        EXPECT_EQ(temporary.size(), marked.size() + 6) << temporary;
+        EXPECT_TRUE(std::all_of(temporary.begin() + marked.size(), temporary.end(),
                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             << temporary;
         int status = 0;
