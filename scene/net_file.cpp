@@ -338,7 +338,9 @@ bool readStream() {
             } else {
                 if (fieldEnded) line.fieldsWellFormed = false;  // two values in one field
                 const int32_t field = line.fieldCount - 1;
-                if (field < kMaxFieldsKept) {
+                // Spaces inside a field (already not well formed) can make it longer than
+                // any one value: what is kept stops at the value's limit.
+                if (field < kMaxFieldsKept && fieldLength < kMaxValueLength) {
                     line.fields[field][fieldLength] = static_cast<char>(c);
                     line.fields[field][fieldLength + 1] = '\0';
                 }
