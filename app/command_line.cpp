@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,12 @@
 const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
     "  left button on a marker, drag    move that control point\n"
+    "  mouse wheel                      zoom in or out about the cursor\n"
+    "  + and -, main keys or keypad     zoom in or out about the image centre\n"
+    "  middle button (or Shift + right  move the model with the cursor (pan)\n"
+    "    button) held, mouse moved\n"
+    "  F                                fit: the whole net in the image, at any angle\n"
+    "  Home                             the starting view: no zoom, no pan, no turn\n"
     "  Space                            switch between sample points and the shaded mesh\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
@@ -175,6 +182,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             return;
         }
         if (matchOption(word, "--patch", &value)) {
+            if (patchGiven) return misuse(line, "option '--patch' given twice");
             if (!optionValue("--patch", value, argc, argv, &i, &value, line)) return;
             if (!readPatchNumber(value, &line->patch)) {
                 return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
@@ -183,6 +191,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             continue;
         }
         if (program == Program::Replay && matchOption(word, "--net", &value)) {
+            if (line->netPath) return misuse(line, "option '--net' given twice");
             if (!optionValue("--net", value, argc, argv, &i, &value, line)) return;
             if (value[0] == '\0') return misuse(line, "option '--net' needs a file name");
             line->netPath = value;
@@ -229,7 +238,14 @@ int startFromCommandLine(Program program, int argc, const char* const* argv, Com
     parseCommandLine(program, argc, argv, line);
     if (line->action != CommandAction::Run) {
         const CommandLineReply reply = commandLineReply(program, *line);
-        std::fputs(reply.text, reply.toStandardOutput ? stdout : stderr);
+        FILE* stream = reply.toStandardOutput ? stdout : stderr;
+        // Help or version that did not reach its reader (a full disk, a closed pipe) is
+        // a failure, said where it can be.
+        if ((std::fputs(reply.text, stream) < 0 || std::fflush(stream) != 0) && reply.toStandardOutput) {
+            std::fprintf(stderr, "%s: cannot write the %s: %s\n", programName(program),
+                         line->action == CommandAction::ShowHelp ? "help" : "version", std::strerror(errno));
+            return 1;
+        }
         return reply.exitStatus;
     }
     if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {

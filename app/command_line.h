@@ -4,7 +4,8 @@
 //   bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]
 // The usual conventions: options and operands in any order, an option's value either
 // as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
-// operand. --help and --version answer at once, whatever follows them.
+// operand. --help and --version answer at once, whatever follows them; any other option
+// given twice is a wrong command line.
 //
 // Nothing is copied: the paths in a CommandLine point into the argument words.
 
@@ -45,7 +46,8 @@ CommandLineReply commandLineReply(Program program, const CommandLine& line);
 // For the programs with a terminal's stdout and stderr (all but the Windows program):
 // parses the command line, prints the reply to --help, --version or a wrong line, and
 // opens the net file it names (printing the problem when it cannot). Returns -1 when the
-// program is to run on, or else the exit status to end with at once.
+// program is to run on, or else the exit status to end with at once (1 when help or
+// version could not be written).
 int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);
 
 // The viewer's controls, as --help lists them (one line each, ending in '\n').

@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "raster/changed_rows.h"
+#include "scene/view_transform.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ struct FrameInputs {
     int32_t pressX, pressY, currentX, currentY;
     int32_t selected;
     uint8_t dragging, filled, unused[2];
+    uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
 };
-static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4);
+static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
     FrameInputs inputs{};
@@ -31,6 +33,7 @@ FrameInputs currentInputs() {
     inputs.selected = interaction.selected;
     inputs.dragging = interaction.dragging;
     inputs.filled = interaction.filled;
+    std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
     return inputs;
 }
 

@@ -20,8 +20,8 @@
 void renderFrame();
 
 // False only when the frame renderFrame would draw now is certainly the one it drew last
-// (nothing it reads has changed since: the model points, the angles, the selection, the
-// drag and the mode; nor were the images dirtied), so a shell may skip drawing and
+// (nothing it reads has changed since: the model points, the angles, the view's centre
+// and zoom, the selection, the drag and the mode; nor were the images dirtied), so a shell may skip drawing and
 // showing it.
 bool frameMayHaveChanged();
 

@@ -2,6 +2,8 @@
 
 #include "app/net_document.h"
 #include "app/shell.h"
+#include "app/view_navigation.h"
+#include "common/exact_math.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
@@ -14,11 +16,37 @@ const Shell* shell = nullptr;
 
 // Which mouse buttons the window has seen go down and not yet up. It decides when the
 // mouse is captured, and which gestures a lost capture has to end.
-enum : uint8_t { kLeftHeld = 1, kRightHeld = 2 };
+enum : uint8_t { kLeftHeld = 1, kRightHeld = 2, kMiddleHeld = 4 };
 uint8_t buttonsHeld = 0;
 // A lost capture ended a rotation whose button is still down; its release, when it
 // arrives after all, must not turn rotation back on.
 bool rightReleaseAlreadyHandled = false;
+
+// A pan, held by the middle button or by the right one pressed with Shift: the model
+// follows the cursor from one movement to the next.
+struct PanGesture {
+    uint8_t button;  // kMiddleHeld or kRightHeld; 0 while no pan is under way
+    int32_t lastX, lastY;  // the cursor at the press or the latest movement
+};
+PanGesture pan{};
+
+// The wheel's turn not yet taken as zoom steps: finer wheels send parts of a notch.
+int32_t wheelRemainder = 0;
+
+void startPan(uint8_t button, int32_t x, int32_t y) {
+    if (pan.button == 0) pan = PanGesture{button, x, y};
+}
+
+void followPan(int32_t x, int32_t y) {
+    if (pan.button == 0) return;
+    panView(wrapSub(x, pan.lastX), wrapSub(y, pan.lastY));
+    pan.lastX = x;
+    pan.lastY = y;
+}
+
+// The view point a client position shows.
+double viewX(int32_t x) { return static_cast<double>(x) - kScreenOffset; }
+double viewY(int32_t y) { return static_cast<double>(y) - kScreenOffset; }
 
 void buttonDown(uint8_t button) {
     if (buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(true);
@@ -68,6 +96,8 @@ bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->k
 void resetInput() {
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
+    pan = PanGesture{};
+    wheelRemainder = 0;
 }
 
 void onRightButton() { interaction.rotating = static_cast<uint8_t>((interaction.rotating + 1) & 1); }
@@ -99,8 +129,25 @@ void onLeftUp() {
     interaction.dragging = 0;
 }
 
+void onMouseWheel(int32_t x, int32_t y, int32_t delta) {
+    // One zoom step a notch, about the cursor; parts of a notch add up until they make one.
+    wheelRemainder += delta;
+    const int32_t steps = wheelRemainder / kWheelNotch;
+    wheelRemainder -= steps * kWheelNotch;
+    if (steps != 0) zoomViewAbout(steps, viewX(x), viewY(y));
+}
+
 void onKeyDown(uint32_t key) {
     switch (key) {
+        case kVkOemPlus:
+        case kVkAdd: zoomViewAbout(1, 0.0, 0.0); break;
+        case kVkOemMinus:
+        case kVkSubtract: zoomViewAbout(-1, 0.0, 0.0); break;
+        case kVkF: fitView(); break;
+        case kVkHome:
+            resetView();
+            wheelRemainder = 0;
+            break;
         case kVkEscape: postQuit(0); break;
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
@@ -115,12 +162,15 @@ void onDestroy() { postQuit(0); }
 
 void onCaptureLost() {
     // Ends the gestures the lost capture would otherwise leave stuck: a drag is committed
-    // where the last frame drew it, and rotation stops.
+    // where the last frame drew it,
     if (buttonsHeld & kLeftHeld) onLeftUp();
+    // and rotation stops; a pan simply ends. Either way the right release, if it comes
+    // after all, has been handled.
     if (buttonsHeld & kRightHeld) {
-        interaction.rotating = 0;
+        if (pan.button != kRightHeld) interaction.rotating = 0;
         rightReleaseAlreadyHandled = true;
     }
+    pan = PanGesture{};
     buttonsHeld = 0;
 }
 
@@ -129,18 +179,33 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
         case kWmRButtonDown:
             rightReleaseAlreadyHandled = false;
             buttonDown(kRightHeld);
-            onRightButton();
+            // With Shift the right button pans (for touchpads, which have no middle one).
+            if (wParam & kMkShift) startPan(kRightHeld, positionX(lParam), positionY(lParam));
+            else onRightButton();
             return 0;
         case kWmRButtonUp:
-            if (!rightReleaseAlreadyHandled) onRightButton();
+            if (pan.button == kRightHeld) pan = PanGesture{};
+            else if (!rightReleaseAlreadyHandled) onRightButton();
             rightReleaseAlreadyHandled = false;
             buttonUp(kRightHeld);
             return 0;
+        case kWmMButtonDown:
+            buttonDown(kMiddleHeld);
+            startPan(kMiddleHeld, positionX(lParam), positionY(lParam));
+            return 0;
+        case kWmMButtonUp:
+            if (pan.button == kMiddleHeld) pan = PanGesture{};
+            buttonUp(kMiddleHeld);
+            return 0;
+        case kWmMouseWheel: onMouseWheel(positionX(lParam), positionY(lParam), wheelDelta(wParam)); return 0;
         case kWmLButtonDown: buttonDown(kLeftHeld); onLeftDown(positionX(lParam), positionY(lParam)); return 0;
         case kWmLButtonUp: onLeftUp(); buttonUp(kLeftHeld); return 0;
         case kWmKeyDown: onKeyDown(static_cast<uint32_t>(wParam)); return 0;
         case kWmDestroy: onDestroy(); return 0;
-        case kWmMouseMove: onMouseMove(positionX(lParam), positionY(lParam)); return 0;
+        case kWmMouseMove:
+            onMouseMove(positionX(lParam), positionY(lParam));
+            followPan(positionX(lParam), positionY(lParam));
+            return 0;
         case kWmCaptureChanged:
             // Our own release of the capture arrives here too, with no button held.
             onCaptureLost();

@@ -15,6 +15,9 @@ void onMouseMove(int32_t x, int32_t y);
 void onLeftDown(int32_t x, int32_t y);
 void onLeftUp();
 void onKeyDown(uint32_t key);
+// A wheel turn of `delta` (kWheelNotch a notch, positive away from the user) with the
+// cursor at (x, y): zooms in or out about it.
+void onMouseWheel(int32_t x, int32_t y, int32_t delta);
 void onDestroy();
 // The mouse capture was lost while buttons were held: ends the gestures as releases would.
 void onCaptureLost();

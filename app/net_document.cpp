@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/net_lock.h"
+#include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -49,7 +50,11 @@ uint64_t now() { return testClock ? testClock() : steadyMilliseconds(); }
 // save through a link replaces the file it points to and keeps the link.
 bool fullPathOf(const char* path, char* full, size_t capacity) {
 #if defined(_WIN32)
-    return _fullpath(full, path, capacity) != nullptr;
+    errno = 0;
+    if (_fullpath(full, path, capacity) != nullptr) return true;
+    // _fullpath does not always say why; a full path longer than it can give is the reason.
+    if (errno == 0) errno = ENAMETOOLONG;
+    return false;
 #else
     static char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr) return false;
@@ -178,6 +183,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     std::memcpy(document.fullPath, full, sizeof full);
     document.synced = reading;
     std::memcpy(document.known, building.points, static_cast<size_t>(building.pointCount) * sizeof(ControlPoint));
+    fitViewIfNetIsOffScale();
     return true;
 }
 

@@ -22,7 +22,8 @@ struct NetProblem {
 // Reads the net file at `path` and makes every patch of it (`patchNumber` 0) or patch
 // `patchNumber` alone (1-based) the model on screen, and remembers the file for saving.
 // False, with the problem, when the file cannot be read, is not a valid net file, has no
-// patches or no such patch; the model is then unchanged.
+// patches or no such patch; the model is then unchanged. The view opens fitted to a
+// model of another scale (fitViewIfNetIsOffScale).
 bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem);
 
 // Saves the model's edits to the opened file in its own format, or the model in the patch

@@ -4,7 +4,7 @@
 // export writes the 6,713 bytes of the mesh with the fixed header.
 //
 // Each message takes 5 bytes: a kind, then two 16-bit little-endian values (x and y, or
-// a key and a message code). A kind with its top bit set aims the position at a control
+// a key and a message code, or a position and a wheel turn). A kind with its top bit set aims the position at a control
 // point's marker, so presses pick and drags commit.
 
 #include <cstdint>
@@ -117,6 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 8: dispatchEvent(window, kWmClose, 0, 0); break;
             case 9: dispatchEvent(window, kWmCaptureChanged, 0, 0); break;
             case 10: dispatchEvent(window, kWmDestroy, 0, 0); break;
+            // The view: a wheel turn of y at (x, x); a middle press and release; a right
+            // press with Shift (a pan).
+            case 11: dispatchEvent(window, kWmMouseWheel, packWheel(y, 0), packPosition(x, x)); break;
+            case 12: dispatchEvent(window, kWmMButtonDown, 0, position); break;
+            case 13: dispatchEvent(window, kWmMButtonUp, 0, position); break;
+            case 14: dispatchEvent(window, kWmRButtonDown, kMkShift, position); break;
             default:  // any other message code, with any parameters
                 dispatchEvent(window, static_cast<uint32_t>(y) & 0xFFFF,
                               static_cast<WParam>(x), position);

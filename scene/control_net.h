@@ -3,8 +3,9 @@
 // The points themselves live in the model (scene/model.h); a ControlNet is the 16 view
 // points of the one patch being drawn or evaluated.
 //
-// Model space is where the user's edits live. View space is model space rotated about the
-// x axis, then about the z axis, and scaled by kViewScale; view x runs right and view y
+// Model space is where the user's edits live. View space is model space taken relative to
+// the view's centre, scaled by kViewScale times the zoom, and rotated about the x axis,
+// then about the z axis (scene/view_transform.h); view x runs right and view y
 // runs down on screen, view z grows away from the viewer's picture plane (smaller depth
 // is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
 // along the patch's u direction, a column along v.
@@ -40,7 +41,7 @@ struct InteractionState {
     int32_t currentY;
 };
 
-constexpr float kViewScale = 3.0f;
+constexpr float kViewScale = 3.0f;  // the scale at zoom 1
 // pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
 // quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
 constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
@@ -48,7 +49,8 @@ constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
 extern ControlNet controlNet;
 extern InteractionState interaction;
 
-// Puts the built-in net and the starting interaction state back (start-up, tests).
+// Puts the built-in net, the starting interaction state and the starting view back
+// (start-up, tests).
 void resetScene();
 
 // Sines and cosines of the two view angles, formed in double and stored as float.

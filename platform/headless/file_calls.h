@@ -16,6 +16,9 @@
 #ifndef O_BINARY
 #define O_BINARY 0  // POSIX files have no text mode
 #endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0  // opening a Windows file never waits for a writer
+#endif
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0  // Windows programs start no child processes here
 #endif

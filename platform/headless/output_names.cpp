@@ -36,6 +36,13 @@ bool isWindowsDeviceName(std::string_view name) {
     for (const char* device : {"con", "prn", "aux", "nul"}) {
         if (equalIgnoringCase(stem, device)) return true;
     }
-    if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9') return false;
-    return equalIgnoringCase(stem.substr(0, 3), "com") || equalIgnoringCase(stem.substr(0, 3), "lpt");
+    if (stem.size() < 4) return false;
+    const std::string_view port = stem.substr(0, 3);
+    if (!equalIgnoringCase(port, "com") && !equalIgnoringCase(port, "lpt")) return false;
+    // A digit 0..9, or a superscript one, two or three: as a byte of the ANSI code page
+    // (0xB9, 0xB2, 0xB3) or in UTF-8 (C2 B9, C2 B2, C2 B3).
+    const std::string_view number = stem.substr(3);
+    const auto superscript = [](char c) { return c == '\xB9' || c == '\xB2' || c == '\xB3'; };
+    if (number.size() == 1) return (number[0] >= '0' && number[0] <= '9') || superscript(number[0]);
+    return number.size() == 2 && number[0] == '\xC2' && superscript(number[1]);
 }

@@ -13,5 +13,6 @@ bool sameFileName(std::string_view a, std::string_view b);
 bool isExportName(std::string_view name);
 
 // Whether NAME (with whatever extension it is given) is a Windows device: con, prn, aux,
-// nul, com1..com9, lpt1..lpt9, in any case, alone or before a '.'.
+// nul, com0..com9, lpt0..lpt9 and com or lpt with a superscript 1, 2 or 3 (in UTF-8 or
+// the ANSI code page's single byte), in any case, alone or before a '.'.
 bool isWindowsDeviceName(std::string_view name);

@@ -117,16 +117,14 @@ bool encodePng(const uint8_t* frame) {
     return true;
 }
 
-bool writePng(const char* file, const uint8_t* frame, OutputFailure* failure) {
+// Encodes the frame as a PNG in pngBytes; on failure says why.
+bool encodePicture(const char* file, const uint8_t* frame, OutputFailure* failure) {
     pngTarget = PngTarget{0, {}};
     pngArenaUsed = 0;
     const bool encoded = encodePng(frame);
     pngArenaUsed = 0;
-    if (!encoded) {
-        fail(failure, file, pngTarget.libpngReason);
-        return false;
-    }
-    return replaceWholeFile(file, pngBytes, pngTarget.size, failure);
+    if (!encoded) fail(failure, file, pngTarget.libpngReason);
+    return encoded;
 }
 #endif  // BEZIER_REPLAY_PNG
 
@@ -149,26 +147,47 @@ uint8_t keptBytes[1024 * 1024];
 
 bool writeShot(const char* name, const uint8_t* frame, OutputFailure* failure) {
     const FileName raw = withExtension(name, ".bgra");
-    const FileName picture = withExtension(name, ".png");
 #if BEZIER_REPLAY_PNG
-    return replaceWholeFile(raw.text, frame, kFrameBytes, failure) &&
-           writePng(picture.text, frame, failure);
+    // Both files are written and on the disk before either replaces its old copy, so a
+    // shot is the new pair or the old pair.
+    const FileName picture = withExtension(name, ".png");
+    if (!encodePicture(picture.text, frame, failure)) return false;
+    const FileContents files[] = {{raw.text, frame, kFrameBytes}, {picture.text, pngBytes, pngTarget.size}};
+    FileFailure stored{};
+    if (replaceFiles(files, 2, &stored)) return true;
+    if (stored.filesReplaced == 0) {
+        fail(failure, files[stored.failedFile].path, stored.reason);
+    } else {
+        fail(failure, picture.text, "");
+        std::snprintf(failure->reason, sizeof failure->reason,
+                      "%s (%s is already the new frame; the old %s is kept)", stored.reason,
+                      raw.text, picture.text);
+    }
+    return false;
 #else
     // A build without libpng (the Windows one) writes the raw frame only.
-    (void)picture;
     return replaceWholeFile(raw.text, frame, kFrameBytes, failure);
 #endif
 }
 
 bool keepExport(const char* name, OutputFailure* failure) {
+    // Not blocking on the open: a FIFO in the export's place is refused at once, not
+    // waited on, and nothing but a regular file is copied.
     int source;
     do {
-        source = open(kExportFileName, O_RDONLY | O_CLOEXEC | O_BINARY);
+        source = open(kExportFileName, O_RDONLY | O_CLOEXEC | O_BINARY | O_NONBLOCK);
     } while (source < 0 && errno == EINTR);
     const char* readProblem = nullptr;
     size_t size = 0;
+    struct stat status{};
     if (source < 0) {
         readProblem = std::strerror(errno);
+    } else if (fstat(source, &status) != 0) {
+        readProblem = std::strerror(errno);
+        close(source);
+    } else if (!S_ISREG(status.st_mode)) {
+        readProblem = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        close(source);
     } else {
         for (;;) {
             const ssize_t got = read(source, keptBytes + size, sizeof keptBytes - size);

@@ -9,7 +9,7 @@
 struct OutputFailure {
     const char* action;  // "cannot read" or "cannot write"
     char file[96];
-    char reason[160];
+    char reason[400];  // with room for a note of what a half-done shot left
 };
 
 // NAME.bgra: the 4,000,000 bytes of the frame as they lie in memory (blue, green, red,

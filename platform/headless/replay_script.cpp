@@ -294,7 +294,7 @@ bool parseArguments(const CommandForm& form, const Words& words, ScriptLine* lin
             if (isWindowsDeviceName(line->name)) {
                 setProblem(parsed,
                            "NAME %s is a device on Windows, not a file (con, prn, aux, nul, "
-                           "com1-com9 and lpt1-lpt9 are, with any extension)",
+                           "com0-com9 and lpt0-lpt9 are, with any extension)",
                            quote(words.word[1]).text);
                 return false;
             }

@@ -7,8 +7,20 @@
 #include "files/file_store.h"
 #include "platform/web/web_page.h"
 
+bool replaceFiles(const FileContents* files, int32_t count, FileFailure* failure) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (webOfferDownload(files[i].path, files[i].bytes, files[i].size)) continue;
+        if (failure) {
+            std::snprintf(failure->reason, sizeof failure->reason, "%s", "the browser refused the download");
+            failure->failedFile = i;
+            failure->filesReplaced = i;
+        }
+        return false;
+    }
+    return true;
+}
+
 bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure) {
-    if (webOfferDownload(path, bytes, size)) return true;
-    if (failure) std::snprintf(failure->reason, sizeof failure->reason, "%s", "the browser refused the download");
-    return false;
+    const FileContents file{path, bytes, size};
+    return replaceFiles(&file, 1, failure);
 }

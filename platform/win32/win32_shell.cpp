@@ -178,7 +178,7 @@ static bool takeMessage(ShellMessage* message) {
 }
 
 static bool carriesPosition(UINT message) {
-    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+    return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEWHEEL;
 }
 
 static void dispatchMessage(const ShellMessage&) {
@@ -186,6 +186,12 @@ static void dispatchMessage(const ShellMessage&) {
     // the time and cursor fields that TranslateMessage reads, is still in the buffer.
     // A position in a scaled window becomes the frame pixel shown there.
     MSG& taken = shell.message;
+    // The wheel's position is on the screen; the dispatcher takes client positions only.
+    if (taken.message == WM_MOUSEWHEEL) {
+        POINT point = {positionX(taken.lParam), positionY(taken.lParam)};
+        ScreenToClient(shell.window, &point);
+        taken.lParam = packPosition(point.x, point.y);
+    }
     if (carriesPosition(taken.message) && !atCornerOneToOne(shell.fit)) {
         const FrameFit& fit = shell.fit;
         taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),

@@ -27,21 +27,23 @@ char netMessage[sizeof netProblem.text + 1];
 
 // A GUI program has no standard handles of its own; started from a console, it writes
 // to that console, and with no console at all (started from the desktop) it shows the
-// text in a message box.
-void tellUser(const char* text, bool toStandardOutput) {
+// text in a message box. Returns false when a handle was there but the text did not
+// reach it (a full disk, a closed pipe).
+bool tellUser(const char* text, bool toStandardOutput) {
     HANDLE handle = GetStdHandle(toStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
         AttachConsole(ATTACH_PARENT_PROCESS)) {
         handle = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);
     }
-    DWORD written = 0;
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-        WriteFile(handle, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
-        return;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+        const DWORD length = static_cast<DWORD>(std::strlen(text));
+        DWORD written = 0;
+        return WriteFile(handle, text, length, &written, nullptr) && written == length;
     }
     MessageBoxA(nullptr, text, "Bezier",
                 MB_OK | (toStandardOutput ? MB_ICONINFORMATION : MB_ICONERROR));
+    return true;
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     }
     if (commandLine.action != CommandAction::Run) {
         const CommandLineReply reply = commandLineReply(Program::Viewer, commandLine);
-        tellUser(reply.text, reply.toStandardOutput);
+        if (!tellUser(reply.text, reply.toStandardOutput) && reply.toStandardOutput) return 1;
         return reply.exitStatus;
     }
     if (commandLine.netPath &&

@@ -87,6 +87,10 @@ TEST(CommandLine, WrongLinesSayWhatIsWrong) {
         {Program::Replay, {"s.txt", "--patch", "2"}, "--patch needs --net FILE"},
         {Program::Replay, {"s.txt", "--net"}, "option '--net' needs a value"},
         {Program::Replay, {"s.txt", "--net="}, "option '--net' needs a file name"},
+        {Program::Viewer, {"a.bpt", "--patch", "1", "--patch", "2"}, "option '--patch' given twice"},
+        {Program::Viewer, {"a.bpt", "--patch=1", "--patch=1"}, "option '--patch' given twice"},
+        {Program::Replay, {"--net", "a.bpt", "--net", "b.bpt", "s.txt"}, "option '--net' given twice"},
+        {Program::Replay, {"--net=a.bpt", "s.txt", "--net=a.bpt"}, "option '--net' given twice"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "app/shell.h"
+#include "app/view_navigation.h"
+#include "scene/model.h"
+#include "common/exact_math.h"
 #include "test_support.h"
 
 namespace {
+
+constexpr ViewPlacement kStartView{};
 
 // A shell that records what the dispatcher asks of the platform.
 struct Recorder {
@@ -37,14 +43,18 @@ protected:
         renderFrame();
     }
     void TearDown() override { installShell(nullptr); }
-    static EventResult send(uint32_t message, int32_t x = 0, int32_t y = 0) {
-        return dispatchEvent(nullptr, message, 0, packPosition(x, y));
+    static EventResult send(uint32_t message, int32_t x = 0, int32_t y = 0, WParam wParam = 0) {
+        return dispatchEvent(nullptr, message, wParam, packPosition(x, y));
+    }
+    static void wheel(int32_t x, int32_t y, int32_t delta) {
+        dispatchEvent(nullptr, kWmMouseWheel, packWheel(delta, 0), packPosition(x, y));
     }
     static EventResult key(uint32_t code) { return dispatchEvent(nullptr, kWmKeyDown, code, 0); }
 };
 
 TEST_F(InputTest, HandledMessagesReturnZeroAndOthersGoToDefaultHandling) {
-    const uint32_t handled[] = {kWmRButtonDown, kWmRButtonUp, kWmLButtonDown, kWmLButtonUp, kWmMouseMove, kWmDestroy};
+    const uint32_t handled[] = {kWmRButtonDown, kWmRButtonUp, kWmLButtonDown, kWmLButtonUp, kWmMouseMove,
+                                kWmDestroy, kWmMButtonDown, kWmMButtonUp, kWmMouseWheel};
     for (uint32_t m : handled) EXPECT_EQ(send(m), 0) << m;
     for (uint32_t k = 0; k < 256; ++k) EXPECT_EQ(key(k == kVkTab || k == kVkEscape ? 'A' : k), 0) << k;
     EXPECT_TRUE(recorder.defaulted.empty());
@@ -178,6 +188,137 @@ TEST_F(InputTest, LostCaptureEndsTheGesturesAsAReleaseWould) {
     EXPECT_EQ(interaction.rotating, 1);
     send(kWmRButtonUp, 10, 10);
     EXPECT_EQ(interaction.rotating, 0);
+}
+
+TEST_F(InputTest, TheWheelZoomsOneStepANotchAndFinerTurnsProRata) {
+    struct WheelCase {
+        std::vector<int32_t> deltas;
+        int32_t zoomStep;
+    };
+    const WheelCase cases[] = {
+        {{120}, 1},
+        {{-120}, -1},
+        {{120, 120, 120, 120}, 4},
+        {{480}, 4},
+        {{30, 30, 30, 30}, 1},        // a finer wheel: four quarters make a notch
+        {{30, 30, 30}, 0},
+        {{100, 100}, 1},              // the 80 left over waits for more
+        {{100, 100, 100, 100, 80}, 4},
+        {{60, -60, 60, -60}, 0},      // back and forth takes no step
+        {{119}, 0},
+        {{-32768}, -273},             // 273 notches and a part
+    };
+    for (const WheelCase& c : cases) {
+        resetEverything();
+        for (const int32_t delta : c.deltas) wheel(500, 500, delta);
+        EXPECT_EQ(viewPlacement.zoomStep, c.zoomStep) << c.deltas.size() << " turns";
+    }
+    // Home forgets the part of a notch: three quarters more then make no step.
+    resetEverything();
+    wheel(500, 500, 90);
+    key(kVkHome);
+    wheel(500, 500, 90);
+    EXPECT_EQ(viewPlacement.zoomStep, 0);
+}
+
+TEST_F(InputTest, FourNotchesInAtTheImageCentreDoubleTheView) {
+    for (int i = 0; i < 4; ++i) wheel(500, 500, kWheelNotch);
+    transformControlPoints();
+    EXPECT_EQ(modelView.points[12].x, 360.0f);  // pixel 860
+    EXPECT_EQ(modelView.points[12].y, 360.0f);
+    EXPECT_EQ(modelView.points[12].z, 360.0f);
+}
+
+TEST_F(InputTest, TheWheelKeepsTheMarkerUnderTheCursorWhereItIs) {
+    send(kWmRButtonDown, 0, 0);
+    send(kWmMouseMove, 100, 40);  // a turned view
+    send(kWmRButtonUp, 100, 40);
+    renderFrame();
+    const int32_t column = roundToInt32(modelView.points[12].x) + kScreenOffset;
+    const int32_t row = roundToInt32(modelView.points[12].y) + kScreenOffset;
+    for (const int32_t delta : {120, 120, 360, -600, -240, 45}) {
+        wheel(column, row, delta);
+        renderFrame();
+        EXPECT_NEAR(modelView.points[12].x + kScreenOffset, column, 1.0) << delta;
+        EXPECT_NEAR(modelView.points[12].y + kScreenOffset, row, 1.0) << delta;
+    }
+    EXPECT_NE(viewPlacement.zoomStep, 0);
+}
+
+TEST_F(InputTest, PlusAndMinusZoomAboutTheImageCentre) {
+    struct KeyCase {
+        uint32_t key;
+        int32_t zoomStep;
+    };
+    for (const KeyCase c : {KeyCase{kVkOemPlus, 1}, KeyCase{kVkAdd, 1}, KeyCase{kVkOemMinus, -1},
+                            KeyCase{kVkSubtract, -1}}) {
+        resetEverything();
+        panView(10, 20);
+        const ViewPlacement before = viewPlacement;
+        key(c.key);
+        EXPECT_EQ(viewPlacement.zoomStep, c.zoomStep) << c.key;
+        EXPECT_EQ(viewPlacement.centreX, before.centreX) << c.key;  // the centre stays
+        EXPECT_EQ(viewPlacement.centreY, before.centreY) << c.key;
+    }
+}
+
+TEST_F(InputTest, TheMiddleButtonAndShiftWithTheRightButtonPan) {
+    struct PanCase {
+        uint32_t down, up;
+        WParam keys;
+    };
+    for (const PanCase c : {PanCase{kWmMButtonDown, kWmMButtonUp, 0}, PanCase{kWmRButtonDown, kWmRButtonUp, kMkShift},
+                            PanCase{kWmMButtonDown, kWmMButtonUp, kMkShift}}) {
+        SCOPED_TRACE(c.down);
+        resetEverything();
+        recorder = Recorder{};
+        send(c.down, 500, 500, c.keys);
+        send(kWmMouseMove, 530, 480, c.keys);
+        send(kWmMouseMove, 520, 470);  // Shift may go before the button does
+        send(c.up, 520, 470);
+        send(kWmMouseMove, 900, 900);  // no longer panning
+        transformControlPoints();
+        EXPECT_NEAR(modelView.points[12].x, 200, 1e-3);
+        EXPECT_NEAR(modelView.points[12].y, 150, 1e-3);
+        // No turn: the right button pressed with Shift leaves rotation alone.
+        EXPECT_EQ(interaction.rotating, 0);
+        EXPECT_EQ(interaction.angleSourceX, 0);
+        EXPECT_EQ(interaction.angleSourceZ, 0);
+        EXPECT_EQ(recorder.captures, (std::vector<bool>{true, false}));
+    }
+    // Without Shift the right button turns as ever.
+    send(kWmRButtonDown, 500, 500);
+    EXPECT_EQ(interaction.rotating, 1);
+}
+
+TEST_F(InputTest, ALostCaptureEndsAPanAndItsLateReleaseTurnsNothingOn) {
+    send(kWmRButtonDown, 500, 500, kMkShift);
+    send(kWmCaptureChanged);
+    send(kWmMouseMove, 600, 600);
+    send(kWmRButtonUp, 600, 600);
+    send(kWmMouseMove, 700, 700);
+    EXPECT_EQ(interaction.rotating, 0);
+    EXPECT_EQ(interaction.angleSourceZ, 0);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+    send(kWmMButtonDown, 500, 500);
+    send(kWmCaptureChanged);
+    send(kWmMouseMove, 600, 600);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+}
+
+TEST_F(InputTest, FitAndHomeKeys) {
+    key(kVkF);
+    EXPECT_NE(viewPlacement.zoomStep, 0);
+    transformControlPoints();
+    for (int32_t k = 0; k < model.pointCount; ++k) {
+        EXPECT_LE(std::hypot(modelView.points[k].x, modelView.points[k].y), kFitRadius + 1);
+    }
+    send(kWmRButtonDown, 0, 0);
+    send(kWmMouseMove, 300, 77);
+    key(kVkHome);
+    EXPECT_TRUE(std::memcmp(&viewPlacement, &kStartView, sizeof kStartView) == 0);
+    EXPECT_EQ(interaction.angleSourceX, 0);
+    EXPECT_EQ(interaction.angleSourceZ, 0);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/input.h"
+#include "app/view_navigation.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -39,6 +41,8 @@ std::string threePatches() {
     static char text[kMaxNetFileText];
     return std::string(text, formatNetFile(net, text, sizeof text));
 }
+
+constexpr ViewPlacement kStartingView{};
 
 bool sameBits(const ControlPoint& a, const ControlPoint& b) {
     return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
@@ -143,6 +147,45 @@ TEST_F(NetDocumentTest, WithoutAnOpenedFileSavingWritesTheModelToTheCurrentDirec
     ASSERT_EQ(saved.patchCount, 1);
     for (int k = 0; k < 16; ++k) EXPECT_TRUE(sameBits(saved.patches[0].points[k], pointOf(0, k))) << k;
     EXPECT_EQ(readText("surface.bpt").substr(0, 22), "1\n3 3\n-80 0 30\n-80 -44");
+}
+
+TEST_F(NetDocumentTest, ANetOfAnotherScaleOpensFittedAndTheStartingNetDoesNot) {
+    // The starting net, saved and reopened, opens at the starting view: the same frames.
+    ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
+    zoomViewAbout(5, 100, 100);
+    ASSERT_TRUE(openNetDocument("surface.bpt", 1, &problem)) << problem.text;
+    EXPECT_EQ(std::memcmp(&viewPlacement, &kStartingView, sizeof kStartingView), 0);
+
+    // Three patches of size 1 around (2, -8, 1): a few pixels at the starting view.
+    ASSERT_TRUE(openNetDocument("three.bpt", 3, &problem)) << problem.text;
+    EXPECT_GT(viewPlacement.zoomStep, 0);
+    EXPECT_NEAR(viewPlacement.centreX, 3.46875, 1e-6);  // the middle of x = 3 .. 3 + 15/16
+    EXPECT_NEAR(viewPlacement.centreY, -7.5, 1e-6);
+}
+
+TEST_F(NetDocumentTest, ADropAtZoomTwoSavesTheModelPointUnderTheCursor) {
+    // Four notches in at the image centre: zoom 2, and point 5 (over point 1) at view
+    // (-480, -268.8), pixel (20, 231).
+    for (int i = 0; i < 4; ++i) dispatchEvent(nullptr, kWmMouseWheel, packWheel(kWheelNotch, 0), packPosition(500, 500));
+    renderFrame();
+    ASSERT_EQ(pickByteAt(20, 231), 5);
+    dispatchEvent(nullptr, kWmLButtonDown, 0, packPosition(20, 231));
+    dispatchEvent(nullptr, kWmMouseMove, 0, packPosition(75, 190));
+    renderFrame();
+    const ControlPoint dropped = modelView.points[5];
+    EXPECT_EQ(dropped.x, -480.0f + 55);
+    EXPECT_EQ(dropped.y, -44.8f * 6 - 41);
+    dispatchEvent(nullptr, kWmLButtonUp, 0, packPosition(75, 190));
+    const ControlPoint want = modelOf(currentViewMap(), dropped);
+    EXPECT_TRUE(sameBits(model.points[5], want));
+    EXPECT_NEAR(want.x, (-480.0 + 55) / 6, 1e-5);
+    EXPECT_NEAR(want.y, (-44.8 * 6 - 41) / 6, 1e-5);
+    EXPECT_EQ(want.z, 12.0f);
+    // The next frame draws it under the cursor, and S saves that model point.
+    renderFrame();
+    EXPECT_EQ(pickByteAt(75, 190), 5);
+    dispatchEvent(nullptr, kWmKeyDown, kVkS, 0);
+    EXPECT_TRUE(sameBits(readBack("surface.bpt").patches[0].points[5], want));
 }
 
 TEST_F(NetDocumentTest, AFailedOpenChangesNeitherTheModelNorTheFileToSaveTo) {

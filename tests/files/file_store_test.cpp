@@ -7,14 +7,19 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <regex>
 #include <vector>
 
 #include "small_file_system.h"
@@ -124,10 +129,115 @@ TEST(FileStore, AFullFileSystemLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(names(scratch.path), (std::vector<std::string>{"filler", "surface.3ds"}));
 }
 
+// Nothing but a regular file is replaced: whatever else is in the way is refused at
+// once (a FIFO is never opened, so nothing waits for a reader) and stays as it was.
+TEST(FileStore, RefusesATargetThatIsNoRegularFile) {
+    struct Case {
+        const char* what;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fifo", "a FIFO, not a regular file"},
+        {"socket", "a socket, not a regular file"},
+        {"directory", "Is a directory"},
+        {"/dev/null", "a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        fs::path target = scratch.path / c.what;
+        const std::string what = c.what;
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        }
+        if (what == "directory") fs::create_directory(target);
+        int socketFd = -1;
+        if (what == "socket") {
+            socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", target.c_str());
+            ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        if (what == "/dev/null") target = "/dev/null";
+        struct stat before {};
+        ASSERT_EQ(lstat(target.c_str(), &before), 0);
+        FileFailure failure{};
+        EXPECT_FALSE(replace(target, "new", &failure));
+        EXPECT_STREQ(failure.reason, c.reason);
+        struct stat after {};
+        ASSERT_EQ(lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (what != "/dev/null") {
+            EXPECT_EQ(names(scratch.path), std::vector<std::string>{c.what});
+        }
+        if (socketFd >= 0) close(socketFd);
+    }
+}
+
+// What a process killed outright left behind: this program's temporary files older than
+// a day go with the next write into their directory; anything else stays.
+TEST(FileStore, ALaterWriteRemovesStaleTemporaryFiles) {
+    Scratch scratch;
+    const auto make = [&](const std::string& name, bool old) {
+        put(scratch.path / name, "left over");
+        if (old) {
+            const timespec twoDaysAgo[2] = {{time(nullptr) - 2 * 24 * 3600, 0}, {time(nullptr) - 2 * 24 * 3600, 0}};
+            utimensat(AT_FDCWD, (scratch.path / name).c_str(), twoDaysAgo, 0);
+        }
+    };
+    make(".x.tmp-ABCDEF", true);              // a kill -9 leftover: removed
+    make(".surface.bpt.tmp-a1b2c3", true);    // another target's, also removed
+    make(".x.tmp-GHIJKL", false);             // perhaps another process's write in progress
+    make(".x.tmp-ABCDE", true);               // not this program's form: five characters
+    make("x.tmp-ABCDEF", true);               // nor without the dot
+    make(".x.tmp-ABCDEFG", true);             // nor with seven
+    make(".x.tmp-ABC_EF", true);              // nor with other characters
+    fs::create_directory(scratch.path / ".d.tmp-ABCDEF");  // nor a directory
+    EXPECT_TRUE(replace(scratch.path / "surface.3ds", "export"));
+    EXPECT_EQ(names(scratch.path), (std::vector<std::string>{".d.tmp-ABCDEF", ".x.tmp-ABCDE", ".x.tmp-ABCDEFG",
+                                                             ".x.tmp-ABC_EF", ".x.tmp-GHIJKL", "surface.3ds",
+                                                             "x.tmp-ABCDEF"}));
+}
+
+// A target name at the file system's limit still gets a temporary name beside it.
+TEST(FileStore, ALongTargetNameIsReplacedWhole) {
+    Scratch scratch;
+    const fs::path file = scratch.path / std::string(255, 'n');
+    put(file, "old");
+    EXPECT_TRUE(replace(file, "new"));
+    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(names(scratch.path), std::vector<std::string>{std::string(255, 'n')});
+}
+
+// Files replaced together are written and on the disk before either is renamed: one that
+// cannot be written leaves both old ones.
+TEST(FileStore, FilesReplacedTogetherAreAllNewOrAllOld) {
+    Scratch scratch;
+    put(scratch.path / "a.bgra", "old frame");
+    fs::create_directory(scratch.path / "a.png");
+    const std::string frame = "new frame", picture = "new picture";
+    const fs::path raw = scratch.path / "a.bgra", png = scratch.path / "a.png";
+    const FileContents files[] = {{raw.c_str(), frame.data(), frame.size()},
+                                  {png.c_str(), picture.data(), picture.size()}};
+    FileFailure failure{};
+    EXPECT_FALSE(replaceFiles(files, 2, &failure));
+    EXPECT_STREQ(failure.reason, "Is a directory");
+    EXPECT_EQ(failure.failedFile, 1);
+    EXPECT_EQ(failure.filesReplaced, 0);
+    EXPECT_EQ(contents(scratch.path / "a.bgra"), "old frame");
+    EXPECT_EQ(names(scratch.path), (std::vector<std::string>{"a.bgra", "a.png"}));
+    fs::remove(scratch.path / "a.png");
+    EXPECT_TRUE(replaceFiles(files, 2, &failure));
+    EXPECT_EQ(contents(scratch.path / "a.bgra"), "new frame");
+    EXPECT_EQ(contents(scratch.path / "a.png"), "new picture");
+}
+
 // The child replaces a large file; the signal arrives as soon as its temporary file
 // appears, while the bytes are still being written.
 TEST(FileStore, ATerminationWhileWritingRemovesTheTemporaryFile) {
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signalNumber));
         Scratch scratch;
         put(scratch.path / "surface.3ds", "the older export");
@@ -144,6 +254,10 @@ TEST(FileStore, ATerminationWhileWritingRemovesTheTemporaryFile) {
         alignas(inotify_event) char event[sizeof(inotify_event) + 256];
         EXPECT_GT(read(watch, event, sizeof event), 0);
         kill(child, signalNumber);
+        // Named so that anyone sees what it is and whose it is.
+        const std::string temporary = reinterpret_cast<const inotify_event*>(event)->name;
+        EXPECT_TRUE(std::regex_match(temporary, std::regex(R"(\.surface\.3ds\.tmp-[A-Za-z0-9]{6})")))
+            << temporary;
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(watch);

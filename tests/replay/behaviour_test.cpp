@@ -203,4 +203,45 @@ TEST_F(Behaviour, TabExportsTheSurfaceOnScreen) {
     EXPECT_EQ(exported("surface"), exported("dragged"));
 }
 
+TEST_F(Behaviour, HomeGivesTheStartUpFrameAfterAnyMixOfZoomPanFitAndTurns) {
+    auto shots = replay({
+        "shot start", "key space", "shot filledStart", "key space",
+        "wheel 700 300 120", "wheel 700 300 120", "key plus", "key add", "key minus",
+        "mdown 400 400", "move 450 420", "mup 450 420",          // pan
+        "rdown 500 500 shift", "move 300 600", "rup 300 600",    // pan, for touchpads
+        "key f", "rdown 10 10", "move 300 200", "rup 300 200",   // fit, turn
+        "wheel 100 900 -50", "key subtract", "wheel 250 250 -360",
+        "key home", "shot home", "key space", "shot filledHome",
+    });
+    EXPECT_EQ(shots["home"].bytes, shots["start"].bytes);
+    EXPECT_EQ(shots["filledHome"].bytes, shots["filledStart"].bytes);
+}
+
+TEST_F(Behaviour, FourNotchesInAtTheImageCentrePutPoint12At860) {
+    auto shots = replay({"shot start",
+                         "wheel 500 500 120", "wheel 500 500 120", "wheel 500 500 120", "wheel 500 500 120",
+                         "shot notches", "key minus", "key minus", "key minus", "key minus", "shot out",
+                         "wheel 500 500 480", "shot oneTurn", "key home",
+                         // A finer wheel: sixteen quarter notches.
+                         "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30",
+                         "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30",
+                         "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30",
+                         "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30", "wheel 500 500 30",
+                         "shot quarters"});
+    expectMarker(shots["start"], 12, 680, 680, Look::kWhite);
+    expectMarker(shots["notches"], 12, 860, 860, Look::kWhite);
+    EXPECT_EQ(shots["out"].bytes, shots["start"].bytes);  // four in and four out: exactly back
+    EXPECT_EQ(shots["oneTurn"].bytes, shots["notches"].bytes);
+    EXPECT_EQ(shots["quarters"].bytes, shots["notches"].bytes);
+}
+
+TEST_F(Behaviour, TheMiddleButtonOrShiftAndTheRightOnePanTheModelWithTheCursor) {
+    auto shots = replay({"mdown 500 500", "move 515 490", "move 530 480", "mup 530 480", "shot middle",
+                         "move 900 100", "shot after", "key home",
+                         "rdown 500 500 shift", "move 530 480 shift", "rup 530 480", "shot right"});
+    expectMarker(shots["middle"], 12, 710, 660, Look::kWhite);
+    EXPECT_EQ(shots["after"].bytes, shots["middle"].bytes);
+    EXPECT_EQ(shots["right"].bytes, shots["middle"].bytes);  // and no turn
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs' command lines, run for real: --help and --version on stdout with exit
-# status 0, an unknown option on stderr with status 2, and a net file that cannot be
-# opened: status 2 before anything else happens (no window, nothing written).
+# status 0 (1 when stdout cannot be written), an unknown or repeated option on stderr
+# with status 2, and a net file that cannot be opened: status 2 before anything else
+# happens (no window, nothing written).
 # usage: command_line_test.sh VERSION [--wine] PROGRAM...
 #   VERSION: the project's version, which --version must print
 #   --wine: the programs are Windows executables, run under Wine
@@ -62,6 +63,18 @@ for program in "$@"; do
   expect "$name --help" 0 '(?s)\Ausage: '"$name"' .*surface\.3ds' ""
   run "$program" --version
   expect "$name --version" 0 "\\A$name $escapedVersion\\n\\z" ""
+  # Help and version that cannot be written are not answered: exit status 1.
+  for option in --help --version; do
+    (cd "$work" && timeout 120 "${runner[@]}" "$program" "$option" </dev/null >/dev/full 2>"$work/err")
+    status=$?
+    [ "$status" -eq 1 ] || fail "$name $option >/dev/full: exit status $status, not 1"
+  done
+  if [ "$name" = bezier-replay ]; then
+    run "$program" --net a.bpt --net b.bpt script.txt
+    expect "$name with --net twice" 2 "" "\\A$name: option '--net' given twice\\nusage: $name "
+  fi
+  run "$program" a.bpt --patch 1 --patch 2
+  expect "$name with --patch twice" 2 "" "\\A$name: option '--patch' given twice\\nusage: $name "
   run "$program" --frobnicate
   expect "$name --frobnicate" 2 "" "\\A$name: unknown option '--frobnicate'\\nusage: $name "
 

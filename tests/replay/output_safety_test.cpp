@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,52 +56,74 @@ void expectFailedOutput(const FailedOutput& c, const ScratchDirectory& directory
 }
 
 TEST(ReplayOutputSafety, AFullFileSystemKeepsEveryOlderFile) {
-    const FailedOutput cases[] = {
-        {"shot with no room", {"shot a", "shot b"},
-         {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
-         "script.txt:1: cannot write out/a.bgra: No space left on device", {}},
-        {"shot with room for the raw frame only", {"shot a", "shot b"},
-         {{"a.png", "an older picture"}},
-         "script.txt:1: cannot write out/a.png: No space left on device", {"a.bgra"}},
-        {"keep with no room", {"keep k", "shot b"},
-         {{"surface.3ds", "an older export"}, {"k.3ds", "an older copy"}},
-         "script.txt:1: cannot write out/k.3ds: No space left on device", {}},
-        {"export with no room", {"key tab", "keep k", "shot b"},
-         {{"surface.3ds", "an older export"}},
-         "script.txt:1: cannot write out/surface.3ds: No space left on device", {}},
+    struct Case {
+        FailedOutput output;
+        size_t room;  // left free on the file system
     };
-    for (const FailedOutput& c : cases) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {{"shot with no room", {"shot a", "shot b"},
+          {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
+          "script.txt:1: cannot write out/a.bgra: No space left on device", {}}, 0},
+        // The raw frame fits but its picture does not: the shot is the old pair still,
+        // not a new frame beside an old picture.
+        {{"shot with room for the raw frame only", {"shot a", "shot b"},
+          {{"a.bgra", "an older frame"}, {"a.png", "an older picture"}},
+          "script.txt:1: cannot write out/a.png: No space left on device", {}}, kFrameBytes + 4096},
+        {{"keep with no room", {"keep k", "shot b"},
+          {{"surface.3ds", "an older export"}, {"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/k.3ds: No space left on device", {}}, 0},
+        {{"export with no room", {"key tab", "keep k", "shot b"},
+          {{"surface.3ds", "an older export"}},
+          "script.txt:1: cannot write out/surface.3ds: No space left on device", {}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.what);
         ScratchDirectory directory;
         fs::create_directory(directory.path / "out");
         const SmallFileSystem small(directory.path / "out", 8 * 1024 * 1024);
         if (!small.mounted) GTEST_SKIP() << small.why;
-        for (const auto& [name, contents] : c.before) writeWholeFile(directory.path / "out" / name, contents);
-        small.fillLeaving(c.writtenAnyway.empty() ? 0 : kFrameBytes + 4096);
+        for (const auto& [name, contents] : c.output.before) writeWholeFile(directory.path / "out" / name, contents);
+        small.fillLeaving(c.room);
         ASSERT_EQ(small.why, "");
-        const ReplayRun run = replayLines(directory, c.lines);
-        expectFailedOutput(c, directory, run, {"filler"});
-        if (!c.writtenAnyway.empty()) {
-            EXPECT_EQ(fs::file_size(directory.path / "out" / "a.bgra"), kFrameBytes);
-        }
+        const ReplayRun run = replayLines(directory, c.output.lines);
+        expectFailedOutput(c.output, directory, run, {"filler"});
     }
 }
 
-TEST(ReplayOutputSafety, ADirectoryInTheWayEndsTheRunAndKeepsTheCopies) {
-    const FailedOutput cases[] = {
-        {"export onto a directory", {"key tab", "keep k", "shot b"},
-         {{"k.3ds", "an older copy"}},
-         "script.txt:1: cannot write out/surface.3ds: Is a directory", {}},
-        {"keep from a directory", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
-         "script.txt:1: cannot read out/surface.3ds: Is a directory", {}},
+// A directory or a FIFO where a file is read or written: refused at once (a FIFO is
+// never waited on), the run ends, and the files that were there stay.
+TEST(ReplayOutputSafety, SomethingNotAFileInTheWayEndsTheRunAndKeepsTheCopies) {
+    struct Case {
+        FailedOutput output;
+        const char* inTheWay;
+        bool fifo;  // or a directory
     };
-    for (const FailedOutput& c : cases) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {{"export onto a directory", {"key tab", "keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/surface.3ds: Is a directory", {}}, "surface.3ds", false},
+        {{"keep from a directory", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot read out/surface.3ds: Is a directory", {}}, "surface.3ds", false},
+        {{"export onto a FIFO", {"key tab", "keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot write out/surface.3ds: a FIFO, not a regular file", {}}, "surface.3ds", true},
+        {{"keep from a FIFO", {"keep k", "shot b"}, {{"k.3ds", "an older copy"}},
+          "script.txt:1: cannot read out/surface.3ds: not a regular file", {}}, "surface.3ds", true},
+        {{"keep onto a FIFO", {"key tab", "keep k", "shot b"}, {},
+          "script.txt:2: cannot write out/k.3ds: a FIFO, not a regular file", {"surface.3ds"}}, "k.3ds", true},
+        {{"shot onto a FIFO", {"shot a", "shot b"}, {{"a.bgra", "an older frame"}},
+          "script.txt:1: cannot write out/a.png: a FIFO, not a regular file", {}}, "a.png", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.what);
         ScratchDirectory directory;
-        fs::create_directories(directory.path / "out" / "surface.3ds");
-        for (const auto& [name, contents] : c.before) writeWholeFile(directory.path / "out" / name, contents);
-        const ReplayRun run = replayLines(directory, c.lines);
-        expectFailedOutput(c, directory, run, {"surface.3ds"});
+        const fs::path inTheWay = directory.path / "out" / c.inTheWay;
+        fs::create_directories(c.fifo ? inTheWay.parent_path() : inTheWay);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(inTheWay.c_str(), 0644), 0);
+        }
+        for (const auto& [name, contents] : c.output.before) writeWholeFile(directory.path / "out" / name, contents);
+        const ReplayRun run = replayLines(directory, c.output.lines);
+        expectFailedOutput(c.output, directory, run, {c.inTheWay});
+        EXPECT_EQ(fs::status(inTheWay).type(), c.fifo ? fs::file_type::fifo : fs::file_type::directory);
     }
 }
 
@@ -161,7 +184,7 @@ TEST(ReplayOutputSafety, ATerminationDuringAnExportLeavesNoTemporaryFile) {
             if (got <= 0) break;
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                if (event->len > 0 && std::string(event->name).rfind("surface.3ds.", 0) == 0) ++created;
+                if (event->len > 0 && std::string(event->name).rfind(".surface.3ds.tmp-", 0) == 0) ++created;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }

@@ -1,3 +1,4 @@
+#include "platform/headless/output_names.h"
 #include "platform/headless/replay_script.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
         {longName.c_str(),
          "NAME \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" is longer than 64 characters"},
         {"shot con", "NAME \"con\" is a device on Windows, not a file (con, prn, aux, nul, "
-                     "com1-com9 and lpt1-lpt9 are, with any extension)"},
+                     "com0-com9 and lpt0-lpt9 are, with any extension)"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -258,19 +259,33 @@ TEST(ScriptLine, SaysWhatIsWrongWithABadLine) {
 // one is refused everywhere, so that it means the same on every platform.
 TEST(ScriptLine, RefusesWindowsDeviceNames) {
     for (const char* text : {"shot con", "shot CON", "keep nul", "shot Aux.tar.gz", "keep prn.x",
-                             "shot com1", "keep COM9.frame", "shot lpt1", "shot LpT9"}) {
+                             "shot com1", "keep COM9.frame", "shot lpt1", "shot LpT9", "shot com0",
+                             "keep LPT0.x"}) {
         SCOPED_TRACE(text);
         ParsedLine parsed;
         parseScriptLine(text, &parsed);
         ASSERT_EQ(parsed.kind, ParsedLine::kProblem);
         EXPECT_NE(std::string(parsed.problem).find("is a device on Windows"), std::string::npos);
     }
-    for (const char* text : {"shot console", "shot com0", "shot com10", "keep lpt", "shot nul_",
+    for (const char* text : {"shot console", "shot com10", "keep lpt", "shot nul_",
                              "shot a.con", "shot con-1", "keep aux1"}) {
         SCOPED_TRACE(text);
         ParsedLine parsed;
         parseScriptLine(text, &parsed);
         EXPECT_EQ(parsed.kind, ParsedLine::kCommand) << parsed.problem;
+    }
+}
+
+// The superscript digits Windows also takes as port numbers, in UTF-8 and as the ANSI
+// code page's single bytes (no script name can hold them, but the test of a name knows).
+TEST(ScriptLine, KnowsTheSuperscriptPortNames) {
+    for (const char* name : {"COM\xC2\xB9", "com\xC2\xB2.png", "lpt\xC2\xB3", "COM\xB9", "lpt\xB2.x", "Lpt\xB3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isWindowsDeviceName(name));
+    }
+    for (const char* name : {"com\xC2\xB4", "com\xC2", "com\xB9\xB9", "com\xC3\xB9", "com\xB4", "com\xC2\xB9x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isWindowsDeviceName(name));
     }
 }
 

@@ -27,7 +27,8 @@
 # area is 1500 x 1500, and the same gestures as in run 3 give the replay's results.
 # Run 5, on Wine's own 1366 x 768 virtual desktop, where Wine draws the title bar and the
 # frame: the whole window lies on the desktop, and the same gestures as in run 3 give the
-# replay's results.
+# replay's results; so do three notches of the mouse wheel (xdotool's button 4), whose
+# message carries a screen position.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -611,6 +612,18 @@ done
 [ "$clientW" -lt 1000 ] || fail "run 5: the frame is not scaled down"
 log "run 5: the window $windowGeometry lies on the 1366x768 Wine desktop; its ${clientW}x${clientH} client area shows the first frame scaled"
 scaledSession run5
+# The wheel's message carries a screen position, here away from the client area's: three
+# notches in zoom about the frame pixel shown under the pointer.
+runReplay run5-wheel <<<"$scaledScript
+move $(toFrame 300 200)
+wheel $(toFrame 300 200) 120
+wheel $(toFrame 300 200) 120
+wheel $(toFrame 300 200) 120
+shot run5-wheel"
+pointAt 300 200
+mouse click --repeat 3 --delay 50 4
+waitForScaled run5-wheel
+log "run 5: three wheel notches at (300, 200) of the client area: the picture is the replay's"
 mouse key Escape
 waitForExit "Esc"
 log "run 5 took $(since "$started") s"

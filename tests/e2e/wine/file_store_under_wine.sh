@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Windows build's file store under Wine: Ctrl-C in the middle of a write (Wine turns
+# SIGINT into the console's Ctrl-C event) removes the temporary file and ends the run
+# with STATUS_CONTROL_C_EXIT; a FIFO in the place of a kept source or a target is
+# refused without a copy being emptied; a read-only file is refused; temporary files a
+# killed run left are removed by the next write once older than a day.
+# usage: file_store_under_wine.sh BEZIER_REPLAY_EXE
+set -u -o pipefail
+exe=$(realpath "$1")
+source "$(dirname "$0")/replay_wine_prefix.sh" "$exe"
+
+failed=0
+fail() { echo "FAIL $case: $*"; failed=1; }
+
+# start NAME LINES...: writes the script into $work/NAME and starts the tool on it in
+# the background, with OUTDIR out; `pid` is its process.
+start() {
+  case=$1
+  shift
+  mkdir -p "$work/$case/out"
+  printf '%s\n' "$@" >"$work/$case/script.txt"
+  (cd "$work/$case" && exec timeout 120 wine "$exe" script.txt out </dev/null >/dev/null 2>errors) &
+  pid=$!
+}
+
+finish() {
+  wait "$pid"
+  status=$?
+  errors=$(tr -d '\r' <"$work/$case/errors")
+}
+
+replay() {
+  start "$@"
+  finish
+}
+
+temporaries() { ls -A "$work/$case/out" | grep -F '.tmp-'; }
+
+# Ctrl-C while a shot's temporary file is being written, a few times over.
+shots=()
+for i in $(seq 200); do shots+=("shot a"); done
+for attempt in 1 2 3; do
+  start "interrupted-$attempt" "${shots[@]}"
+  for _ in $(seq 400); do
+    temporaries >/dev/null && break
+    sleep 0.02
+  done
+  temporaries >/dev/null || fail "no temporary file was seen"
+  # timeout passes SIGINT on to the program.
+  kill -INT "$pid"
+  finish
+  [ "$status" -eq 58 ] || fail "exit status $status, not 58 (STATUS_CONTROL_C_EXIT)"
+  [ -z "$(temporaries)" ] || fail "left $(temporaries)"
+  [ ! -e "$work/$case/out/a.bgra" ] || [ "$(stat -c %s "$work/$case/out/a.bgra")" = 4000000 ] ||
+    fail "a.bgra is $(stat -c %s "$work/$case/out/a.bgra") bytes"
+done
+
+# A FIFO as the kept export: refused at once, the old copy as it was.
+mkdir -p "$work/keep-from-fifo/out"
+mkfifo "$work/keep-from-fifo/out/surface.3ds"
+echo "an older copy" >"$work/keep-from-fifo/out/k.3ds"
+replay keep-from-fifo "keep k"
+[ "$status" -eq 1 ] || fail "exit status $status, not 1"
+[ "$errors" = "script.txt:1: cannot read out/surface.3ds: not a regular file" ] || fail "message: $errors"
+[ "$(cat "$work/$case/out/k.3ds")" = "an older copy" ] || fail "k.3ds is now $(stat -c %s "$work/$case/out/k.3ds") bytes"
+
+# A FIFO, and a read-only file, as a target: refused, left as they were.
+mkdir -p "$work/export-onto-fifo/out"
+mkfifo "$work/export-onto-fifo/out/surface.3ds"
+replay export-onto-fifo "key tab"
+[ "$status" -eq 1 ] || fail "exit status $status, not 1"
+[ "$errors" = "script.txt:1: cannot write out/surface.3ds: not a regular file" ] || fail "message: $errors"
+[ -p "$work/$case/out/surface.3ds" ] || fail "the FIFO was replaced"
+
+mkdir -p "$work/read-only/out"
+echo old >"$work/read-only/out/surface.3ds"
+chmod 444 "$work/read-only/out/surface.3ds"
+replay read-only "key tab"
+[ "$status" -eq 1 ] || fail "exit status $status, not 1"
+[[ "$errors" == "script.txt:1: cannot write out/surface.3ds: "* ]] || fail "message: $errors"
+[ "$(cat "$work/$case/out/surface.3ds")" = old ] || fail "surface.3ds was replaced"
+
+# What a killed run left: removed by the next write once older than a day.
+mkdir -p "$work/stale/out"
+touch -d '2 days ago' "$work/stale/out/.x.tmp-ABCDEF"
+touch "$work/stale/out/.x.tmp-GHIJKL"
+replay stale "key tab"
+[ "$status" -eq 0 ] || fail "exit status $status: $errors"
+[ "$(ls -A "$work/$case/out" | tr '\n' ' ')" = ".x.tmp-GHIJKL surface.3ds " ] ||
+  fail "out/ holds $(ls -A "$work/$case/out" | tr '\n' ' ')"
+
+[ "$failed" -eq 0 ] && echo "Windows file store: all cases passed"
+exit $failed
