@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/net_document.h"
 #include "export/mesh_export.h"
 
 extern "C" {
@@ -125,7 +127,9 @@ const Shell kScriptedShell = {
     nullptr,
 };
 
-TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+// A thousand passes, from the built-in net or from a net file (`netText`) opened at
+// start-up, whose saves then read it again, merge and replace it.
+void expectNoAllocationOverAThousandPasses(const char* netText) {
     char scratch[] = "/tmp/bezier-allocation-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     char home[4096];
@@ -133,6 +137,15 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
     resetProgramState();
+    pass = written = reports = 0;
+    if (netText != nullptr) {
+        FILE* file = std::fopen("net.bpt", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(netText, file);
+        std::fclose(file);
+        static NetProblem problem;
+        ASSERT_TRUE(openNetDocument("net.bpt", 0, &problem)) << problem.text;
+    }
     startViewer(kScriptedShell);
     ShellMessage message{};
     counting = true;
@@ -154,8 +167,23 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
     EXPECT_GT(reports, 60);  // Tab and S, every 29 passes
     EXPECT_GE(written, 34);  // every export at least
     EXPECT_TRUE(exportedFile);
-    EXPECT_EQ(exported.st_size, kExportFileSize);
+    if (netText == nullptr) {
+        EXPECT_EQ(exported.st_size, kExportFileSize);
+    }
+    resetNetDocument();
     installShell(nullptr);
+}
+
+TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
+    expectNoAllocationOverAThousandPasses(nullptr);
+}
+
+TEST(Allocation, NoneWhenSavesReadTheOpenedFileAgainAndMergeIntoIt) {
+    // Two patches of the index format sharing an edge: each S locks, reads, merges and
+    // replaces the file.
+    std::string text = "2\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n4,17,18,19,8,20,21,22,12,23,24,25,16,26,27,28\n28\n";
+    for (int v = 0; v < 28; ++v) text += std::to_string(-90 + 20 * (v % 7)) + ", " + std::to_string(-60 + 30 * (v / 7)) + ", 5\n";
+    expectNoAllocationOverAThousandPasses(text.c_str());
 }
 
 }  // namespace
