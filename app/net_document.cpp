@@ -199,6 +199,22 @@ bool saveNetDocument(OutputReport* report) {
     return write(kDefaultNetFileName, merged, report);
 }
 
+size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
+    *fileName = document.opened ? document.givenPath : kDefaultNetFileName;
+    if (!document.opened) {
+        modelAsPatches(&merged);
+        return formatNetFile(merged, out, capacity);
+    }
+    // The file as last read or saved, with the edits since: what S writes while nobody
+    // else changes the file.
+    int32_t item = -1;
+    if (mergeModelEdits(model, document.known, document.source, document.synced, document.synced, false, &merged,
+                        &item) != NetMerge::Merged) {
+        return 0;
+    }
+    return formatNetFile(merged, out, capacity);
+}
+
 void resetNetDocument() {
     document.opened = false;
     document.confirmAsked = false;

@@ -3,6 +3,7 @@
 // file formats are in scene/net_file.h, how a file becomes a model and a model's edits go
 // back into it in scene/net_model.h.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/output_report.h"
@@ -35,6 +36,12 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
 // with a point that is not finite is never written. The file is replaced whole or not at
 // all; `report` says which, and why.
 bool saveNetDocument(OutputReport* report);
+
+// The text S would write now (the whole file, the drags committed so far in it), and in
+// `fileName` the file as the user knows it (the opened file's path as given, or
+// kDefaultNetFileName); no file is touched. Returns the text's size, 0 when it does not
+// fit `capacity` (kMaxNetFileText always does).
+size_t formatNetDocument(char* text, size_t capacity, const char** fileName);
 
 // Forgets the opened file (start-up, tests).
 void resetNetDocument();

@@ -10,12 +10,16 @@
 
 constexpr int32_t kPendingCapacity = 1024;
 
-// Queues a message. When the queue is full the message is lost, as a full Windows queue
-// loses what is posted to it.
-void queueMessage(const ShellMessage& message);
+// The modifier keys held when the browser reported an event, kept with its message so that
+// the core asks about them as of the message it handles, as Windows's GetKeyState answers.
+enum HeldKey : uint8_t { kHeldShift = 1, kHeldControl = 2 };
+
+// Queues a message with the keys held (HeldKey bits). When the queue is full the message
+// is lost, as a full Windows queue loses what is posted to it.
+void queueMessage(const ShellMessage& message, uint8_t heldKeys = 0);
 bool messagePending();
-// Takes the oldest message; false when none is pending.
-bool takePendingMessage(ShellMessage* message);
+// Takes the oldest message and the keys held with it; false when none is pending.
+bool takePendingMessage(ShellMessage* message, uint8_t* heldKeys = nullptr);
 int32_t pendingMessageCount();
 // Forgets every pending message.
 void clearPendingMessages();

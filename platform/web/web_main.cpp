@@ -1,5 +1,5 @@
 // The web page's entry point: starts the viewer, then runs its passes once per animation
-// frame until Esc stops it. main returns at once; the page keeps the module alive.
+// frame until Esc stops it. The work kept in the browser from an earlier visit comes back first. main returns at once; the page keeps the module alive.
 
 #include <emscripten/html5.h>
 
@@ -10,6 +10,7 @@ static EM_BOOL animationFrame(double, void*) { return runAnimationFrame() ? EM_T
 
 int main() {
     startViewer(webShell());
+    restoreKeptWork();
     emscripten_request_animation_frame_loop(animationFrame, nullptr);
     return 0;
 }

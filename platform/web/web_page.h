@@ -1,14 +1,15 @@
 #pragma once
-// What the page's script (web_page.js) does for the web shell: the canvas, the pointer
-// listeners, the text around the canvas, and downloads. All of it runs on the page's one
+// What the page's script (web_page.js) does for the web shell: the canvas, the pointer,
+// touch and key listeners, the toolbar and the text around the canvas, downloads, files
+// handed to the page and the browser's storage. All of it runs on the page's one
 // thread, between animation frames or inside them.
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
-// Finds the canvas and starts listening to the pointer: presses, releases and movements
-// become messages, positions mapped to frame pixels.
+// Finds the canvases and starts listening to the pointer, touches and keys: they become
+// messages, positions mapped to frame pixels.
 void webStartPage();
 // Puts the rectangle (left, top, width, height) of kImageSize x kImageSize pixels, red,
 // green, blue, alpha, on the canvas; the rest of the canvas stays as it is.
@@ -22,4 +23,11 @@ void webShowReport(const char* text, int failed);
 void webShowHelp();
 // The viewer has stopped: the page says so and offers to start again.
 void webStopped(int32_t exitCode);
+// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh.
+void webShowModes(int32_t modes);
+// Puts the net kept in the browser's storage into the module's file system and its path
+// (at most `capacity` bytes with the terminating zero) into `path`; false when none is kept.
+int webTakeKeptNet(char* path, int32_t capacity);
+// Keeps `size` bytes of net file text, saved under `name`, in the browser's storage.
+void webKeepNet(const char* name, const char* text, size_t size);
 }

@@ -1,94 +1,491 @@
-// The page's side of the web shell (see web_page.h): the canvas, the pointer, the text
-// around the canvas, downloads. Linked into the module's script with --js-library.
+// The page's side of the web shell (see web_page.h): the canvases, the pointer, touches
+// and keys, the toolbar, the panels, downloads, files handed to the page and the work kept
+// in the browser's storage. Linked into the module's script with --js-library.
 
 mergeInto(LibraryManager.library, {
+  $webPage__deps: ['$FS'],
   $webPage: {
-    canvas: null,
+    canvas: null,         // the frame, 1000 x 1000, as the program drew it (the tests read it)
     context: null,
+    screen: null,         // what the user sees and touches: the frame at the size of the page
+    screenContext: null,
     image: null,          // an ImageData over the module's canvas pixels, made on first use
     stopped: false,
-    buttons: 0,           // the buttons pressed on the canvas and not yet released (1 left, 2 right)
+    buttons: 0,           // the mouse buttons pressed on the screen, not yet released (1 left, 2 right, 4 middle)
     last: {x: -1, y: -1}, // the frame position last sent
     rightReleasedAt: -1e9, // performance.now() of the last right release
     frameWaiters: [],     // resolved at the end of the next animation frame's passes
     framesShown: 0,
+    touches: null,        // a Map: pointerId -> each finger's frame and page position (made at start)
+    touch: null,          // the gesture the fingers make: {kind: 'drag'|'turn'|'pinch'|'done', ...}
 
     // Window message codes, as app/messages.h has them.
-    kMouseMove: 0x200, kLeftDown: 0x201, kLeftUp: 0x202, kRightDown: 0x204, kRightUp: 0x205,
-    kCaptureChanged: 0x215,
+    kKeyDown: 0x100, kMouseMove: 0x200, kLeftDown: 0x201, kLeftUp: 0x202, kRightDown: 0x204,
+    kRightUp: 0x205, kMiddleDown: 0x207, kMiddleUp: 0x208, kWheel: 0x20A, kCaptureChanged: 0x215,
+    kWheelNotch: 120,
+    held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
+    wheelRest: 0,         // the part of a wheel notch not sent yet
+    kStorageKey: 'bezier-viewer.kept-net',
+    kNetFolder: '/nets',
+    // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
+    kTouchReachCss: 7 / 25.4 * 96,
 
-    // A pointer position as a frame pixel: the canvas may be drawn at any size.
+    // A pointer position as a frame pixel: the screen may be drawn at any size.
     framePosition: function(event) {
-      var box = webPage.canvas.getBoundingClientRect();
+      var box = webPage.screen.getBoundingClientRect();
       return {
         x: Math.floor((event.clientX - box.left) * webPage.canvas.width / box.width),
         y: Math.floor((event.clientY - box.top) * webPage.canvas.height / box.height),
       };
     },
 
-    send: function(message, position) {
-      _webQueueMessage(message, position.x | 0, position.y | 0);
+    // Mouse messages carry the modifiers as Windows's do (MK_SHIFT 4, MK_CONTROL 8).
+    send: function(message, position, wParam) {
+      var held = webPage.held;
+      if (wParam === undefined) wParam = message >= webPage.kMouseMove ? (held & 1 ? 4 : 0) | (held & 2 ? 8 : 0) : 0;
+      _webQueueMessage(message, wParam, position.x | 0, position.y | 0, held);
     },
 
-    // Every pointer event: a movement when the position changed, then a press or release
-    // when the event changed a button (the first press is a pointerdown, later ones come
-    // as pointermove events). A button already held when the pointer came in over the
-    // canvas is no press, as on the desktop.
+    heldOf: function(event) {
+      return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0);
+    },
+
+    // A wheel turn of `notches` at `position`, in parts of kWheelNotch as a fine wheel
+    // sends them; what does not make a whole part waits for the next turn.
+    sendWheel: function(position, notches) {
+      var turn = notches * webPage.kWheelNotch + webPage.wheelRest;
+      var whole = Math.max(-32768, Math.min(32767, Math.trunc(turn)));
+      webPage.wheelRest = turn - whole;
+      if (whole === 0) return;
+      webPage.moveTo(position);
+      var flags = (webPage.held & 1 ? 4 : 0) | (webPage.held & 2 ? 8 : 0);
+      webPage.send(webPage.kWheel, position, ((whole & 0xFFFF) << 16 | flags) >>> 0);
+    },
+
+    // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3 lines.
+    onWheel: function(event) {
+      if (webPage.stopped) return;
+      event.preventDefault();
+      webPage.held = webPage.heldOf(event);
+      var perNotch = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
+      webPage.sendWheel(webPage.framePosition(event), -event.deltaY / perNotch);
+    },
+
+    moveTo: function(position) {
+      if (position.x === webPage.last.x && position.y === webPage.last.y) return;
+      webPage.last = position;
+      webPage.send(webPage.kMouseMove, position);
+    },
+
+    // Every mouse or pen event: a movement when the position changed, then a press or
+    // release when the event changed a button (the first press is a pointerdown, later
+    // ones come as pointermove events). A button already held when the pointer came in
+    // over the canvas is no press, as on the desktop.
     onPointer: function(event) {
-      if (webPage.stopped || event.pointerType === 'touch' && !event.isPrimary) return;
+      if (webPage.stopped) return;
+      webPage.held = webPage.heldOf(event);
+      if (event.pointerType === 'touch') {
+        webPage.onTouch(event);
+        return;
+      }
       var position = webPage.framePosition(event);
-      var bit = event.button === 0 ? 1 : event.button === 2 ? 2 : 0;
+      var bit = event.button === 0 ? 1 : event.button === 2 ? 2 : event.button === 1 ? 4 : 0;
       var down = bit !== 0 && (event.buttons & bit) !== 0;
       if (event.type === 'pointerdown' && down) {
         // Held buttons keep reporting, the release outside the canvas included.
-        try { webPage.canvas.setPointerCapture(event.pointerId); } catch (e) {}
+        try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
         event.preventDefault();
+        webPage.screen.focus({preventScroll: true});
       }
-      if (position.x !== webPage.last.x || position.y !== webPage.last.y) {
-        webPage.last = position;
-        webPage.send(webPage.kMouseMove, position);
-      }
+      webPage.moveTo(position);
       if (bit === 0) return;
       webPage.buttons = down ? webPage.buttons | bit : webPage.buttons & ~bit;
       if (bit === 2 && !down) webPage.rightReleasedAt = performance.now();
       if (bit === 1) webPage.send(down ? webPage.kLeftDown : webPage.kLeftUp, position);
       if (bit === 2) webPage.send(down ? webPage.kRightDown : webPage.kRightUp, position);
+      if (bit === 4) webPage.send(down ? webPage.kMiddleDown : webPage.kMiddleUp, position);
+    },
+
+    // Touches. One finger on a marker (the nearest within reach) drags it, as the left
+    // button would from the marker's own pixel: the press goes to that pixel and every
+    // movement keeps the finger's offset from it, so the marker does not jump. One finger
+    // elsewhere turns the view, as the right button held. Two fingers end either gesture
+    // and then pan, as the middle button held at their midpoint, and zoom by how far
+    // apart they move, as the wheel there: twice as far apart is four notches, the zoom's
+    // quarter steps. Lifting a finger ends the gesture; the fingers do nothing more until
+    // all are lifted.
+    onTouch: function(event) {
+      var touches = webPage.touches;
+      var position = webPage.framePosition(event);
+      event.preventDefault();
+      if (event.type === 'pointerdown') {
+        try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
+        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+        if (touches.size === 1) webPage.startTouch(event.pointerId, position);
+        else if (touches.size === 2 && webPage.touch && webPage.touch.kind !== 'done') webPage.startPinch();
+        else webPage.endTouch();
+        return;
+      }
+      if (!touches.has(event.pointerId)) return;
+      var gesture = webPage.touch;
+      if (event.type === 'pointermove') {
+        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+        if (!gesture) return;
+        if (gesture.kind === 'pinch') webPage.movePinch();
+        else if ((gesture.kind === 'drag' || gesture.kind === 'turn') && gesture.finger === event.pointerId) {
+          webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
+        }
+        return;
+      }
+      // pointerup, pointercancel: the last position first, as a release brings it.
+      if (gesture && event.type === 'pointerup') {
+        if (gesture.kind === 'pinch') {
+          touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+          webPage.movePinch();
+        } else if (gesture.finger === event.pointerId) {
+          webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
+        }
+      }
+      if (gesture && (gesture.kind === 'pinch' || gesture.finger === event.pointerId)) webPage.endTouch();
+      touches.delete(event.pointerId);
+      if (touches.size === 0) webPage.touch = null;
+    },
+
+    startTouch: function(finger, position) {
+      var box = webPage.screen.getBoundingClientRect();
+      var reach = Math.max(1, Math.round(webPage.kTouchReachCss * webPage.canvas.width / box.width));
+      var marker = _webNearestMarker(position.x, position.y, reach);
+      if (marker >= 0) {
+        var at = {x: marker % webPage.canvas.width, y: Math.floor(marker / webPage.canvas.width)};
+        webPage.touch = {kind: 'drag', finger: finger, dx: at.x - position.x, dy: at.y - position.y};
+        webPage.moveTo(at);
+        webPage.send(webPage.kLeftDown, at);
+      } else {
+        webPage.touch = {kind: 'turn', finger: finger, dx: 0, dy: 0};
+        webPage.moveTo(position);
+        webPage.send(webPage.kRightDown, position);
+      }
+    },
+
+    // The two fingers' midpoint as a frame pixel, and how far apart they are on the page.
+    pinchState: function() {
+      var both = Array.from(webPage.touches.values()).slice(0, 2);
+      var box = webPage.screen.getBoundingClientRect();
+      var x = (both[0].x + both[1].x) / 2, y = (both[0].y + both[1].y) / 2;
+      return {
+        middle: {
+          x: Math.floor((x - box.left) * webPage.canvas.width / box.width),
+          y: Math.floor((y - box.top) * webPage.canvas.height / box.height),
+        },
+        apart: Math.max(1, Math.hypot(both[0].x - both[1].x, both[0].y - both[1].y)),
+      };
+    },
+
+    startPinch: function() {
+      webPage.endTouch();
+      var state = webPage.pinchState();
+      webPage.touch = {kind: 'pinch', apart: state.apart};
+      webPage.wheelRest = 0;
+      webPage.moveTo(state.middle);
+      webPage.send(webPage.kMiddleDown, state.middle);
+    },
+
+    movePinch: function() {
+      var gesture = webPage.touch;
+      var state = webPage.pinchState();
+      webPage.moveTo(state.middle);
+      webPage.sendWheel(state.middle, 4 * Math.log2(state.apart / gesture.apart));
+      gesture.apart = state.apart;
+    },
+
+    endTouch: function() {
+      var gesture = webPage.touch;
+      if (!gesture) return;
+      if (gesture.kind === 'drag') webPage.send(webPage.kLeftUp, webPage.last);
+      if (gesture.kind === 'turn') webPage.send(webPage.kRightUp, webPage.last);
+      if (gesture.kind === 'pinch') webPage.send(webPage.kMiddleUp, webPage.last);
+      webPage.touch = {kind: 'done'};
     },
 
     // Ends the gestures, as a lost mouse capture does. It also follows the capture's own
     // end after the last release, where no button is held and it changes nothing.
-    onCaptureLost: function() {
-      if (webPage.stopped) return;
+    onCaptureLost: function(event) {
+      if (webPage.stopped || event.pointerType === 'touch') return;
       webPage.buttons = 0;
       webPage.send(webPage.kCaptureChanged, webPage.last);
     },
 
-    show: function(id, text) {
-      var element = document.getElementById(id);
-      if (!element) return null;
-      if (text !== undefined) element.textContent = text;
-      element.hidden = false;
-      return element;
+    // The dialogs that are open, the last opened last.
+    openDialogs: function() {
+      return Array.prototype.filter.call(document.querySelectorAll('dialog'), function(d) { return d.open; });
+    },
+
+    // Which keys go to the viewer. Esc closes an open panel first and stops the viewer only
+    // when none is open; a modal dialog keeps every key; Tab is the viewer's on the screen
+    // alone (elsewhere it moves the focus, and Shift+Tab always does); a focused button
+    // keeps Enter and Space; the browser keeps its shortcuts (Ctrl, Alt, Meta).
+    onKey: function(event) {
+      if (webPage.stopped) return;
+      if (event.key === 'Escape' || event.code === 'Escape') {
+        var open = webPage.openDialogs();
+        if (open.length) {
+          event.preventDefault();
+          webPage.closeDialog(open[open.length - 1]);
+          return;
+        }
+      }
+      if (document.querySelector('dialog:modal')) return;
+      var target = event.target;
+      var onScreen = target === webPage.screen;
+      if (event.key === 'Tab' && (!onScreen || event.shiftKey)) return;
+      var onControl = !onScreen && target !== document.body && /^(BUTTON|INPUT|A|SELECT|TEXTAREA|SUMMARY)$/.test(target.tagName);
+      if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      var key = webPage.virtualKey(event.code, event.key);
+      if (key === 0) return;
+      webPage.held = webPage.heldOf(event);
+      webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
+      if (_webBrowserMustNotHandle(key)) event.preventDefault();
+    },
+
+    virtualKey: function(code, key) {
+      var stack = stackSave();
+      var virtualKey = _webVirtualKey(allocateUTF8OnStack(code || ''), allocateUTF8OnStack(key || ''));
+      stackRestore(stack);
+      return virtualKey;
+    },
+
+    closeDialog: function(dialog) {
+      if (dialog.id === 'stopped') return;  // nothing runs behind it any more
+      dialog.close();
+      webPage.screen.focus({preventScroll: true});
+    },
+
+    showStatus: function(text, failed) {
+      var status = document.getElementById('status');
+      status.textContent = text;
+      status.className = failed ? 'failed' : '';
+    },
+
+    // A file name from outside (a dropped file's, an address's last part) as a name in the
+    // module's folder of nets: no folder part, never "." or "..".
+    safeName: function(name) {
+      name = String(name || '').split(/[\\/]/).pop().replace(/[\u0000-\u001f]/g, '');
+      return name === '' || name === '.' || name === '..' ? 'surface.bpt' : name;
+    },
+
+    // Opens `bytes` as the net file `name`, as the desktop program opens its file.
+    openBytes: function(name, bytes) {
+      if (webPage.stopped) return false;
+      name = webPage.safeName(name);
+      try {
+        FS.writeFile(webPage.kNetFolder + '/' + name, bytes);
+      } catch (e) {
+        webPage.showStatus(name + ': cannot be opened here: ' + e, true);
+        return false;
+      }
+      var stack = stackSave();
+      var opened = _webOpenFile(allocateUTF8OnStack(name)) !== 0;
+      stackRestore(stack);
+      return opened;
+    },
+
+    openFile: function(file) {
+      if (!file) return Promise.resolve(false);
+      return file.arrayBuffer().then(function(buffer) {
+        return webPage.openBytes(file.name, new Uint8Array(buffer));
+      }, function(error) {
+        webPage.showStatus(webPage.safeName(file.name) + ': cannot be read: ' + error.message, true);
+        return false;
+      });
+    },
+
+    // ?net=URL: a file of this page's own site, never another's (the page would otherwise
+    // fetch whatever a link names, with the user's cookies for that site).
+    openFromAddress: function() {
+      var wanted = new URLSearchParams(location.search).get('net');
+      if (wanted === null) return Promise.resolve(false);
+      var url;
+      try {
+        url = new URL(wanted, location.href);
+      } catch (e) {
+        webPage.showStatus(wanted + ': not an address', true);
+        return Promise.resolve(false);
+      }
+      if (url.origin !== location.origin) {
+        webPage.showStatus(wanted + ': only files of this page\'s own site (' + location.origin + ') are opened', true);
+        return Promise.resolve(false);
+      }
+      var name = decodeURIComponent(url.pathname.split('/').pop());
+      return fetch(url, {credentials: 'same-origin'}).then(function(response) {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.arrayBuffer();
+      }).then(function(buffer) {
+        var opened = webPage.openBytes(name, new Uint8Array(buffer));
+        // A reload then brings back the work on this file, not the file afresh.
+        if (opened) history.replaceState(null, '', location.pathname + location.hash);
+        return opened;
+      }, function(error) {
+        webPage.showStatus(wanted + ': cannot be fetched: ' + error.message, true);
+        return false;
+      });
+    },
+
+    kept: function() {
+      try {
+        var kept = JSON.parse(localStorage.getItem(webPage.kStorageKey));
+        return kept && typeof kept.name === 'string' && typeof kept.text === 'string' ? kept : null;
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // The largest square the page leaves the frame beside the toolbar (landscape) or
+    // below it (portrait), whichever is larger; the screen canvas gets as many device
+    // pixels as it shows.
+    layOut: function() {
+      var app = document.getElementById('app');
+      var width = document.documentElement.clientWidth;
+      var height = document.documentElement.clientHeight;
+      var best = null;
+      ['beside', 'below'].forEach(function(arrangement) {
+        app.className = arrangement;
+        var side = document.getElementById('side').getBoundingClientRect();
+        var size = arrangement === 'beside' ? Math.min(width - side.width, height)
+                                            : Math.min(width, height - side.height);
+        if (!best || size > best.size) best = {arrangement: arrangement, size: size};
+      });
+      app.className = best.arrangement;
+      var size = Math.max(1, Math.floor(best.size));
+      var screen = webPage.screen;
+      screen.style.width = size + 'px';
+      screen.style.height = size + 'px';
+      var pixels = Math.max(1, Math.round(size * (window.devicePixelRatio || 1)));
+      if (screen.width !== pixels || screen.height !== pixels) {
+        screen.width = pixels;
+        screen.height = pixels;
+        webPage.screenContext = screen.getContext('2d', {alpha: false});
+        webPage.paintScreen();
+      }
+    },
+
+    // A move to a screen of another pixel density (or a zoom of the page) changes the
+    // device pixels the screen needs, with no resize.
+    watchPixelRatio: function() {
+      if (!window.matchMedia) return;
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function once() {
+        query.removeEventListener('change', once);
+        webPage.layOut();
+        webPage.watchPixelRatio();
+      });
+    },
+
+    // The frame as the screen shows it: one frame pixel per device pixel or more, each the
+    // nearest frame pixel; fewer, each device pixel the average of the frame pixels it covers.
+    paintScreen: function() {
+      var screen = webPage.screen;
+      var context = webPage.screenContext;
+      if (!context) return;
+      var averaged = screen.width < webPage.canvas.width ? _webAveragedScreen(screen.width) : 0;
+      if (averaged) {
+        var bytes = screen.width * screen.height * 4;
+        context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, averaged, bytes), screen.width, screen.height), 0, 0);
+        return;
+      }
+      context.imageSmoothingEnabled = false;
+      context.drawImage(webPage.canvas, 0, 0, screen.width, screen.height);
+    },
+
+    listen: function() {
+      var screen = webPage.screen;
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+        screen.addEventListener(type, webPage.onPointer);
+      });
+      screen.addEventListener('lostpointercapture', webPage.onCaptureLost);
+      screen.addEventListener('wheel', webPage.onWheel, {passive: false});
+      // The right button turns the view; no menu comes up, wherever it is released (some
+      // systems ask for the menu on the release, just after it).
+      document.addEventListener('contextmenu', function(event) {
+        var justReleased = performance.now() - webPage.rightReleasedAt < 500;
+        if (!webPage.stopped && (event.target === screen || webPage.buttons || justReleased)) event.preventDefault();
+      });
+      window.addEventListener('keydown', webPage.onKey);
+      window.addEventListener('resize', webPage.layOut);
+      window.addEventListener('orientationchange', webPage.layOut);
+      if (window.ResizeObserver) new ResizeObserver(webPage.layOut).observe(document.getElementById('side'));
+      webPage.watchPixelRatio();
+
+      // The toolbar: each button is its key, through the same path.
+      document.querySelectorAll('#toolbar button[data-code]').forEach(function(button) {
+        button.addEventListener('click', function() {
+          if (webPage.stopped) return;
+          var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
+          webPage.held = Number(button.dataset.held || 0);
+          if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
+        });
+      });
+      var input = document.getElementById('open-file');
+      document.getElementById('open').addEventListener('click', function() { input.click(); });
+      input.addEventListener('change', function() {
+        var file = input.files[0];
+        input.value = '';  // the same file again is a new choice
+        webPage.openFile(file);
+      });
+      document.addEventListener('dragover', function(event) {
+        if (webPage.stopped) return;
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+        document.body.classList.add('dropping');
+      });
+      document.addEventListener('dragleave', function(event) {
+        if (!event.relatedTarget) document.body.classList.remove('dropping');
+      });
+      document.addEventListener('drop', function(event) {
+        event.preventDefault();
+        document.body.classList.remove('dropping');
+        var files = event.dataTransfer && event.dataTransfer.files;
+        if (files && files.length) webPage.openFile(files[0]);
+      });
+
+      document.getElementById('start-again').addEventListener('click', function() {
+        document.getElementById('confirm-start').showModal();
+      });
+      document.getElementById('start-again-2').addEventListener('click', function() {
+        document.getElementById('confirm-start').showModal();
+      });
+      document.getElementById('confirm-start-yes').addEventListener('click', function() {
+        try { localStorage.removeItem(webPage.kStorageKey); } catch (e) {}
+        location.replace(location.pathname);
+      });
+      document.getElementById('confirm-start-no').addEventListener('click', function() {
+        document.getElementById('confirm-start').close();
+      });
+      document.getElementById('go-on').addEventListener('click', function() {
+        location.replace(location.pathname);
+      });
+      document.querySelectorAll('dialog .close').forEach(function(button) {
+        button.addEventListener('click', function() { webPage.closeDialog(button.closest('dialog')); });
+      });
     },
   },
 
   webStartPage__deps: ['$webPage'],
   webStartPage: function() {
-    var canvas = document.getElementById('viewer');
-    webPage.canvas = canvas;
-    webPage.context = canvas.getContext('2d', {alpha: false});
-    ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
-      canvas.addEventListener(type, webPage.onPointer);
-    });
-    canvas.addEventListener('lostpointercapture', webPage.onCaptureLost);
-    // The right button turns the view; no menu comes up, wherever it is released (some
-    // systems ask for the menu on the release, just after it).
-    document.addEventListener('contextmenu', function(event) {
-      var justReleased = performance.now() - webPage.rightReleasedAt < 500;
-      if (!webPage.stopped && (event.target === canvas || webPage.buttons || justReleased)) event.preventDefault();
-    });
-    var status = document.getElementById('status');
-    if (status) status.textContent = '';
+    webPage.canvas = document.getElementById('viewer');
+    webPage.context = webPage.canvas.getContext('2d', {alpha: false});
+    webPage.screen = document.getElementById('screen');
+    webPage.touches = new Map();
+    try {
+      FS.mkdir(webPage.kNetFolder);
+    } catch (e) {}
+    FS.chdir(webPage.kNetFolder);
+    webPage.listen();
+    webPage.layOut();
+    document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = false; });
+    webPage.showStatus('', false);
+    // The keys reach the viewer at once, as on the desktop; Shift+Tab leads to the toolbar.
+    webPage.screen.focus({preventScroll: true});
     window.bezierViewer = {
       framesShown: function() { return webPage.framesShown; },
       pendingMessages: function() { return _webPendingMessages(); },
@@ -108,6 +505,7 @@ mergeInto(LibraryManager.library, {
         };
       },
     };
+    webPage.addressOpened = webPage.openFromAddress();
   },
 
   webShowFrame__deps: ['$webPage'],
@@ -119,6 +517,7 @@ mergeInto(LibraryManager.library, {
       webPage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), canvas.width, canvas.height);
     }
     webPage.context.putImageData(webPage.image, 0, 0, left, top, width, height);
+    webPage.paintScreen();
     ++webPage.framesShown;
   },
 
@@ -149,23 +548,54 @@ mergeInto(LibraryManager.library, {
 
   webShowReport__deps: ['$webPage'],
   webShowReport: function(text, failed) {
-    var element = webPage.show('status', UTF8ToString(text));
-    if (element) element.className = failed ? 'failed' : '';
+    webPage.showStatus(UTF8ToString(text), failed);
   },
 
   // F1 or H again puts it away.
+  webShowHelp__deps: ['$webPage'],
   webShowHelp: function() {
     var help = document.getElementById('help');
-    if (help) help.hidden = !help.hidden;
+    if (help.open) webPage.closeDialog(help);
+    else help.show();
+  },
+
+  webShowModes: function(modes) {
+    var filled = document.getElementById('filled');
+    if (filled) filled.setAttribute('aria-pressed', modes & 1 ? 'true' : 'false');
+  },
+
+  webTakeKeptNet__deps: ['$webPage'],
+  webTakeKeptNet: function(path, capacity) {
+    var kept = webPage.kept();
+    if (!kept) return 0;
+    var name = webPage.safeName(kept.name);
+    try {
+      FS.writeFile(webPage.kNetFolder + '/' + name, kept.text);
+    } catch (e) {
+      return 0;
+    }
+    stringToUTF8(name, path, capacity);
+    webPage.showStatus('Restored ' + name + ' as you left it (Start again for the built-in net)', false);
+    return 1;
+  },
+
+  webKeepNet__deps: ['$webPage'],
+  webKeepNet: function(name, text, size) {
+    try {
+      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size)};
+      localStorage.setItem(webPage.kStorageKey, JSON.stringify(kept));
+    } catch (e) {
+      webPage.showStatus('This browser could not keep the net (' + e.message + '): save it with S', true);
+    }
   },
 
   webStopped__deps: ['$webPage'],
   webStopped: function(exitCode) {
     webPage.stopped = true;
-    var help = document.getElementById('help');
-    if (help) help.hidden = true;
-    webPage.show('stopped');
-    var again = document.getElementById('start-again');
-    if (again) again.focus();
+    webPage.openDialogs().forEach(function(dialog) { dialog.close(); });
+    document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = true; });
+    var stopped = document.getElementById('stopped');
+    stopped.showModal();
+    document.getElementById('go-on').focus();
   },
 });

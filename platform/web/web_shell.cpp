@@ -1,5 +1,6 @@
-// The web shell. The page's listeners queue the input as window messages (the pointer in
-// web_page.js, the keys here); the frame goes to the canvas once per animation frame.
+// The web shell. The page's listeners (web_page.js) queue the input as window messages;
+// the frame goes to the canvas once per animation frame, and the net to the browser's
+// storage whenever a message may have changed it.
 
 #include "platform/web/web_shell.h"
 
@@ -12,7 +13,10 @@
 #include "app/frame_loop.h"
 #include "app/input.h"
 #include "platform/web/canvas_pixels.h"
+#include "platform/web/page_document.h"
 #include "platform/web/pending_messages.h"
+#include "platform/web/screen_picture.h"
+#include "platform/web/touch_pick.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "scene/control_net.h"
@@ -34,10 +38,13 @@ struct WebShell {
     uint32_t presented;       // frames presented so far
     uint32_t shown;           // the count `presented` had when the canvas was last drawn
     uint8_t presentedFilled;  // the mode of the frame presented last
+    uint8_t heldKeys;         // HeldKey bits of the message taken last
+    bool keepDue;             // a message taken since the net was last kept may have changed it
+    int32_t modesShown;       // what the toolbar shows (webShowModes), -1 before the first frame
     FrameCosts costs;
 };
 
-WebShell web;
+WebShell web = {false, 0, 0, 0, 0, 0, false, -1, {}};
 alignas(16) uint8_t canvasPixels[kCanvasBytes];
 // What the frames presented since the canvas was last drawn changed, row by row.
 RowSpan unshown[kImageSize];
@@ -49,22 +56,9 @@ void forgetUnshown() {
 // The page has one window; the messages carry no handle.
 constexpr WindowHandle kPageWindow = nullptr;
 
-EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    // Every key-down, auto-repeats included, as Windows delivers them.
-    const uint32_t key = virtualKeyForDomKey(event->code, event->key);
-    queueMessage(ShellMessage{kPageWindow, kWmKeyDown, key, 0});
-    return browserMustNotHandle(key) ? EM_TRUE : EM_FALSE;  // true: the default is prevented
-}
-
-void listenToKeys(bool listen) {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
-                                    listen ? onKeyDown : nullptr);
-}
-
 void startUp() {
     forgetUnshown();
     webStartPage();
-    listenToKeys(true);
 }
 
 // Showing waits for the end of the animation frame: only its last frame reaches the
@@ -89,12 +83,18 @@ bool takeMessage(ShellMessage* message) {
         *message = ShellMessage{kPageWindow, kWmQuit, static_cast<WParam>(web.quitCode), 0};
         return false;
     }
-    if (!takePendingMessage(message)) *message = ShellMessage{kPageWindow, kWmNull, 0, 0};
+    if (!takePendingMessage(message, &web.heldKeys)) {
+        *message = ShellMessage{kPageWindow, kWmNull, 0, 0};
+        web.heldKeys = 0;
+    }
     return true;
 }
 
 void dispatchMessage(const ShellMessage& message) {
     dispatchEvent(message.window, message.message, message.wParam, message.lParam);
+    // Drops, keys and lost captures are what change the net; movements only preview.
+    web.keepDue |= message.message == kWmLButtonUp || message.message == kWmKeyDown ||
+                   message.message == kWmCaptureChanged;
 }
 
 // A page cannot close itself, so no close request arrives; one would destroy the window.
@@ -109,7 +109,6 @@ void postQuit(int32_t exitCode) {
 }
 
 void shutDown(int32_t exitCode) {
-    listenToKeys(false);
     clearPendingMessages();
     webStopped(exitCode);
 }
@@ -126,13 +125,19 @@ void reportOutput(const OutputReport& report) {
 
 void showHelp() { webShowHelp(); }
 
+// As of the message being handled: the page reports the modifiers with every event.
+bool keyHeld(uint32_t virtualKey) {
+    if (virtualKey == kVkShift) return (web.heldKeys & kHeldShift) != 0;
+    if (virtualKey == kVkControl) return (web.heldKeys & kHeldControl) != 0;
+    return false;
+}
+
 // The page captures the pointer itself, in the press's own listener: by the next
 // animation frame, when the press is dispatched, the button may be up again, and the
 // release would be lost. The browser ends the capture after the last button's release.
 constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true,
-    nullptr,  // keyHeld: Ctrl and Shift are not told yet
+    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true, keyHeld,
 };
 
 void showLastFrame() {
@@ -151,13 +156,32 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
+    const int32_t modes = interaction.filled ? 1 : 0;
+    if (modes != web.modesShown) webShowModes(modes);
+    web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
     ++web.costs.shows;
 }
 
+void keepIfDue() {
+    if (!web.keepDue) return;
+    web.keepDue = false;
+    keepNetIfChanged();
+}
+
+// Frame pixels that pick a marker, for a touch's search.
+bool pickablePixel(int32_t x, int32_t y) { return pickedPoint(x, y) != kNoSelection; }
+
 }  // namespace
 
 const Shell& webShell() { return kShell; }
+
+void restoreKeptWork() {
+    static char path[600];
+    if (webTakeKeptNet(path, sizeof path)) openPageFile(path, true);
+    rememberKeptNet();
+}
+
 
 bool runAnimationFrame() {
     ShellMessage message{};
@@ -174,6 +198,7 @@ bool runAnimationFrame() {
             ++web.costs.passes[web.presentedFilled];
         }
         if (!goOn) {
+            keepIfDue();
             showLastFrame();
             finishViewer(kShell, message);
             webFrameDone();
@@ -181,6 +206,7 @@ bool runAnimationFrame() {
         }
         if (!pending) break;
     }
+    keepIfDue();
     showLastFrame();
     webFrameDone();
     return true;
@@ -189,8 +215,33 @@ bool runAnimationFrame() {
 // The page's listeners and the tests call these.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void webQueueMessage(uint32_t message, int32_t x, int32_t y) {
-    queueMessage(ShellMessage{kPageWindow, message, 0, packPosition(x, y)});
+// `heldKeys`: HeldKey bits, the modifiers the browser reported with the event.
+EMSCRIPTEN_KEEPALIVE void webQueueMessage(uint32_t message, uint32_t wParam, int32_t x, int32_t y, uint32_t heldKeys) {
+    queueMessage(ShellMessage{kPageWindow, message, wParam, packPosition(x, y)}, static_cast<uint8_t>(heldKeys));
+}
+
+// The frame on screen averaged to size x size, red, green, blue, alpha; null at kImageSize
+// and above, where the page shows the frame's own pixels.
+EMSCRIPTEN_KEEPALIVE const uint8_t* webAveragedScreen(int32_t size) { return averagedScreenPixels(size); }
+
+// A key as the page's key listener reports it (KeyboardEvent code and key): its Windows
+// code, 0 for none.
+EMSCRIPTEN_KEEPALIVE uint32_t webVirtualKey(const char* code, const char* key) { return virtualKeyForDomKey(code, key); }
+EMSCRIPTEN_KEEPALIVE int32_t webBrowserMustNotHandle(uint32_t virtualKey) { return browserMustNotHandle(virtualKey) ? 1 : 0; }
+
+// Opens a file the page has put into the module's file system (the Open button, a drop,
+// ?net=); the problem, if any, is shown in the page.
+EMSCRIPTEN_KEEPALIVE int32_t webOpenFile(const char* path) {
+    const bool opened = openPageFile(path, false);
+    web.keepDue |= opened;
+    return opened ? 1 : 0;
+}
+
+// The frame pixel that picks a marker nearest to (x, y) within `radius`, as y * kImageSize
+// + x, or -1: where a touch presses.
+EMSCRIPTEN_KEEPALIVE int32_t webNearestMarker(int32_t x, int32_t y, int32_t radius) {
+    int32_t px = 0, py = 0;
+    return nearestPickablePixel(x, y, radius, pickablePixel, &px, &py) ? py * kImageSize + px : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t webPendingMessages() { return pendingMessageCount(); }

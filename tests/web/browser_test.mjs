@@ -3,16 +3,12 @@
 // read back, must hold in blue, green and red exactly the replay tool's frame after the
 // same messages, and Tab's download must be the replay tool's export, byte for byte.
 //
-// Usage: node browser_test.mjs PAGE_DIR BEZIER_REPLAY
-// Environment: BEZIER_CHROMIUM (default /usr/bin/chromium); BEZIER_WEB_KEEP, a folder
-// that receives the scripts, frames and downloads of a failed run.
-import {spawnSync} from 'node:child_process';
+// Usage: node browser_test.mjs PAGE_DIR BEZIER_REPLAY (environment: browser_session.mjs)
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
-import {startServer} from './static_server.mjs';
+import {bounded, check, compareFrame as compareWith, findMarker, kSize, makeReplay, openViewer, runSession,
+        screenBox, settle, until} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
 if (!pageDir || !replayTool) {
@@ -20,81 +16,26 @@ if (!pageDir || !replayTool) {
   process.exit(2);
 }
 
-const kSize = 1000;
-const kWait = 15000;  // the longest any one step may take, in milliseconds
 const kExportBytes = 6713;
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bezier-web-'));
-const downloads = path.join(work, 'downloads');
-fs.mkdirSync(downloads);
 
-const failures = [];
-function check(condition, what) {
-  if (!condition) failures.push(what);
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
-  return condition;
-}
-
-function bounded(promise, what, milliseconds = kWait) {
-  let timer;
-  const timeout = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`timed out after ${milliseconds} ms: ${what}`)), milliseconds);
-  });
-  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
-}
-
-async function until(condition, what) {
-  const end = Date.now() + kWait;
-  while (Date.now() < end) {
-    if (await condition()) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`timed out after ${kWait} ms: ${what}`);
-}
-
-// The replay tool, run from the start on every message so far, then `shot`/`keep` lines.
-const script = [];
-function replay(outputs) {
-  const name = `run${fs.readdirSync(work).filter((f) => f.startsWith('run')).length}`;
-  const file = path.join(work, `${name}.txt`);
-  fs.writeFileSync(file, [...script, ...outputs, ''].join('\n'));
-  const out = path.join(work, name);
-  const run = spawnSync(replayTool, [file, out], {timeout: kWait, encoding: 'utf8'});
-  if (run.status !== 0) throw new Error(`bezier-replay ${file} failed (${run.status}): ${run.stderr}`);
-  return out;
-}
-
-const server = await startServer(pageDir);
-const browser = await puppeteer.launch({
-  executablePath: process.env.BEZIER_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-  downloadBehavior: {policy: 'allow', downloadPath: downloads},
-  protocolTimeout: kWait * 2,
-});
-let exitCode = 0;
-try {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
+await runSession(pageDir, async ({browser, server, work, downloads}) => {
+  const replay = makeReplay(replayTool, work);
+  const script = replay.script;
   // A page narrower than the frame: the canvas is drawn at 800 x 800, so every position
   // must be mapped back to frame pixels; below it lies page outside the canvas.
-  await page.setViewport({width: 800, height: 1000});
-  await bounded(page.goto(server.url), 'the page loads');
-  await bounded(page.waitForFunction(() => window.bezierViewer && bezierViewer.framesShown() > 0), 'the first frame');
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('viewer').getBoundingClientRect();
-    return {left: r.left, top: r.top, width: r.width, height: r.height};
-  });
+  const page = await openViewer(browser, server.url, {width: 800, height: 1000});
+  const box = await screenBox(page);
   check(box.width === 800 && box.height === 800, `the canvas fits the page, square (${box.width} x ${box.height})`);
   // What the browser does with the keys and the right button after the page's listeners.
   await page.evaluate(() => {
     window.seen = {keys: [], menus: [], pointer: 0};
-    document.getElementById('viewer').addEventListener('pointerdown', (e) => { seen.pointer = e.pointerId; });
+    document.getElementById('screen').addEventListener('pointerdown', (e) => { seen.pointer = e.pointerId; });
     window.addEventListener('keydown', (e) => seen.keys.push([e.code, e.defaultPrevented]));
     window.addEventListener('contextmenu', (e) => seen.menus.push(e.defaultPrevented));
   });
-
-  // The page point at the centre of frame pixel (x, y).
-  const at = (x, y) => [box.left + (x + 0.5) * box.width / kSize, box.top + (y + 0.5) * box.height / kSize];
+  const at = box.at;
+  const compareFrame = (name) => compareWith(page, replay, work, name);
+  const replayRun = (outputs) => replay.run(outputs);
   const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS'};
   const kButtons = {l: 'left', r: 'right'};
   // One script line, done in the browser and kept for the replay. `lose-capture` takes
@@ -102,7 +43,7 @@ try {
   async function send(line) {
     const [command, ...args] = line.split(' ');
     if (command === 'lose-capture') {
-      await page.evaluate(() => document.getElementById('viewer').releasePointerCapture(seen.pointer));
+      await page.evaluate(() => document.getElementById('screen').releasePointerCapture(seen.pointer));
       script.push(`lup ${args.join(' ')}`);
       return;
     }
@@ -113,39 +54,7 @@ try {
     else throw new Error(`no browser action for ${line}`);
     script.push(line);
   }
-  async function settle() {
-    // Input reaches the page between animation frames; the next one takes all of it.
-    await bounded(page.evaluate(() => bezierViewer.afterNextFrame()), 'an animation frame');
-    check(await page.evaluate(() => bezierViewer.pendingMessages()) === 0, 'no message left pending');
-  }
-  async function canvasPixels() {
-    const base64 = await bounded(page.evaluate(() => {
-      const canvas = document.getElementById('viewer');
-      const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      return btoa(text);
-    }), 'reading the canvas back');
-    return Buffer.from(base64, 'base64');
-  }
-  // The canvas against the replay tool's frame after the same messages.
-  async function compareFrame(name) {
-    await settle();
-    const frame = fs.readFileSync(path.join(replay([`shot ${name}`]), `${name}.bgra`));
-    const canvas = await canvasPixels();
-    let differing = 0;
-    let first = -1;
-    for (let i = 0; i < kSize * kSize; ++i) {
-      const same = canvas[4 * i] === frame[4 * i + 2] && canvas[4 * i + 1] === frame[4 * i + 1] &&
-                   canvas[4 * i + 2] === frame[4 * i] && canvas[4 * i + 3] === 255;
-      if (!same && differing++ === 0) first = i;
-    }
-    const where = first < 0 ? '' : `, first at (${first % kSize}, ${Math.floor(first / kSize)})`;
-    check(canvas.length === frame.length && differing === 0,
-          `${name}: the canvas is the replay tool's frame (${differing} pixels differ${where})`);
-    if (differing) fs.writeFileSync(path.join(work, `${name}.canvas.rgba`), canvas);
-    return frame;
-  }
+  const settleHere = () => settle(page);
 
   const start = await compareFrame('first-frame');
 
@@ -161,20 +70,6 @@ try {
   await send('key space');
   const filled = await compareFrame('space-filled');
 
-  // A marker a frame shows: the pixel whose neighbours pick the same point most.
-  function findMarker(frame) {
-    let best = null;
-    for (let y = 1; y < kSize - 1; ++y) {
-      for (let x = 1; x < kSize - 1; ++x) {
-        const k = frame[4 * (y * kSize + x) + 3];
-        if (k > 15) continue;
-        let score = 0;
-        for (const [dx, dy] of [[-1, 0], [1, 0], [0, -1], [0, 1]]) score += frame[4 * ((y + dy) * kSize + x + dx) + 3] === k;
-        if (!best || score > best.score) best = {x, y, k, score};
-      }
-    }
-    return best;
-  }
   const marker = findMarker(filled);
   if (check(marker !== null, 'the filled frame shows a marker to pick')) {
     const {x, y} = marker;
@@ -212,8 +107,8 @@ try {
 
   // S: the net, dragged points and all, as the replay tool saves it to its current folder.
   await send('key 0x53');
-  await settle();
-  const savedNet = fs.readFileSync(path.join(replay([]), 'surface.bpt'));
+  await settleHere();
+  const savedNet = fs.readFileSync(path.join(replayRun([]), 'surface.bpt'));
   const netDownload = path.join(downloads, 'surface.bpt');
   await until(() => fs.existsSync(netDownload) && fs.statSync(netDownload).size === savedNet.length,
               'the download of surface.bpt');
@@ -223,8 +118,8 @@ try {
   // Tab: the download, and the focus stays where it was.
   const focusBefore = await page.evaluate(() => document.activeElement && document.activeElement.id);
   await send('key tab');
-  await settle();
-  const exported = fs.readFileSync(path.join(replay(['keep tab']), 'tab.3ds'));
+  await settleHere();
+  const exported = fs.readFileSync(path.join(replayRun(['keep tab']), 'tab.3ds'));
   const download = path.join(downloads, 'surface.3ds');
   await until(() => fs.existsSync(download) && fs.statSync(download).size === kExportBytes, 'the download of surface.3ds');
   check(exported.length === kExportBytes && fs.readFileSync(download).equals(exported),
@@ -237,11 +132,11 @@ try {
   await send('key esc');
   await bounded(page.waitForFunction(() => bezierViewer.stopped()), 'the viewer stops');
   const stopped = await page.evaluate(() => ({
-    panel: !document.getElementById('stopped').hidden,
+    panel: document.getElementById('stopped').open,
     text: document.getElementById('stopped').textContent,
     again: document.activeElement && document.activeElement.id,
   }));
-  check(stopped.panel && /stopped/.test(stopped.text) && stopped.again === 'start-again',
+  check(stopped.panel && /stopped/.test(stopped.text) && stopped.again === 'go-on',
         'Esc stops the viewer; the page says so and offers to start again');
   await compareFrame('esc');
 
@@ -256,17 +151,4 @@ try {
   console.log(`frame cost in the browser: points ${costs.points.milliseconds.toFixed(2)} ms (${costs.points.passes} passes), ` +
               `filled ${costs.filled.milliseconds.toFixed(2)} ms (${costs.filled.passes} passes), ` +
               `onto the canvas ${costs.show.toFixed(2)} ms`);
-} catch (error) {
-  check(false, error.message);
-} finally {
-  await browser.close();
-  await server.close();
-}
-
-if (failures.length) {
-  console.log(`${failures.length} checks failed`);
-  if (process.env.BEZIER_WEB_KEEP) fs.cpSync(work, process.env.BEZIER_WEB_KEEP, {recursive: true});
-  exitCode = 1;
-}
-fs.rmSync(work, {recursive: true, force: true});
-process.exit(exitCode);
+});

@@ -53,6 +53,25 @@ TEST_F(PendingMessagesTest, TakenMovementIsNotFoldedInto) {
     EXPECT_EQ(positionX(taken.lParam), 2);
 }
 
+// The keys held travel with their message, across the ring's end; a folded movement
+// takes the held keys of the latest one.
+TEST_F(PendingMessagesTest, HeldKeysTravelWithTheirMessage) {
+    ShellMessage taken{};
+    for (int32_t i = 0; i < kPendingCapacity - 1; ++i) queueMessage(message(kWmKeyDown, i));
+    for (int32_t i = 0; i < kPendingCapacity - 1; ++i) ASSERT_TRUE(takePendingMessage(&taken));
+    queueMessage(message(kWmRButtonDown), kHeldShift);
+    queueMessage(message(kWmMouseMove, 1), kHeldShift);
+    queueMessage(message(kWmMouseMove, 2), kHeldShift | kHeldControl);
+    queueMessage(message(kWmKeyDown), kHeldControl);
+    queueMessage(message(kWmRButtonUp), 0);
+    const uint8_t expected[] = {kHeldShift, kHeldShift | kHeldControl, kHeldControl, 0};
+    for (const uint8_t held : expected) {
+        uint8_t heldKeys = 0xFF;
+        ASSERT_TRUE(takePendingMessage(&taken, &heldKeys));
+        EXPECT_EQ(heldKeys, held) << taken.message;
+    }
+}
+
 // The ring keeps its order across its end, and a full queue loses the newest message.
 TEST_F(PendingMessagesTest, OrderAcrossTheRingsEndAndAFullQueue) {
     ShellMessage taken{};

@@ -1,0 +1,449 @@
+// The web page as a user meets it, in headless chromium: the layout on three screens, the
+// toolbar and the keyboard, the panels and Esc, files opened by button, by drop and by
+// address, the work kept across a reload and Start again, touch, and the page offline.
+// Wherever the page draws, the frame canvas must be the replay tool's frame after the
+// same messages.
+//
+// Usage: node page_test.mjs PAGE_DIR BEZIER_REPLAY
+// Environment: as browser_session.mjs; BEZIER_WEB_SCREENSHOTS, a folder that receives the
+// page at each of the three sizes (web-WIDTHxHEIGHT.png).
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {bounded, canvasPixels, check, compareFrame, findMarker, kSize, kWait, makeReplay, openViewer, runSession,
+        screenBox, settle, until, waitForViewer} from './browser_session.mjs';
+
+const [pageDir, replayTool] = process.argv.slice(2);
+if (!pageDir || !replayTool) {
+  console.error('usage: node page_test.mjs PAGE_DIR BEZIER_REPLAY');
+  process.exit(2);
+}
+
+// Nets made at test time by the replay tool: the built-in net with point 12 (at frame
+// pixel 680, 680) dragged once, and twice, saved with S.
+function savedNet(work, name, lines) {
+  const dir = path.join(work, `make-${name}`);
+  fs.mkdirSync(dir, {recursive: true});
+  fs.writeFileSync(path.join(dir, 'script.txt'), [...lines, 'key 0x53', ''].join('\n'));
+  const run = spawnSync(path.resolve(replayTool), ['script.txt', '.'], {cwd: dir, encoding: 'utf8'});
+  if (run.status !== 0) throw new Error(`making ${name}: ${run.stderr}`);
+  return fs.readFileSync(path.join(dir, 'surface.bpt'));
+}
+const nets = {};
+const netWork = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'bezier-nets-'));
+nets['moved.bpt'] = savedNet(netWork, 'moved', ['ldown 680 680', 'move 740 600', 'lup 740 600']);
+nets['twice.bpt'] = savedNet(netWork, 'twice', ['ldown 680 680', 'move 740 600', 'lup 740 600',
+                                                 'ldown 260 366', 'move 200 420', 'lup 200 420']);
+nets['broken.bpt'] = Buffer.from('1\n3 3\n1 2 3\n4 five 6\n');
+process.on('exit', () => fs.rmSync(netWork, {recursive: true, force: true}));
+const netFile = (name) => {
+  const file = path.join(netWork, name);
+  fs.writeFileSync(file, nets[name]);
+  return file;
+};
+
+const kSizes = [
+  {width: 390, height: 844, hasTouch: true, isMobile: true},
+  {width: 800, height: 600},
+  {width: 1920, height: 1080},
+];
+const kTabOrder = ['open', 'save', 'filled', 'export-3ds', 'help-button', 'start-again', 'screen'];
+
+// Every element of the page that shows something lies inside the viewport, and the screen
+// is a square of whole device pixels, drawn at its size.
+async function checkLayout(page, what) {
+  await settle(page);
+  const layout = await page.evaluate(() => {
+    const outside = [];
+    for (const element of document.querySelectorAll('#app *:not(#viewer), #app')) {
+      const r = element.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue;
+      if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+        outside.push(`${element.id || element.tagName} (${r.left},${r.top})-(${r.right},${r.bottom})`);
+      }
+    }
+    const screen = document.getElementById('screen');
+    const r = screen.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return {outside, width: r.width, height: r.height, pixels: screen.width, rows: screen.height,
+            ratio: devicePixelRatio, onTop: hit === screen, width0: innerWidth, height0: innerHeight,
+            arrangement: document.getElementById('app').className,
+            docWidth: document.documentElement.scrollWidth, docHeight: document.documentElement.scrollHeight};
+  });
+  check(layout.outside.length === 0, `${what}: nothing outside the viewport (${layout.outside.join(', ')})`);
+  check(layout.docWidth <= layout.width0 && layout.docHeight <= layout.height0, `${what}: the page does not scroll`);
+  check(layout.width === layout.height && layout.onTop, `${what}: the screen is square and uncovered (${layout.width} x ${layout.height})`);
+  check(layout.pixels === Math.round(layout.width * layout.ratio) && layout.rows === layout.pixels,
+        `${what}: the screen has a device pixel for each pixel it shows (${layout.pixels})`);
+  return layout;
+}
+
+await runSession(pageDir, async ({browser, server, work, downloads}) => {
+  const fresh = async (viewport, address = server.url) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, browserContextId: context.id})
+      .catch(() => cdp.send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads}));
+    await page.setViewport(viewport);
+    await bounded(page.goto(address), 'the page loads');
+    await waitForViewer(page);
+    return {context, page, cdp};
+  };
+  const status = (page) => page.$eval('#status', (e) => ({text: e.textContent, failed: e.className === 'failed'}));
+  const download = async (name, bytes) => {
+    const file = path.join(downloads, name);
+    try {
+      await until(() => fs.existsSync(file) && fs.statSync(file).size === bytes.length, `the download of ${name}`);
+    } catch (error) {
+      return check(false, error.message);
+    }
+    const same = fs.readFileSync(file).equals(bytes);
+    fs.rmSync(file);
+    return same;
+  };
+
+  // --- The layout on three screens, and a rotation.
+  {
+    const {context, page} = await fresh(kSizes[0]);
+    for (const size of kSizes) {
+      await page.setViewport(size);  // a change of touch or mobile reloads the page
+      await waitForViewer(page);
+      await settle(page);
+      const layout = await checkLayout(page, `${size.width} x ${size.height}`);
+      const largest = layout.arrangement === 'below' ? size.width : size.height;
+      check(layout.width >= Math.min(size.width, size.height) * 0.7 && layout.width <= largest,
+            `${size.width} x ${size.height}: the screen takes most of the page (${layout.width}, ${layout.arrangement})`);
+      if (process.env.BEZIER_WEB_SCREENSHOTS) {
+        fs.mkdirSync(process.env.BEZIER_WEB_SCREENSHOTS, {recursive: true});
+        await page.screenshot({path: path.join(process.env.BEZIER_WEB_SCREENSHOTS, `web-${size.width}x${size.height}.png`)});
+      }
+    }
+    // A phone turned: the toolbar moves beside the screen.
+    await page.setViewport({width: 844, height: 390, hasTouch: true, isMobile: true});
+    await waitForViewer(page);
+    const turned = await checkLayout(page, 'a phone turned to 844 x 390');
+    check(turned.arrangement === 'beside', `a phone turned: the toolbar beside the screen (${turned.arrangement})`);
+    // A phone's screen of three device pixels per CSS pixel: the frame's own pixels, scaled up.
+    await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
+    await waitForViewer(page);
+    await checkLayout(page, '390 x 844 at three device pixels each');
+    await context.close();
+  }
+
+  // --- The toolbar, the keyboard, the panels and Esc, at 800 x 600.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const replay = makeReplay(replayTool, work);
+    await compareFrame(page, replay, work, 'toolbar-start');
+    const buttons = await page.$$eval('#toolbar > *', (all) => all.map((b) => ({
+      tag: b.tagName, id: b.id, title: b.title, label: b.textContent.trim(), code: b.dataset.code || '',
+      shortcut: b.getAttribute('aria-keyshortcuts') || '', disabled: b.disabled})));
+    for (const b of buttons) {
+      const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0]}`);
+      check(b.tag === 'BUTTON' && b.label !== '' && b.title !== '' && named && !b.disabled,
+            `toolbar: ${b.id} is an enabled button with a label and its shortcut in its title ("${b.title}")`);
+    }
+    const accessible = await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const status = document.getElementById('status');
+      return {role: screen.getAttribute('role'), label: screen.getAttribute('aria-label') || '',
+              live: status.getAttribute('aria-live'), statusRole: status.getAttribute('role')};
+    });
+    check(accessible.role === 'application' && accessible.label.length > 20, 'the screen has a role and a label');
+    check(accessible.live === 'polite' && accessible.statusRole === 'status', 'the feedback line is a live region');
+
+    // Tab from the top of the page walks the toolbar, then reaches the screen; focus shows.
+    // (Tab goes on from where the focus was: from a mark put at the top of the page.)
+    await page.evaluate(() => {
+      const top = document.createElement('span');
+      top.tabIndex = -1;
+      document.body.prepend(top);
+      top.focus();
+    });
+    const order = [];
+    for (let i = 0; i < kTabOrder.length; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return {id: e.id, outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2};
+      }));
+    }
+    check(order.map((o) => o.id).join(' ') === kTabOrder.join(' '), `Tab walks ${order.map((o) => o.id).join(', ')}`);
+    check(order.every((o) => o.outline), 'every focused control shows its focus');
+    // On the screen Tab is the viewer's again: the export, with the focus kept.
+    await page.keyboard.press('Tab');
+    replay.script.push('key tab');
+    check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab']), 'tab.3ds'))),
+          'Tab on the screen downloads the export');
+    check(await page.evaluate(() => document.activeElement.id) === 'screen', 'Tab on the screen keeps the focus there');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    check(await page.evaluate(() => document.activeElement.id) === 'start-again', 'Shift+Tab goes back to the toolbar');
+
+    // The buttons do what their keys do.
+    await page.click('#filled');
+    replay.script.push('key space');
+    await compareFrame(page, replay, work, 'toolbar-filled');
+    check(await page.$eval('#filled', (b) => b.getAttribute('aria-pressed')) === 'true', 'Filled shows as pressed');
+    await page.click('#export-3ds');
+    replay.script.push('key tab');
+    check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
+          'the Export button downloads the export of the mesh on screen');
+    await page.click('#save');
+    replay.script.push('key 0x53');
+    await settle(page);
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run([]), 'surface.bpt'))),
+          'the Save button downloads surface.bpt');
+
+    // Esc closes a panel first; the viewer runs on.
+    await page.click('#help-button');
+    await settle(page);
+    check(await page.$eval('#help', (d) => d.open), 'Help opens the help');
+    await page.keyboard.press('Escape');
+    await settle(page);
+    check(!(await page.$eval('#help', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
+          'Esc closes the help and the viewer runs on');
+    await page.keyboard.press('F1');
+    await settle(page);
+    check(await page.$eval('#help', (d) => d.open), 'F1 opens the help');
+    await page.keyboard.press('F1');
+    await settle(page);
+    check(!(await page.$eval('#help', (d) => d.open)), 'F1 again closes it');
+    await page.click('#start-again');
+    check(await page.$eval('#confirm-start', (d) => d.open), 'Start again asks first');
+    await page.keyboard.press('Escape');
+    check(!(await page.$eval('#confirm-start', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
+          'Esc answers the question no, and the viewer runs on');
+    await page.focus('#screen');
+    await page.keyboard.press('Space');
+    replay.script.push('key space');
+    await compareFrame(page, replay, work, 'running-after-esc');
+    await page.keyboard.press('Escape');
+    await bounded(page.waitForFunction(() => bezierViewer.stopped()), 'Esc with nothing open stops the viewer');
+    check(await page.$eval('#stopped', (d) => d.open), 'the page says the viewer has stopped');
+    await context.close();
+  }
+
+  // --- Files: by button, by drop, by address; errors; S under the opened name.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const input = await page.$('#open-file');
+    await input.uploadFile(netFile('moved.bpt'));
+    await until(async () => (await status(page)).text.includes('moved.bpt'), 'the page says it opened moved.bpt');
+    const opened = makeReplay(replayTool, work, ['--net', netFile('moved.bpt')]);
+    const movedFrame = await compareFrame(page, opened, work, 'opened-by-button');
+    check(!(await status(page)).failed, `the Open button opens moved.bpt ("${(await status(page)).text}")`);
+    await page.focus('#screen');
+    await page.keyboard.press('KeyS');
+    check(await download('moved.bpt', nets['moved.bpt']), 'S downloads the net under the name it was opened with');
+
+    const drop = (name) => page.evaluate((name, text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], name, {type: 'text/plain'}));
+      const screen = document.getElementById('screen');
+      screen.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      screen.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, name, nets[name].toString('latin1'));
+    await drop('broken.bpt');
+    await until(async () => (await status(page)).failed, 'the page reports the broken file');
+    const problem = await status(page);
+    check(/^broken\.bpt:4: /.test(problem.text), `a broken file is refused as FILE:LINE: what is wrong ("${problem.text}")`);
+    await compareFrame(page, opened, work, 'broken-file-changes-nothing');
+    await drop('twice.bpt');
+    await until(async () => (await status(page)).text.includes('twice.bpt'), 'the page says it opened twice.bpt');
+    await compareFrame(page, makeReplay(replayTool, work, ['--net', netFile('twice.bpt')]), work, 'opened-by-drop');
+    await context.close();
+
+    const byAddress = await fresh(kSizes[1], `${server.url}?net=nets/moved.bpt`);
+    await until(async () => (await status(byAddress.page)).text.includes('moved.bpt'), 'the page opens ?net=');
+    await compareFrame(byAddress.page, opened, work, 'opened-by-address');
+    check(await byAddress.page.evaluate(() => location.search) === '', 'the address forgets ?net= once opened');
+    await byAddress.context.close();
+
+    const asked = server.requests.length;
+    const foreign = `http://localhost:${server.port}/nets/moved.bpt`;
+    const elsewhere = await fresh(kSizes[1], `${server.url}?net=${encodeURIComponent(foreign)}`);
+    await until(async () => (await status(elsewhere.page)).failed, 'the page refuses another site\'s file');
+    const refusal = await status(elsewhere.page);
+    check(refusal.text.startsWith(foreign) && /own site/.test(refusal.text), `another site's file is refused ("${refusal.text}")`);
+    check(!server.requests.slice(asked).includes('/nets/moved.bpt'), 'the other site is never asked');
+    await elsewhere.context.close();
+
+    const missing = await fresh(kSizes[1], `${server.url}?net=nets/none.bpt`);
+    await until(async () => (await status(missing.page)).failed, 'the page reports a missing file');
+    check(/^nets\/none\.bpt: .*404/.test((await status(missing.page)).text),
+          `a missing file is reported ("${(await status(missing.page)).text}")`);
+    await missing.context.close();
+    void movedFrame;
+  }
+
+  // --- The work kept: a reload restores a drag; Start again forgets it after asking.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'kept-start');
+    const marker = findMarker(start);
+    const box = await screenBox(page);
+    const lines = [`move ${marker.x} ${marker.y}`, `ldown ${marker.x} ${marker.y}`,
+                   `move ${marker.x + 40} ${marker.y - 30}`, `lup ${marker.x + 40} ${marker.y - 30}`];
+    await page.mouse.move(...box.at(marker.x, marker.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(marker.x + 40, marker.y - 30));
+    await page.mouse.up();
+    replay.script.push(...lines);
+    const dragged = await compareFrame(page, replay, work, 'kept-dragged');
+    check(!dragged.equals(start), 'the drag moved a point');
+    await bounded(page.reload(), 'the reload');
+    await waitForViewer(page);
+    await compareFrame(page, replay, work, 'kept-after-reload');
+    check(/Restored/.test((await status(page)).text), `the page says it restored the net ("${(await status(page)).text}")`);
+    await page.focus('#screen');
+    await page.keyboard.press('KeyS');
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
+          'S after the reload downloads the dragged net');
+
+    await page.click('#start-again');
+    await page.click('#confirm-start-no');
+    check(!(await page.$eval('#confirm-start', (d) => d.open)), 'Cancel keeps the net');
+    await compareFrame(page, replay, work, 'kept-after-cancel');
+    await page.click('#start-again');
+    await Promise.all([page.waitForNavigation(), page.click('#confirm-start-yes')]);
+    await waitForViewer(page);
+    await compareFrame(page, makeReplay(replayTool, work), work, 'started-again');
+    await bounded(page.reload(), 'a reload after starting again');
+    await waitForViewer(page);
+    await compareFrame(page, makeReplay(replayTool, work), work, 'started-again-reloaded');
+    await context.close();
+  }
+
+  // --- Touch, on a phone: a finger near a marker drags it, elsewhere turns, two pinch.
+  {
+    const {context, page, cdp} = await fresh(kSizes[0]);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'touch-start');
+    const box = await screenBox(page);
+    const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
+                                      y: Math.floor((y - box.top) * kSize / box.height)});
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
+    const reach = Math.round(7 / 25.4 * 96 * kSize / box.width);
+    // The marker pixel nearest to a frame position within reach, as the page must find it.
+    const nearest = (frame, p) => {
+      let best = null;
+      for (let y = Math.max(0, p.y - reach); y <= Math.min(kSize - 1, p.y + reach); ++y) {
+        for (let x = Math.max(0, p.x - reach); x <= Math.min(kSize - 1, p.x + reach); ++x) {
+          const d = (x - p.x) ** 2 + (y - p.y) ** 2;
+          if (d > reach * reach || frame[4 * (y * kSize + x) + 3] === 255) continue;
+          if (!best || d < best.d) best = {x, y, d};
+        }
+      }
+      return best;
+    };
+
+    // A finger 9 CSS pixels beside a marker, off every marker's own pixels.
+    const marker = findMarker(start);
+    const [mx, my] = box.at(marker.x, marker.y).map(Math.round);
+    const finger = [mx + 9, my + 5];
+    const down = framePosition(...finger);
+    check(start[4 * (down.y * kSize + down.x) + 3] === 255, 'the finger is off the marker\'s own pixels');
+    const picked = nearest(start, down);
+    if (check(picked !== null, 'a marker lies within the finger\'s reach')) {
+      const path1 = [[finger[0] + 20, finger[1] + 10], [finger[0] + 45, finger[1] + 30]];
+      await touch('touchStart', [finger]);
+      for (const p of path1) await touch('touchMove', [p]);
+      await touch('touchEnd', []);
+      const [dx, dy] = [picked.x - down.x, picked.y - down.y];
+      replay.script.push(`move ${picked.x} ${picked.y}`, `ldown ${picked.x} ${picked.y}`);
+      for (const p of path1) {
+        const f = framePosition(...p);
+        replay.script.push(`move ${f.x + dx} ${f.y + dy}`);
+      }
+      const last = framePosition(...path1[path1.length - 1]);
+      replay.script.push(`lup ${last.x + dx} ${last.y + dy}`);
+      const dragged = await compareFrame(page, replay, work, 'touch-drag');
+      check(!dragged.equals(start), 'the finger dragged the marker');
+    }
+
+    // One finger far from every marker turns the view as the right button does.
+    const turnAt = [Math.round(box.left + 20), Math.round(box.top + box.height - 20)];
+    const turnPath = [[turnAt[0] + 60, turnAt[1] - 40], [turnAt[0] + 150, turnAt[1] - 120]];
+    await touch('touchStart', [turnAt]);
+    for (const p of turnPath) await touch('touchMove', [p]);
+    await touch('touchEnd', []);
+    const t0 = framePosition(...turnAt);
+    replay.script.push(`move ${t0.x} ${t0.y}`, `rdown ${t0.x} ${t0.y}`);
+    for (const p of turnPath) {
+      const f = framePosition(...p);
+      replay.script.push(`move ${f.x} ${f.y}`);
+    }
+    const tEnd = framePosition(...turnPath[turnPath.length - 1]);
+    replay.script.push(`rup ${tEnd.x} ${tEnd.y}`);
+    const before = await canvasPixels(page);
+    const turned = await compareFrame(page, replay, work, 'touch-turn');
+    check(!turned.equals(start), 'the finger turned the view');
+    void before;
+
+    // Two fingers: the one-finger turn ends, then they pan (the middle button at their
+    // midpoint) and zoom (the wheel there, four notches each time they double apart).
+    const a = [Math.round(box.left + 30), Math.round(box.top + 30)];
+    const b0 = [a[0] + 40, a[1] + 30];
+    const spread = [[a[0] - 10, a[1] - 10, b0[0] + 30, b0[1] + 20], [a[0] - 20, a[1] - 15, b0[0] + 90, b0[1] + 70]];
+    await touch('touchStart', [a]);
+    await touch('touchStart', [a, b0]);
+    for (const [ax, ay, bx, by] of spread) await touch('touchMove', [[ax, ay], [bx, by]]);
+    await touch('touchEnd', [spread[1].slice(0, 2)]);
+    await touch('touchEnd', []);
+    const fa = framePosition(...a);
+    const middle = (p, q) => framePosition((p[0] + q[0]) / 2, (p[1] + q[1]) / 2);
+    const m0 = middle(a, b0);
+    replay.script.push(`move ${fa.x} ${fa.y}`, `rdown ${fa.x} ${fa.y}`, `rup ${fa.x} ${fa.y}`);
+    replay.script.push(`move ${m0.x} ${m0.y}`, `mdown ${m0.x} ${m0.y}`);
+    let apart = Math.hypot(b0[0] - a[0], b0[1] - a[1]);
+    let rest = 0;
+    let last = m0;
+    for (const [ax, ay, bx, by] of spread) {
+      const m = middle([ax, ay], [bx, by]);
+      if (m.x !== last.x || m.y !== last.y) replay.script.push(`move ${m.x} ${m.y}`);
+      last = m;
+      const now = Math.hypot(bx - ax, by - ay);
+      const turn = 4 * Math.log2(now / apart) * 120 + rest;
+      const whole = Math.trunc(turn);
+      rest = turn - whole;
+      apart = now;
+      if (whole !== 0) replay.script.push(`wheel ${m.x} ${m.y} ${whole}`);
+    }
+    replay.script.push(`mup ${last.x} ${last.y}`);
+    check(replay.script.some((line) => line.startsWith('wheel')), 'spreading two fingers turns the wheel');
+    await compareFrame(page, replay, work, 'touch-pinch');
+    await context.close();
+  }
+
+  // --- Installable, and offline after the first visit (in the browser's own profile:
+  // chromium installs nothing from a private one).
+  {
+    const page = await openViewer(browser, server.url, kSizes[1]);
+    const cdp = await page.createCDPSession();
+    await bounded(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 'the service worker is ready');
+    await until(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 'the service worker takes the page');
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0 && manifest.url.endsWith('manifest.webmanifest'),
+          `the manifest is read without errors (${JSON.stringify(manifest.errors)})`);
+    const installable = await cdp.send('Page.getInstallabilityErrors').catch((error) => ({error: error.message}));
+    check(installable.installabilityErrors && installable.installabilityErrors.length === 0,
+          `chromium can install the page (${JSON.stringify(installable)})`);
+    await page.setOfflineMode(true);
+    const asked = server.requests.length;
+    await bounded(page.reload(), 'the reload offline');
+    await waitForViewer(page);
+    check(server.requests.length === asked, 'offline, nothing reaches the server');
+    await compareFrame(page, makeReplay(replayTool, work), work, 'offline-start');
+    await page.setOfflineMode(false);
+    await page.close();
+  }
+  void kWait;
+}, Object.fromEntries(Object.entries(nets).map(([name, bytes]) => [`/nets/${name}`, bytes])));
