@@ -15,11 +15,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <regex>
 #include <vector>
 
 #include "small_file_system.h"
@@ -256,7 +257,12 @@ TEST(FileStore, ATerminationWhileWritingRemovesTheTemporaryFile) {
         kill(child, signalNumber);
         // Named so that anyone sees what it is and whose it is.
         const std::string temporary = reinterpret_cast<const inotify_event*>(event)->name;
-        EXPECT_TRUE(std::regex_match(temporary, std::regex(R"(\.surface\.3ds\.tmp-[A-Za-z0-9]{6})")))
+        // ".surface.3ds.tmp-" and six letters or digits (no std::regex: GCC 12's own
+        // headers then warn of an uninitialised std::function in the sanitizer build).
+        const std::string stem = ".surface.3ds.tmp-";
+        EXPECT_TRUE(temporary.size() == stem.size() + 6 && temporary.compare(0, stem.size(), stem) == 0 &&
+                    std::all_of(temporary.begin() + stem.size(), temporary.end(),
+                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             << temporary;
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
