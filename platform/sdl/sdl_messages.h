@@ -25,7 +25,7 @@ int32_t frameY(const PointerMap& map, int32_t y);
 
 // `captured`: the shell holds the mouse capture. Losing the keyboard focus takes it away,
 // which Windows reports as a capture change. `held`: the modifier keys held as of the
-// event (SDL_GetModState).
+// event (KMOD_*).
 ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captured, const PointerMap& map,
                         SDL_Keymod held);
 

@@ -32,7 +32,7 @@ struct SdlShell {
     bool quitPosted;     // the quit message is pending; it goes before every queued event
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
-    SDL_Keymod held;     // the modifier keys as of the event taken last
+    SDL_Keymod held;     // the modifier keys as of the event taken last (KMOD_*)
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
@@ -100,6 +100,7 @@ static void startUp() {
     shell.countCopies = count && count[0] != '\0';
     // The program reads no text: without text input no input method takes the keys.
     SDL_StopTextInput();
+    shell.held = SDL_GetModState();
 }
 
 // Puts the frame into the window's own pixels and shows the part that changed. The
@@ -198,9 +199,10 @@ static bool takeMessage(ShellMessage* message) {
     }
     if (event.type == SDL_MOUSEMOTION) foldPendingMotion(&event);
     if (event.type == SDL_WINDOWEVENT) showAgain(event.window);
-    // A key event carries the modifiers as they were when it happened; any other event
-    // gets them as they are now.
-    shell.held = event.type == SDL_KEYDOWN ? static_cast<SDL_Keymod>(event.key.keysym.mod) : SDL_GetModState();
+    // The modifiers as of this event, as GetKeyState keeps them on Windows: SDL's own
+    // state is that after every pending event, so it follows the key events as they are
+    // taken (each carries the state after itself).
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) shell.held = static_cast<SDL_Keymod>(event.key.keysym.mod);
     *message = messageFor(event, shell.window, shell.captured, shell.pointer, shell.held);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.

@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     kWheelNotch: 120,
     held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
     wheelRest: 0,         // the part of a wheel notch not sent yet
+    pointerAt: null,      // the mouse's page position at its latest event
     kStorageKey: 'bezier-viewer.kept-net',
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
@@ -62,13 +63,17 @@ mergeInto(LibraryManager.library, {
       webPage.send(webPage.kWheel, position, ((whole & 0xFFFF) << 16 | flags) >>> 0);
     },
 
-    // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3 lines.
+    // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3
+    // lines. Their positions are whole page pixels where the pointer's are finer: where the
+    // pointer last moved to is the wheel's place, so that both name the same frame pixel.
     onWheel: function(event) {
       if (webPage.stopped) return;
       event.preventDefault();
       webPage.held = webPage.heldOf(event);
       var perNotch = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
-      webPage.sendWheel(webPage.framePosition(event), -event.deltaY / perNotch);
+      var pointer = webPage.pointerAt;
+      var same = pointer && Math.floor(pointer.x) === Math.floor(event.clientX) && Math.floor(pointer.y) === Math.floor(event.clientY);
+      webPage.sendWheel(same ? webPage.framePosition(pointer) : webPage.framePosition(event), -event.deltaY / perNotch);
     },
 
     moveTo: function(position) {
@@ -89,6 +94,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var position = webPage.framePosition(event);
+      webPage.pointerAt = {clientX: event.clientX, clientY: event.clientY, x: event.clientX, y: event.clientY};
       var bit = event.button === 0 ? 1 : event.button === 2 ? 2 : event.button === 1 ? 4 : 0;
       var down = bit !== 0 && (event.buttons & bit) !== 0;
       if (event.type === 'pointerdown' && down) {

@@ -37,7 +37,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
   const compareFrame = (name) => compareWith(page, replay, work, name);
   const replayRun = (outputs) => replay.run(outputs);
   const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS'};
-  const kButtons = {l: 'left', r: 'right'};
+  const kButtons = {l: 'left', r: 'right', m: 'middle'};
   // One script line, done in the browser and kept for the replay. `lose-capture` takes
   // the pointer capture away; for the replay it is the release it must act as.
   async function send(line) {
@@ -47,7 +47,19 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       script.push(`lup ${args.join(' ')}`);
       return;
     }
+    if (command === 'shift') {
+      // Held while the lines after it run: the key's own key-down, then Shift on every mouse line.
+      if (args[0] === 'down') await page.keyboard.down('Shift');
+      else await page.keyboard.up('Shift');
+      if (args[0] === 'down') script.push('key shift');
+      return;
+    }
     if (command === 'move') await page.mouse.move(...at(Number(args[0]), Number(args[1])));
+    else if (command === 'wheel') {
+      // The browser folds wheel events that come together into one: a frame between them.
+      await page.mouse.wheel({deltaY: -Number(args[2]) * 100 / 120});
+      await settleHere();
+    }
     else if (command.endsWith('down')) await page.mouse.down({button: kButtons[command[0]]});
     else if (command.endsWith('up')) await page.mouse.up({button: kButtons[command[0]]});
     else if (command === 'key') await page.keyboard.press(kKeys[args[0]]);
@@ -128,6 +140,17 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
         'Tab leaves the focus where it was');
   check(/surface\.3ds/.test(await page.$eval('#status', (e) => e.textContent)), 'the page reports the download');
   await compareFrame('after-tab');
+
+  // The wheel zooms about the pointer; the middle button, and Shift with the right one, pan.
+  const sendAll = async (lines) => { for (const line of lines) await send(line); };
+  await sendAll(['move 600 400', 'wheel 600 400 120', 'wheel 600 400 120', 'wheel 600 400 -120']);
+  const zoomed = await compareFrame('wheel-zoom');
+  await sendAll(['mdown 600 400', 'move 640 430', 'move 700 380', 'mup 700 380']);
+  const panned = await compareFrame('middle-pan');
+  check(!panned.equals(zoomed), 'the middle button panned');
+  await sendAll(['shift down', 'rdown 700 380 shift', 'move 650 300 shift', 'rup 650 300 shift', 'shift up']);
+  const shifted = await compareFrame('shift-right-pan');
+  check(!shifted.equals(panned), 'Shift and the right button panned');
 
   await send('key esc');
   await bounded(page.waitForFunction(() => bezierViewer.stopped()), 'the viewer stops');

@@ -48,7 +48,8 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'filled', 'export-3ds', 'help-button', 'start-again', 'screen'];
+const kTabOrder = ['open', 'save', 'filled', 'export-3ds', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+                   'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
 // is a square of whole device pixels, drawn at its size.
@@ -190,6 +191,13 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push('key space');
     await compareFrame(page, replay, work, 'toolbar-filled');
     check(await page.$eval('#filled', (b) => b.getAttribute('aria-pressed')) === 'true', 'Filled shows as pressed');
+    // The view's buttons: each frame as its key gives it.
+    for (const [id, key] of [['zoom-in', '0xbb'], ['zoom-in', '0xbb'], ['zoom-out', '0xbd'], ['fit', 'f'],
+                             ['reset-view', 'home']]) {
+      await page.click(`#${id}`);
+      replay.script.push(`key ${key}`);
+      await compareFrame(page, replay, work, `toolbar-${id}`);
+    }
     await page.click('#export-3ds');
     replay.script.push('key tab');
     check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
@@ -419,7 +427,8 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     }
     replay.script.push(`mup ${last.x} ${last.y}`);
     check(replay.script.some((line) => line.startsWith('wheel')), 'spreading two fingers turns the wheel');
-    await compareFrame(page, replay, work, 'touch-pinch');
+    const pinched = await compareFrame(page, replay, work, 'touch-pinch');
+    check(!pinched.equals(turned), 'spreading two fingers zoomed in');
     await context.close();
   }
 

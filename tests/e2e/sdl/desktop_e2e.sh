@@ -7,7 +7,8 @@
 #
 # Run 1: the first frame; the window moved off the corner; a right-button turn that ends
 #        beyond the window's top-left corner (negative client positions, captured mouse);
-#        Space; a left-button drag of a visible marker; Tab (surface.3ds); Esc (exit 0).
+#        Space; a left-button drag of a visible marker; Tab (surface.3ds); the wheel,
+#        a middle-button pan, a Shift + right-button pan, minus, F and Home; Esc (exit 0).
 # Run 2: the keyboard focus lost in the middle of a left drag (the drag ends); a burst of
 #        thousands of movements with the right button held, after which the view must
 #        show the last position at once (no backlog); then the close request a window
@@ -117,6 +118,41 @@ replay_frame exported "$session"
 cmp -s "$work/run1/surface.3ds" "$work/exported/surface.3ds" || fail "surface.3ds differs from bezier-replay's"
 expect_frame exported "after Tab, with the input settled"
 step "Tab: surface.3ds of 6713 bytes, identical to bezier-replay's; the frame is identical"
+
+# The view: three wheel notches about a point, a middle-button pan, a pan with Shift and
+# the right button, the main keyboard's minus, then F and Home.
+x mousemove --window "$window" 700 300 click --repeat 3 --delay 30 4
+x mousemove --window "$window" 300 300 mousedown 2 mousemove --window "$window" 340 330 mouseup 2
+x keydown shift mousemove --window "$window" 500 500 mousedown 3 mousemove --window "$window" 470 520 mouseup 3 keyup shift
+x key minus
+session+="
+move 700 300
+wheel 700 300 120
+wheel 700 300 120
+wheel 700 300 120
+move 300 300
+mdown 300 300
+move 340 330
+mup 340 330
+move 500 500 shift
+rdown 500 500 shift
+move 470 520 shift
+rup 470 520 shift
+key minus"
+replay_frame viewed "$session"
+cmp -s "$work/exported/exported.bgra" "$work/viewed/viewed.bgra" && fail "zoom and pan changed nothing"
+expect_frame viewed "the wheel, the pans and minus"
+x key f
+session+="
+key f"
+replay_frame fitted "$session"
+expect_frame fitted "F"
+x key Home
+session+="
+key home"
+replay_frame home "$session"
+expect_frame home "Home"
+step "the wheel, a middle-button pan, a Shift + right-button pan, minus, F and Home are identical"
 
 x key Escape
 expect_exit 0 "Esc"

@@ -12,7 +12,9 @@
 # Run 1: first frame; a right-button drag that turns the view and is released outside
 # the window (the release still arrives because the program captures the mouse); Space;
 # a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
-# and surface.3ds against bezier-replay; Esc, exit code 0.
+# and surface.3ds against bezier-replay; three notches of the mouse wheel (xdotool's
+# button 4), whose message carries a screen position, zoom about the pointer as the
+# replay's wheel lines do; Esc, exit code 0.
 # Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail,
 # say so on stderr and in the title, and leave nothing behind; Space; a close request
 # from the X side; exit code 0.
@@ -27,8 +29,7 @@
 # area is 1500 x 1500, and the same gestures as in run 3 give the replay's results.
 # Run 5, on Wine's own 1366 x 768 virtual desktop, where Wine draws the title bar and the
 # frame: the whole window lies on the desktop, and the same gestures as in run 3 give the
-# replay's results; so do three notches of the mouse wheel (xdotool's button 4), whose
-# message carries a screen position.
+# replay's results.
 #
 # What Wine does differently from Windows, and how the test allows for it:
 # - Intermediate mouse movements may be merged. Every gesture's outcome depends only on
@@ -212,16 +213,23 @@ $(pathMoves "$dragPath")
 lup $(pathEnd "$dragPath")
 key tab
 shot final"
+runReplay wheeled <<<"$(grep -v '^shot' "$replayDir/final.script")
+move 700 300
+wheel 700 300 120
+wheel 700 300 120
+wheel 700 300 120
+shot wheeled"
 runReplay spaced <<<"key tab
 key space
 shot spaced"
-for name in first turned final spaced; do
+for name in first turned final wheeled spaced; do
     colourBytes "$replayDir/$name/$name.bgra" "$work/$name.bgr"
 done
 # Each gesture must show, or the comparison would not test it.
 cmp -s "$work/first.bgr" "$work/turned.bgr" && fail "the turn changed nothing in the replay"
 cmp -s "$work/turned.bgr" "$work/final.bgr" && fail "the drag changed nothing in the replay"
 cmp -s "$work/first.bgr" "$work/spaced.bgr" && fail "Space changed nothing in the replay"
+cmp -s "$work/final.bgr" "$work/wheeled.bgr" && fail "the wheel changed nothing in the replay"
 read -r dropX dropY <<<"$(pathEnd "$dragPath")"
 log "replay: marker $marker dragged from ($pressX, $pressY) to ($dropX, $dropY), $(since "$started") s"
 
@@ -392,6 +400,13 @@ cmp -s "$runDir/surface.3ds" "$replayDir/final/surface.3ds" ||
 leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "the working directory holds more than surface.3ds: $leftovers"
 log "run 1: surface.3ds: $kExportSize bytes, identical to the replay's"
+
+# The window lies away from the screen's corner, so the wheel's screen position is not
+# its client position.
+mouse mousemove --window "$window" 700 300
+mouse click --repeat 3 --delay 50 4
+waitForPicture wheeled 15
+log "run 1: three wheel notches at (700, 300): the picture is the replay's"
 
 mouse key Escape
 waitForExit "Esc"
@@ -612,18 +627,6 @@ done
 [ "$clientW" -lt 1000 ] || fail "run 5: the frame is not scaled down"
 log "run 5: the window $windowGeometry lies on the 1366x768 Wine desktop; its ${clientW}x${clientH} client area shows the first frame scaled"
 scaledSession run5
-# The wheel's message carries a screen position, here away from the client area's: three
-# notches in zoom about the frame pixel shown under the pointer.
-runReplay run5-wheel <<<"$scaledScript
-move $(toFrame 300 200)
-wheel $(toFrame 300 200) 120
-wheel $(toFrame 300 200) 120
-wheel $(toFrame 300 200) 120
-shot run5-wheel"
-pointAt 300 200
-mouse click --repeat 3 --delay 50 4
-waitForScaled run5-wheel
-log "run 5: three wheel notches at (300, 200) of the client area: the picture is the replay's"
 mouse key Escape
 waitForExit "Esc"
 log "run 5 took $(since "$started") s"
