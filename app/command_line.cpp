@@ -17,8 +17,11 @@ const char kControlsText[] =
     "  F                                fit: the whole net in the image, at any angle\n"
     "  Home                             the starting view: no zoom, no pan, no turn\n"
     "  Space                            switch between sample points and the shaded mesh\n"
+    "  L                                light the shaded mesh, or colour it by position again\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
+    "  Ctrl+Z                           undo the last drop of a point\n"
+    "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
     "  F1 or H                          show these controls\n"
     "  Esc, or the window's close box   quit\n";
 
@@ -46,10 +49,14 @@ const char kViewerHelpEnd[] =
     "Files written:\n"
     "  surface.3ds  on Tab, in the current directory: the mesh on screen (3D Studio)\n"
     "  surface.bpt  on S, in the current directory, when no FILE was given: the control\n"
-    "               net (with FILE, S saves to FILE)\n"
+    "               net (with FILE, S saves to FILE)\n"    "  recovery-DATE-TIME.bpt\n"
+    "               on quitting with unsaved changes: the control net, in\n"
+    "               $XDG_STATE_HOME/bezier (or ~/.local/state/bezier; on Windows\n"
+    "               %LOCALAPPDATA%\\bezier); the command that reopens it is on stderr\n"
     "\n"
-    "Exit status: 0 after quitting; 1 when the window cannot be opened; 2 for a wrong\n"
-    "command line or a net file that cannot be read (then no window opens).\n";
+    "Exit status: 0 after quitting; 1 when the window cannot be opened, or when unsaved\n"
+    "changes could not be kept at the quit; 2 for a wrong command line or a net file that\n"
+    "cannot be read (then no window opens).\n";
 
 const char kReplayHelp[] =
     "Runs the viewer's frame loop without a window on the input messages in SCRIPT, and\n"

@@ -21,7 +21,8 @@ bool runFramePass(const Shell& shell, ShellMessage* message) {
 }
 
 int32_t finishViewer(const Shell& shell, const ShellMessage& quit) {
-    const int32_t exitCode = static_cast<int32_t>(quit.wParam);
+    int32_t exitCode = static_cast<int32_t>(quit.wParam);
+    if (shell.keepUnsavedWork && !shell.keepUnsavedWork() && exitCode == 0) exitCode = 1;
     shell.shutDown(exitCode);
     return exitCode;
 }

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/net_document.h"
+#include "scene/undo_history.h"
 #include "raster/changed_rows.h"
+#include "raster/lighting.h"
 #include "scene/view_transform.h"
 
 namespace {
@@ -16,7 +19,7 @@ struct FrameInputs {
     int32_t angleSourceX, angleSourceZ;
     int32_t pressX, pressY, currentX, currentY;
     int32_t selected;
-    uint8_t dragging, filled, unused[2];
+    uint8_t dragging, filled, lit, unused;
     uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
 };
 static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
@@ -33,12 +36,17 @@ FrameInputs currentInputs() {
     inputs.selected = interaction.selected;
     inputs.dragging = interaction.dragging;
     inputs.filled = interaction.filled;
+    inputs.lit = interaction.lit;
     std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
     return inputs;
 }
 
 FrameInputs lastRendered;
 bool rendered = false;
+
+// The lit surface's colours, patch after patch, from the view points each patch's samples
+// came from.
+VertexColour litColours[kMaxMeshVertices];
 
 }  // namespace
 
@@ -49,6 +57,7 @@ void renderFrame() {
     transformControlPoints();
     applyDragPreview();
     // Every patch's net, then every point's marker once, then every patch's surface.
+    const bool lit = interaction.filled == 1 && interaction.lit == 1;
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         drawControlNet(controlNet.view);
@@ -57,8 +66,9 @@ void renderFrame() {
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         evaluatePatch(p);
+        if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
     }
-    if (interaction.filled == 1) drawFilledMesh(model.patchCount);
+    if (interaction.filled == 1) drawFilledMesh(model.patchCount, lit ? litColours : nullptr);
 }
 
 bool frameMayHaveChanged() {
@@ -69,6 +79,8 @@ bool frameMayHaveChanged() {
 
 void resetProgramState() {
     resetScene();
+    resetUndoHistory();
+    resetNetDocument();
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();

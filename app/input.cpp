@@ -7,8 +7,13 @@
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
+#include "scene/model.h"
+#include "scene/undo_history.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +26,13 @@ uint8_t buttonsHeld = 0;
 // A lost capture ended a rotation whose button is still down; its release, when it
 // arrives after all, must not turn rotation back on.
 bool rightReleaseAlreadyHandled = false;
+
+// The screen pixel's footprint for the next left press, where the shell set one.
+struct PressFootprint {
+    bool set;
+    int32_t left, top, right, bottom;
+};
+PressFootprint footprint{};
 
 // A pan, held by the middle button or by the right one pressed with Shift: the model
 // follows the cursor from one movement to the next.
@@ -86,6 +98,59 @@ void showHelp() {
     if (shell && shell->showHelp) shell->showHelp();
 }
 
+void notify(const char* text) {
+    if (shell && shell->reportNotice) shell->reportNotice(text);
+}
+
+bool isFinite(const ControlPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The drop: the point goes where the last frame drew it, and the move becomes a step to
+// undo. A point that would not be finite there (a coordinate near the float range, whose
+// view overflowed) stays where it was: a net file could not hold it.
+void dropPoint() {
+    const int32_t k = interaction.selected;
+    if (k < 0 || k >= model.pointCount) return;
+    const ControlPoint before = model.points[k];
+    commitDrag();
+    const ControlPoint after = model.points[k];
+    if (!isFinite(after)) {
+        model.points[k] = before;
+        noteModelChanged();
+        notify(kDropRefusedText);
+        return;
+    }
+    if (std::memcmp(&before, &after, sizeof before) == 0) return;  // nothing to undo
+    recordStep(k, before, after);
+    noteNetChanged();
+}
+
+void movePoint(int32_t k, const ControlPoint& to) {
+    model.points[k] = to;
+    noteModelChanged();
+    noteNetChanged();
+}
+
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
+// under way would otherwise be dropped onto a net that moved under it.
+void undoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+}
+
+void redoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+}
+
+void undoOrRedoKey(uint32_t key) {
+    if (!isKeyHeld(kVkControl)) return;
+    if (key == kVkY || isKeyHeld(kVkShift)) {
+        redoDrop();
+    } else {
+        undoDrop();
+    }
+}
+
 }  // namespace
 
 void installShell(const Shell* s) { shell = s; }
@@ -94,6 +159,7 @@ const Shell* activeShell() { return shell; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
 void resetInput() {
+    footprint = PressFootprint{};
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
     pan = PanGesture{};
@@ -115,16 +181,35 @@ void onMouseMove(int32_t x, int32_t y) {
     }
 }
 
+void setPressFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    footprint = PressFootprint{true, left, top, right, bottom};
+}
+
+int32_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // Markers are drawn in point order, so of two the later one has the larger number
+    // (and kNoSelection is below every point).
+    int32_t picked = kNoSelection;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, kImageSize); ++y) {
+        for (int32_t x = std::max(left, 0); x < std::min(right, kImageSize); ++x) picked = std::max(picked, pickedPoint(x, y));
+    }
+    return picked;
+}
+
 void onLeftDown(int32_t x, int32_t y) {
     // Picks from the frame on screen; dragging and the current position keep their values.
     interaction.pressX = x;
     interaction.pressY = y;
     const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
+    if (footprint.set) {
+        interaction.selected = pickInFootprint(footprint.left, footprint.top, footprint.right, footprint.bottom);
+    } else {
+        interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
+    }
+    footprint.set = false;
 }
 
 void onLeftUp() {
-    if (interaction.dragging == 1 && interaction.selected != kNoSelection) commitDrag();
+    if (interaction.dragging == 1 && interaction.selected != kNoSelection) dropPoint();
     interaction.selected = kNoSelection;
     interaction.dragging = 0;
 }
@@ -152,6 +237,9 @@ void onKeyDown(uint32_t key) {
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;
+        case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
+        case kVkY:
+        case kVkZ: undoOrRedoKey(key); break;
         case kVkF1:
         case kVkH: showHelp(); break;
         default: break;

@@ -13,6 +13,17 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
 void onRightButton();
 void onMouseMove(int32_t x, int32_t y);
 void onLeftDown(int32_t x, int32_t y);
+
+// A shell that shows the frame smaller than its own pixels sets, just before it dispatches
+// a left press, the frame pixels the pressed screen pixel covers: columns left .. right - 1
+// and rows top .. bottom - 1. That press then picks the marker drawn last among the
+// markers those pixels show, instead of the one pixel under the press position; the
+// footprint is used by that one press and forgotten. Shown one to one, no shell sets one.
+void setPressFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// The pick in such a footprint, held to the image: kNoSelection where no pixel of it
+// belongs to a marker.
+int32_t pickInFootprint(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void onLeftUp();
 void onKeyDown(uint32_t key);
 // A wheel turn of `delta` (kWheelNotch a notch, positive away from the user) with the
@@ -25,6 +36,10 @@ void onCaptureLost();
 // Whether a key (kVkControl, kVkShift) is held as of the message being handled, as the
 // shell says; false where the shell cannot say. For the key handlers: Ctrl+Z and the like.
 bool isKeyHeld(uint32_t virtualKey);
+
+// What the user is told when a drop is refused.
+constexpr const char kDropRefusedText[] =
+    "the point stays where it was: dropped there it would leave the range of numbers a net file holds";
 
 // Forgets which buttons are held (start-up, tests).
 void resetInput();

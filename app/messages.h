@@ -42,7 +42,10 @@ enum VirtualKey : uint32_t {
     kVkHome = 0x24,      // the starting view
     kVkF = 0x46,         // fit the view to the model
     kVkH = 0x48,         // the controls, like F1
+    kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkS = 0x53,         // save the control net
+    kVkY = 0x59,         // with Ctrl: redo a drop
+    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo
     kVkAdd = 0x6B,       // keypad +: zoom in
     kVkSubtract = 0x6D,  // keypad -: zoom out
     kVkF1 = 0x70,        // the controls

@@ -13,6 +13,7 @@
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "scene/undo_history.h"
 
 #if !defined(_WIN32)
 #include <climits>
@@ -32,7 +33,17 @@ struct NetDocument {
     uint64_t confirmUntil;
 };
 
+// Whether the model differs from what the file holds, and what the title says of it.
+struct SavedState {
+    bool savedToDefault;   // S wrote kDefaultNetFileName (no file was opened)
+    bool pointsTaken;      // document.known holds the points to compare with; before, the
+                           // program runs the built-in net as it started
+    bool changed;          // the model's points differ from document.known
+    char title[sizeof NetDocument::givenPath + 2];
+};
+
 NetDocument document;
+SavedState saved;
 NetFile reading;   // a file being opened or read again
 NetFile merged;    // what a save writes
 Model building;    // a model being opened
@@ -73,6 +84,29 @@ bool finiteModel() {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     }
     return true;
+}
+
+// The name without its directories (either separator, for the Windows program).
+const char* baseName(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    return name;
+}
+
+void updateTitle() {
+    const char* name = document.opened ? baseName(document.givenPath) : kDefaultNetFileName;
+    if (!document.opened && !saved.savedToDefault && !saved.changed) name = "";
+    std::snprintf(saved.title, sizeof saved.title, "%s%s", saved.changed && name[0] ? "*" : "", name);
+}
+
+// The model's points are what the file holds now.
+void takeSavedState() {
+    std::memcpy(document.known, model.points, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint));
+    saved.pointsTaken = true;
+    saved.changed = false;
+    updateTitle();
 }
 
 bool write(const char* path, const NetFile& file, OutputReport* report) {
@@ -147,7 +181,7 @@ bool saveOpened(OutputReport* report) {
     unlockNetFile(&lock);
     if (written) {
         document.synced = merged;
-        std::memcpy(document.known, model.points, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint));
+        takeSavedState();
     }
     return written;
 }
@@ -182,7 +216,9 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
     std::snprintf(document.givenPath, sizeof document.givenPath, "%s", path);
     std::memcpy(document.fullPath, full, sizeof full);
     document.synced = reading;
-    std::memcpy(document.known, building.points, static_cast<size_t>(building.pointCount) * sizeof(ControlPoint));
+    saved.savedToDefault = false;
+    takeSavedState();
+    resetUndoHistory();  // the steps name points of the model before
     fitViewIfNetIsOffScale();
     return true;
 }
@@ -196,7 +232,10 @@ bool saveNetDocument(OutputReport* report) {
     }
     if (document.opened) return saveOpened(report);
     modelAsPatches(&merged);
-    return write(kDefaultNetFileName, merged, report);
+    if (!write(kDefaultNetFileName, merged, report)) return false;
+    saved.savedToDefault = true;
+    takeSavedState();
+    return true;
 }
 
 size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
@@ -215,9 +254,28 @@ size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
     return formatNetFile(merged, out, capacity);
 }
 
+void noteNetChanged() {
+    if (!saved.pointsTaken) {  // the program started with the built-in net
+        std::memcpy(document.known, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+        saved.pointsTaken = true;
+    }
+    saved.changed = std::memcmp(model.points, document.known,
+                                static_cast<size_t>(model.pointCount) * sizeof(ControlPoint)) != 0;
+    updateTitle();
+}
+
+bool netHasUnsavedChanges() { return saved.changed; }
+
+const char* netTitleText() { return saved.title; }
+
+int32_t openedPatchNumber() { return document.opened ? document.patchNumber : -1; }
+
 void resetNetDocument() {
     document.opened = false;
     document.confirmAsked = false;
+    saved.savedToDefault = false;
+    saved.pointsTaken = false;
+    noteNetChanged();
 }
 
 void setNetDocumentClock(uint64_t (*milliseconds)()) { testClock = milliseconds; }

@@ -43,7 +43,24 @@ bool saveNetDocument(OutputReport* report);
 // fit `capacity` (kMaxNetFileText always does).
 size_t formatNetDocument(char* text, size_t capacity, const char** fileName);
 
-// Forgets the opened file (start-up, tests).
+// The net was changed here (a drop, an undo, a redo): whether it still matches what the
+// file holds is looked at again.
+void noteNetChanged();
+
+// True while the model's points differ, bit for bit, from what was last read from or saved
+// to the file, or from the built-in net while none was opened or saved.
+bool netHasUnsavedChanges();
+
+// What the window title says of the net after the program's own title: the file's name,
+// without its directories, with "*" before it while the net has unsaved changes
+// ("*teapot.bpt"). Without an opened file it names kDefaultNetFileName, where S saves, once
+// the net was changed or saved; it is empty while the built-in net is as it started.
+const char* netTitleText();
+
+// The patch opened alone, 1-based; 0 when every patch was opened; -1 when no file was.
+int32_t openedPatchNumber();
+
+// Forgets the opened file, and takes the built-in net as the saved one (start-up, tests).
 void resetNetDocument();
 
 // The clock that times the second S, in milliseconds (a steady clock unless a test sets

@@ -51,6 +51,13 @@ struct Shell {
     // True while the key (kVkControl, kVkShift) is held, as of the message being handled
     // (Windows: GetKeyState). Asked only from inside dispatchEvent. May be null: none is.
     bool (*keyHeld)(uint32_t virtualKey);
+    // Tells the user why the program refused what they asked (a drop that would put a
+    // point out of range), as reportOutput tells of a file. May be null.
+    void (*reportNotice)(const char* text);
+    // At the quit, before shutDown: keeps a net with unsaved changes where the user finds
+    // it again (a recovery file) and says where. False when it could not: the exit status
+    // is then 1. May be null: the shell keeps nothing.
+    bool (*keepUnsavedWork)();
 };
 
 // The shell that dispatchEvent's default handling, quit and capture go to.

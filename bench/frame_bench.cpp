@@ -15,6 +15,7 @@
 #include "common/simd.h"
 #include "platform/frame_scaling.h"
 #include "raster/triangle.h"
+#include "tests/model_fixtures.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ void setUpView(int filled, int view) {
     interaction.angleSourceZ = kViews[view][1];
 }
 
-// Every frame turns the view by one unit and back: what a frame costs while the user turns.
-void turnedFrames(benchmark::State& state, int filled) {
+// Every frame turns the view by one unit and back: what a frame costs while the user turns
+// (the built-in net, or `shown`).
+void turnedFrames(benchmark::State& state, int filled, const Model* shown = nullptr) {
     const int view = static_cast<int>(state.range(0));
     setUpView(filled, view);
+    if (shown) installModel(*shown);
     renderFrame();
     int32_t turn = 0;
     for (auto _ : state) {
@@ -120,6 +123,58 @@ void PatchEvaluation(benchmark::State& state) {
     }
 }
 
+// A model of 32 patches, a grid of 8 x 4 that shares its edges, fitted to the image (its
+// view spans about 960 pixels), and each of its patches as a model of its own.
+Model gridOf32;
+Model patchesOf32[32];
+
+void buildModels() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    buildGridModel(gridOf32, 8, 4, 320, 320);
+    for (int32_t p = 0; p < 32; ++p) {
+        Model& single = patchesOf32[p];
+        single.patchCount = 1;
+        single.pointCount = kPointCount;
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            single.points[k] = gridOf32.points[gridOf32.patchPoints[p][k]];
+            single.patchPoints[0][k] = k;
+        }
+    }
+}
+
+void ModelPointFrame(benchmark::State& state) {
+    buildModels();
+    turnedFrames(state, 0, &gridOf32);
+}
+void ModelFilledFrame(benchmark::State& state) {
+    buildModels();
+    turnedFrames(state, 1, &gridOf32);
+}
+
+// The same model's 32 patches, each drawn alone as a frame of its own: what the model's
+// frame is to cost at most.
+void patchesAlone(benchmark::State& state, int filled) {
+    const int view = static_cast<int>(state.range(0));
+    buildModels();
+    setUpView(filled, view);
+    renderFrame();
+    int32_t turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        for (const Model& single : patchesOf32) {
+            installModel(single);
+            interaction.angleSourceZ = kViews[view][1] + turn;
+            renderFrame();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void ModelPatchesAlonePoint(benchmark::State& state) { patchesAlone(state, 0); }
+void ModelPatchesAloneFilled(benchmark::State& state) { patchesAlone(state, 1); }
+
 // The span's pixel loop alone, at its best: rows that stay in the cache and a depth test
 // that every pixel passes (each span is nearer than the one before). One iteration is
 // 1,000 spans of the given length, so the time in microseconds is nanoseconds per span:
@@ -129,10 +184,10 @@ void SpanPixels(benchmark::State& state) {
     using Kernel = void (*)(int32_t, int32_t, int32_t, const SpanSteps&);
     Kernel kernel = spanPixelsPortable;
     state.SetLabel("portable");
-    if (state.range(1) == 1) {
+    if (state.range(1) != 0) {
 #if BEZIER_HAVE_SSE2
-        kernel = spanPixelsSse2;
-        state.SetLabel("vector");
+        kernel = state.range(1) == 1 ? spanPixelsSse2 : spanPixelsSse2OneAtATime;
+        state.SetLabel(state.range(1) == 1 ? "vector" : "vector, one pixel at a time");
 #else
         state.SkipWithError("no vector path in this build");
         return;
@@ -178,7 +233,11 @@ BENCHMARK(MostOfImage);
 BENCHMARK(FilledMeshPass);
 BENCHMARK(PatchEvaluation);
 BENCHMARK(AveragedPicture)->ArgNames({"size", "drawn"})->ArgsProduct({{450, 743, 999}, {0, 1}});
-BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1}});
+BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
 // and the 8 MB floor.

@@ -6,6 +6,8 @@
 #include <map>
 #include <numeric>
 
+#include "tessellation/bernstein.h"
+
 namespace {
 
 struct Vector {
@@ -19,27 +21,14 @@ Vector cross(Vector a, Vector b) {
 }
 double length(Vector a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
-// The cubic Bernstein weights at t, and their derivatives.
-void weights(double t, double w[4], double d[4]) {
-    const double s = 1.0 - t;
-    w[0] = s * s * s;
-    w[1] = 3.0 * t * s * s;
-    w[2] = 3.0 * t * t * s;
-    w[3] = t * t * t;
-    d[0] = -3.0 * s * s;
-    d[1] = 3.0 * s * s - 6.0 * t * s;
-    d[2] = 6.0 * t * s - 3.0 * t * t;
-    d[3] = 3.0 * t * t;
-}
-
 struct Sample {
     Vector point, alongU, alongV;  // model space
 };
 
 Sample evaluate(const NetPatch& patch, double u, double v) {
     double a[4], da[4], b[4], db[4];
-    weights(u, a, da);
-    weights(v, b, db);
+    bernsteinWeights(u, a, da);
+    bernsteinWeights(v, b, db);
     Sample s{};
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {

@@ -49,3 +49,10 @@ inline constexpr int32_t kMaxFilesReplacedTogether = 2;
 // rename failing after an earlier one succeeded (which a directory that is writable and
 // has room does not do) leaves the first `filesReplaced` new and the rest old.
 bool replaceFiles(const FileContents* files, int32_t count, FileFailure* failure);
+
+// Creates the file at `path` with `size` bytes where no file of that name is, never
+// replacing one: the bytes are written and flushed under a temporary name beside it,
+// which is then linked to `path` in one step (on POSIX; moved without replacing on
+// Windows). So the file appears whole or not at all. False, with the reason, when `path`
+// exists (`*exists` is then true) or the file cannot be written.
+bool createNewFile(const char* path, const void* bytes, size_t size, bool* exists, FileFailure* failure);

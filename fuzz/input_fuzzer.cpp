@@ -1,7 +1,9 @@
 // Any sequence of window messages, of every kind, at any positions and with any keys,
-// through the window procedure with a frame rendered before each, as the frame loop does:
-// every frame keeps its invariants (pick bytes only on visible markers) and every Tab
-// export writes the 6,713 bytes of the mesh with the fixed header.
+// through the window procedure with a frame rendered before each, as the frame loop does
+// (or, as on the desktop, the frame on screen kept when it cannot have changed): every
+// frame keeps its invariants (pick bytes only on visible markers: all of them where a
+// press reads them and at the end, those the frame drew after every other message) and
+// every Tab export writes the 6,713 bytes of the mesh with the fixed header.
 //
 // Each message takes 5 bytes: a kind, then two 16-bit little-endian values (x and y, or
 // a key and a message code, or a position and a wheel turn). A kind with its top bit set aims the position at a control
@@ -17,6 +19,7 @@
 #include "common/exact_math.h"
 #include "export/mesh_export.h"
 #include "fuzz_directory.h"
+#include "raster/changed_rows.h"
 #include "raster/frame_image.h"
 #include "raster/triangle.h"
 
@@ -58,23 +61,52 @@ void checkExport(const OutputReport& report) {
 
 constexpr Shell kFuzzShell = {
     nothing, present, nothing, peek, take, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr,
+    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr, nullptr, nullptr,
 };
 
-// Every pixel with a pick byte other than 255 lies on the marker of that point, as the
-// frame just drew it, and has the marker's colour.
-void checkFrame() {
+// The checks are left out of the coverage instrumentation: they are not what is fuzzed,
+// and their comparisons, pixel by pixel, would cost most of the run.
+#define CHECK_ONLY __attribute__((no_sanitize("coverage")))
+
+// Whether columns left .. right - 1 of a row hold any pick byte other than 255. Most rows
+// hold none: this plain scan, without the address and undefined-behaviour checks too (it
+// reads only the frame image, in bounds), runs at memory speed and spares them the pixel
+// by pixel check.
+CHECK_ONLY __attribute__((no_sanitize("address", "undefined"))) bool holdsPicks(int32_t row, int32_t left,
+                                                                               int32_t right) {
+    const uint32_t* pixels = frameImage.pixels + static_cast<size_t>(row) * kImageSize;
+    uint32_t all = 0xFFFFFFFFu;
+    for (size_t column = static_cast<size_t>(left); column < static_cast<size_t>(right); ++column) {
+        all &= pixels[column];
+    }
+    return (all >> 24) != kNoPick;
+}
+
+// Every pixel of columns left .. right - 1 of a row with a pick byte other than 255 lies
+// on the marker of that point, as the frame just drew it, and has the marker's colour.
+CHECK_ONLY void checkPicks(int32_t row, int32_t left, int32_t right) {
+    if (!holdsPicks(row, left, right)) return;
+    for (int32_t column = left; column < right; ++column) {
+        const uint32_t pixel = frameImage.pixels[row * kImageSize + column];
+        const uint32_t k = pixel >> 24;
+        if (k == kNoPick) continue;
+        if (k >= kPointCount) __builtin_trap();
+        const int64_t c = wrapAdd(roundToInt32(modelView.points[k].x), kScreenOffset);
+        const int64_t r = wrapAdd(roundToInt32(modelView.points[k].y), kScreenOffset);
+        if (column < c - 3 || column > c + 2 || row < r - 1 || row > r + 1) __builtin_trap();
+        const uint32_t colour = static_cast<int32_t>(k) == interaction.selected ? kMarkerRed : kMarkerWhite;
+        if ((pixel & 0x00FFFFFFu) != colour) __builtin_trap();
+    }
+}
+
+// The picks of the whole frame, where a press reads them and at the end; after the other
+// messages, of what the frame drew (the rest was cleared, which the whole checks see).
+CHECK_ONLY void checkFrame(bool whole) {
     for (int32_t row = 0; row < kImageSize; ++row) {
-        for (int32_t column = 0; column < kImageSize; ++column) {
-            const uint32_t pixel = frameImage.pixels[row * kImageSize + column];
-            const uint32_t k = pixel >> 24;
-            if (k == kNoPick) continue;
-            if (k >= kPointCount) __builtin_trap();
-            const int64_t c = wrapAdd(roundToInt32(modelView.points[k].x), kScreenOffset);
-            const int64_t r = wrapAdd(roundToInt32(modelView.points[k].y), kScreenOffset);
-            if (column < c - 3 || column > c + 2 || row < r - 1 || row > r + 1) __builtin_trap();
-            const uint32_t colour = static_cast<int32_t>(k) == interaction.selected ? kMarkerRed : kMarkerWhite;
-            if ((pixel & 0x00FFFFFFu) != colour) __builtin_trap();
+        if (whole) {
+            checkPicks(row, 0, kImageSize);
+        } else if (frameDrawn.row[row].left < frameDrawn.row[row].right) {
+            checkPicks(row, frameDrawn.row[row].left, frameDrawn.row[row].right);
         }
     }
 }
@@ -88,14 +120,15 @@ int32_t value16(const uint8_t* bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterFuzzDirectory();
     installShell(&kFuzzShell);
-    resetProgramState();
-    clearFrame();
-    clearDepth();
+    resetProgramState();  // the first frame clears both images whole
     quitPosted = false;
     for (size_t at = 0; at + 5 <= size && !quitPosted; at += 5) {
-        renderFrame();
-        checkFrame();
         const uint8_t kind = data[at];
+        // As the desktop program does: a frame that cannot differ from the last one (and
+        // was checked with it) is not drawn again.
+        const bool drawn = frameMayHaveChanged();
+        if (drawn) renderFrame();
+        if (drawn || (kind & 0x7F) == 1) checkFrame((kind & 0x7F) == 1);
         int32_t x = value16(data + at + 1);
         int32_t y = value16(data + at + 3);
         if (kind & 0x80) {
@@ -130,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     renderFrame();
-    checkFrame();
+    checkFrame(true);
     leaveFuzzDirectory();
     return 0;
 }

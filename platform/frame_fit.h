@@ -62,6 +62,42 @@ inline int32_t frameCoordinateForWindow(int32_t position, int32_t pixels, int32_
     return frameCoordinateForMessage(static_cast<int32_t>(held), offset, size);
 }
 
+// The frame pixels one client pixel shows where the square is smaller than the frame:
+// columns left .. right - 1 and rows top .. bottom - 1, all those its area covers (as the
+// averaged picture sums them), held to the image. Empty (left == right) where the frame
+// is shown one to one or larger, and for a client pixel beyond the square.
+struct PixelFootprint {
+    int32_t left, top, right, bottom;
+};
+
+inline PixelFootprint frameFootprint(int32_t clientX, int32_t clientY, const FrameFit& fit) {
+    if (fit.size >= kImageSize) return PixelFootprint{0, 0, 0, 0};
+    // Client pixel i covers [i * 1000, (i + 1) * 1000) in units of 1/size frame pixels.
+    auto span = [&fit](int32_t client, int32_t offset, int32_t* from, int32_t* to) {
+        const int64_t i = static_cast<int64_t>(client) - offset;
+        if (i < 0 || i >= fit.size) return false;
+        *from = static_cast<int32_t>(i * kImageSize / fit.size);
+        *to = static_cast<int32_t>(((i + 1) * kImageSize + fit.size - 1) / fit.size);
+        return true;
+    };
+    PixelFootprint rect{0, 0, 0, 0};
+    if (!span(clientX, fit.left, &rect.left, &rect.right) || !span(clientY, fit.top, &rect.top, &rect.bottom)) {
+        return PixelFootprint{0, 0, 0, 0};
+    }
+    return rect;
+}
+
+// The same for a position in window coordinates where the window has `pixels` pixels for
+// every `points` of them, each way (as frameCoordinateForWindow).
+inline PixelFootprint frameFootprintForWindow(int32_t x, int32_t y, int32_t pixelsWide, int32_t pointsWide,
+                                         int32_t pixelsHigh, int32_t pointsHigh, const FrameFit& fit) {
+    auto pixel = [](int32_t position, int32_t pixels, int32_t points) {
+        const int64_t p = points > 0 ? floorDivide(static_cast<int64_t>(position) * pixels, points) : position;
+        return static_cast<int32_t>(p < INT32_MIN / 2 ? INT32_MIN / 2 : (p > INT32_MAX / 2 ? INT32_MAX / 2 : p));
+    };
+    return frameFootprint(pixel(x, pixelsWide, pointsWide), pixel(y, pixelsHigh, pointsHigh), fit);
+}
+
 // The side of the largest square client area, at most `wanted`, whose window fits a work
 // area, given the window frame's extra width and height (borders and title bar).
 inline int32_t fittingClientSide(int32_t wanted, int32_t workWidth, int32_t workHeight, int32_t frameWidth,

@@ -23,3 +23,9 @@ inline void describeOutput(const OutputReport& report, char (&text)[kReportTextS
     std::fprintf(stderr, "bezier: %s\n", text);
     std::fflush(stderr);
 }
+
+// A refusal, on stderr as an output's report is.
+inline void describeNotice(const char* text) {
+    std::fprintf(stderr, "bezier: %s\n", text);
+    std::fflush(stderr);
+}

@@ -47,7 +47,7 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
                         channel(v.z, box.lo[2], box.scale[2])};
 }
 
-void drawFilledMesh(int32_t patchCount) {
+void drawFilledMesh(int32_t patchCount, const VertexColour* colours) {
     clearDrawnDepth();
     const ColourBox box = colourBox(patchCount);
     for (int32_t p = 0; p < patchCount; ++p) {
@@ -55,6 +55,14 @@ void drawFilledMesh(int32_t patchCount) {
         static ShadedVertex corners[kVertexCount];
         const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
         for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(vertices[n], box);
+        if (colours) {
+            const VertexColour* patchColours = colours + p * kVertexCount;
+            for (int n = 0; n < kVertexCount; ++n) {
+                corners[n].red = patchColours[n].red;
+                corners[n].green = patchColours[n].green;
+                corners[n].blue = patchColours[n].blue;
+            }
+        }
         // The list ends at its end mark; the bound only guards a list that was never built.
         const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
         for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)

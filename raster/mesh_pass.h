@@ -4,6 +4,7 @@
 // across seams, and each patch's 450 triangles are filled in list order, patch after
 // patch, against one freshly cleared depth image.
 
+#include "raster/lighting.h"
 #include "raster/triangle.h"
 #include "tessellation/grid_mesh.h"
 
@@ -24,4 +25,6 @@ ColourBox colourBox(int32_t patchCount = 1);
 // to 16 bits. Positions that do not fit 16 bits become -32768.
 ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
-void drawFilledMesh(int32_t patchCount = 1);
+// `colours`, where not null, replaces every vertex's position colour (the lit surface),
+// patch after patch as the vertices.
+void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr);

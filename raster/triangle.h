@@ -53,3 +53,6 @@ struct SpanSteps {
 };
 void spanPixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
 void spanPixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
+// The vector path's one-pixel loop alone, without the four-pixel groups of wide spans
+// (the benchmarks compare the two).
+void spanPixelsSse2OneAtATime(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);

@@ -39,6 +39,7 @@ struct InteractionState {
     int32_t pressY;
     int32_t currentX;      // client position of the latest movement while selected
     int32_t currentY;
+    uint8_t lit;           // 0 = filled mode coloured by position, 1 = lit by a headlight
 };
 
 constexpr float kViewScale = 3.0f;  // the scale at zoom 1

@@ -35,6 +35,8 @@ uint32_t modelVersion = 0;
 
 void noteModelChanged() { ++modelVersion; }
 
+const ControlPoint* startingNetPoints() { return kStartingNet; }
+
 void resetModel() {
     // Only what a model reads is reset: the counts, and the points and patches they cover.
     setStartingNet(model);

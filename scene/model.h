@@ -40,6 +40,9 @@ void noteModelChanged();
 // The built-in net as a model of one patch, points 0..15 in order (start-up, tests).
 void resetModel();
 
+// The built-in net's 16 points, as the program starts with them.
+const ControlPoint* startingNetPoints();
+
 // True when `m` is a model that can be shown: 1 .. kMaxPatches patches, 1 ..
 // kMaxModelPoints points, every patch point number below pointCount.
 bool validModel(const Model& m);

@@ -189,9 +189,18 @@ void shutDown(int32_t) {
     if (headless.windowExists) destroyWindow();
 }
 
+// A refused drop is said on stderr with the script line that made it; the run goes on.
+void reportNotice(const char* text) {
+    const int32_t lineNumber = headless.script->lines[headless.next - 1].lineNumber;
+    std::fprintf(stderr, "%s:%d: %s\n", headless.scriptPath, lineNumber, text);
+}
+
+// A replay keeps no recovery file: its run is the script's, made again at will, and its
+// outputs are the ones the script names.
 constexpr Shell kHeadlessShell = {
     startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
     postQuit, captureMouse, shutDown, reportOutput, nullptr, false, keyHeld,
+    reportNotice, nullptr,
 };
 
 }  // namespace

@@ -12,6 +12,10 @@ int32_t frameY(const PointerMap& map, int32_t y) {
     return frameCoordinateForWindow(y, map.pixelsHigh, map.pointsHigh, map.fit.top, map.fit.size);
 }
 
+PixelFootprint pressFootprint(const PointerMap& map, int32_t x, int32_t y) {
+    return frameFootprintForWindow(x, y, map.pixelsWide, map.pointsWide, map.pixelsHigh, map.pointsHigh, map.fit);
+}
+
 static LParam framePosition(const PointerMap& map, int32_t x, int32_t y) {
     return packPosition(frameX(map, x), frameY(map, y));
 }

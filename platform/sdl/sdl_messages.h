@@ -23,6 +23,10 @@ struct PointerMap {
 int32_t frameX(const PointerMap& map, int32_t x);
 int32_t frameY(const PointerMap& map, int32_t y);
 
+// Every frame pixel the window pixel at a window position shows, where the frame is shown
+// smaller than its own pixels (empty otherwise): what a left press there picks from.
+PixelFootprint pressFootprint(const PointerMap& map, int32_t x, int32_t y);
+
 // `captured`: the shell holds the mouse capture. Losing the keyboard focus takes it away,
 // which Windows reports as a capture change. `held`: the modifier keys held as of the
 // event (KMOD_*).

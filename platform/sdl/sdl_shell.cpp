@@ -15,6 +15,8 @@
 #include "app/command_line.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/net_document.h"
+#include "app/recovery_file.h"
 #include "platform/report_text.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
@@ -33,6 +35,7 @@ struct SdlShell {
     int32_t quitCode;    // its exit code, valid while quitPosted
     PointerMap pointer;  // for the window's present size
     SDL_Keymod held;     // the modifier keys as of the event taken last (KMOD_*)
+    PixelFootprint footprint; // of the left press taken last, in a window smaller than the frame
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
@@ -41,9 +44,19 @@ struct SdlShell {
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
     long copies;
     char title[sizeof kWindowTitle + 4 + kReportTextSize];
+    char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
 };
 
 static SdlShell shell;
+
+// The program's title, then what it says of the net (the file, marked while changed):
+// the title alone for the built-in net as it started.
+static const char* netTitle() {
+    std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
+    if (shell.shownNet[0] == '\0') return kWindowTitle;
+    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, shell.shownNet);
+    return shell.title;
+}
 
 static SDL_Rect workArea() {
     SDL_Rect area{0, 0, kImageSize, kImageSize};
@@ -85,7 +98,7 @@ static void startUp() {
     // the user may resize it, and the frame follows, scaled and centred.
     const SDL_Rect area = workArea();
     const int side = fittingClientSide(kImageSize, area.w, area.h, 0, 0);
-    shell.window = SDL_CreateWindow(kWindowTitle, area.x, area.y, side, side,
+    shell.window = SDL_CreateWindow(netTitle(), area.x, area.y, side, side,
                                     SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!shell.window) {
         std::fprintf(stderr, "bezier: cannot create the window: %s\n", SDL_GetError());
@@ -143,17 +156,24 @@ static void showAgain(const SDL_WindowEvent& change) {
     }
 }
 
-static void restoreTitleWhenDue(uint32_t now) {
-    if (!shell.reportShown || !SDL_TICKS_PASSED(now, shell.reportEnds)) return;
-    shell.reportShown = false;
-    if (shell.window) SDL_SetWindowTitle(shell.window, kWindowTitle);
+// After a report's few seconds, and whenever the net's state changes, the title says
+// what it is.
+static void updateTitle(uint32_t now) {
+    if (shell.reportShown) {
+        if (!SDL_TICKS_PASSED(now, shell.reportEnds)) return;
+        shell.reportShown = false;
+    } else if (std::strcmp(shell.shownNet, netTitleText()) == 0) {
+        return;
+    }
+    const char* title = netTitle();
+    if (shell.window) SDL_SetWindowTitle(shell.window, title);
 }
 
 // The 3 ms pause between frames; then, while the frame on screen is the one the next pass would draw
 // and nothing is pending, a wait for the next event instead of passes that do nothing.
 static void pauseBetweenFrames() {
     SDL_Delay(3);
-    restoreTitleWhenDue(SDL_GetTicks());
+    updateTitle(SDL_GetTicks());
     if (shell.quitPosted || !shell.window || frameMayHaveChanged()) return;
     int wait = kIdleWaitMs;
     if (shell.reportShown) {
@@ -204,6 +224,8 @@ static bool takeMessage(ShellMessage* message) {
     // taken (each carries the state after itself).
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) shell.held = static_cast<SDL_Keymod>(event.key.keysym.mod);
     *message = messageFor(event, shell.window, shell.captured, shell.pointer, shell.held);
+    shell.footprint = PixelFootprint{0, 0, 0, 0};
+    if (message->message == kWmLButtonDown) shell.footprint = pressFootprint(shell.pointer, event.button.x, event.button.y);
     // The focus went elsewhere during a gesture and took the capture with it; SDL would
     // capture again when the focus comes back, with no button held.
     if (message->message == kWmCaptureChanged) releaseCapture();
@@ -211,6 +233,11 @@ static bool takeMessage(ShellMessage* message) {
 }
 
 static void dispatchMessage(const ShellMessage& message) {
+    // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
+    const PixelFootprint& f = shell.footprint;
+    if (message.message == kWmLButtonDown && shell.pointer.fit.size < kImageSize) {
+        setPressFootprint(f.left, f.top, f.right, f.bottom);
+    }
     dispatchEvent(message.window, message.message, message.wParam, message.lParam);
 }
 
@@ -246,16 +273,27 @@ static void shutDown(int32_t) {
     SDL_Quit();
 }
 
-// Tab's export and S's save: a line on stderr, and the title for a few seconds.
-static void reportOutput(const OutputReport& report) {
-    char outcome[kReportTextSize];
-    describeOutput(report, outcome);  // says it on stderr
+// A line on stderr has been written; the title tells the same for a few seconds.
+static void showInTitle(const char* text) {
     if (!shell.window) return;
     // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
-    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, outcome);
+    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, text);
     SDL_SetWindowTitle(shell.window, shell.title);
     shell.reportShown = true;
     shell.reportEnds = SDL_GetTicks() + kReportShownMs;
+}
+
+// Tab's export and S's save.
+static void reportOutput(const OutputReport& report) {
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
+    showInTitle(outcome);
+}
+
+// A refused drop.
+static void reportNotice(const char* text) {
+    describeNotice(text);
+    showInTitle(text);
 }
 
 // F1 or H: the controls in a message box, which holds the loop until it is closed; on the
@@ -276,6 +314,7 @@ static bool keyHeld(uint32_t virtualKey) {
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, true, keyHeld,
+    reportNotice, keepUnsavedNet,
 };
 
 const Shell& sdlShell() { return kShell; }

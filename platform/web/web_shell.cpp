@@ -125,6 +125,8 @@ void reportOutput(const OutputReport& report) {
 
 void showHelp() { webShowHelp(); }
 
+void reportNotice(const char* text) { webShowReport(text, 1); }
+
 // As of the message being handled: the page reports the modifiers with every event.
 bool keyHeld(uint32_t virtualKey) {
     if (virtualKey == kVkShift) return (web.heldKeys & kHeldShift) != 0;
@@ -138,6 +140,8 @@ bool keyHeld(uint32_t virtualKey) {
 constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true, keyHeld,
+    reportNotice,
+    nullptr,  // keepUnsavedWork: the page keeps no files
 };
 
 void showLastFrame() {

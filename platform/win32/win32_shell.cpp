@@ -5,7 +5,9 @@
 // Where the window with its frame does not fit the work area one to one, or the display
 // is scaled (the program is DPI-aware, so the system does not stretch it), the window is
 // made to fit and resizable, the frame is stretched to the largest centred square of the
-// client area, and mouse positions are mapped back to frame pixels before dispatch.
+// client area, and mouse positions are mapped back to frame pixels before dispatch (and
+// a left press in a square smaller than the frame tells the core every frame pixel
+// under the pressed screen pixel).
 
 #include "platform/win32/win32_shell.h"
 
@@ -13,9 +15,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "app/input.h"
+#include "app/net_document.h"
+#include "app/recovery_file.h"
 #include "platform/frame_fit.h"
 #include "platform/report_text.h"
 
@@ -36,9 +41,11 @@ static constexpr int kDefaultDpi = 96;
 static constexpr DWORD kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr UINT kWmDpiChanged = 0x02E0;
 
-// A scaled frame goes to the window in bands of rows, scaled here first, so that the
-// picture is exactly the one the mouse mapping assumes (the system's stretch picks
-// neighbouring pixels by rules of its own).
+// A frame shown larger than its own pixels goes to the window in bands of rows, scaled
+// here first by nearest pixel, so that the picture is exactly the one the mouse mapping
+// assumes (the system's stretch picks neighbouring pixels by rules of its own). Smaller,
+// the system averages it (the HALFTONE stretch mode), so that one-pixel lines and markers
+// stay visible.
 static constexpr int kBandRows = 64;
 static uint32_t band[kMaxShownSide * kBandRows];
 
@@ -49,12 +56,48 @@ struct Win32Shell {
     BITMAPINFO bandHeader;    // describes one band of the scaled frame
     MSG message;              // the loop's buffer; the quit message's wParam is the exit code
     FrameFit fit;             // where the frame lies in the client area
+    bool halftone;            // the device context stretches by HALFTONE, set for a smaller frame
+    int modeBefore;           // its stretch mode before that
     bool reportShown;         // the title tells of a written file until reportEnds
     DWORD reportEnds;
     wchar_t title[sizeof kWindowTitle + 4 + kReportTextSize];
+    char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
 };
 
 static Win32Shell shell;
+
+// Appends ANSI text to a wide buffer as the system's code page reads it.
+static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* text) {
+    const int written = MultiByteToWideChar(CP_ACP, 0, text, -1, to + at, static_cast<int>(capacity - at));
+    if (written > 0) return at + static_cast<size_t>(written) - 1;
+    to[at] = L'\0';
+    return at;
+}
+
+// The program's title, an en dash and `text`.
+static void composeTitle(const char* text) {
+    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
+    size_t at = appendWide(shell.title, 0, capacity, kWindowTitle);
+    at = appendWide(shell.title, at, capacity, " ");
+    if (at + 2 < capacity) {
+        shell.title[at++] = L'\x2013';  // an en dash
+        shell.title[at] = L'\0';
+    }
+    at = appendWide(shell.title, at, capacity, " ");
+    appendWide(shell.title, at, capacity, text);
+}
+
+// The title the window is created with: the program's own for the built-in net as it
+// started (so the designed calls stay as they are), else with the net's file after it.
+static void showNetTitle() {
+    std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
+    if (shell.shownNet[0] == '\0') {
+        SetWindowTextA(shell.window, kWindowTitle);
+        return;
+    }
+    composeTitle(shell.shownNet);
+    SetWindowTextW(shell.window, shell.title);
+}
 
 // The fixed-size window: the frame one to one at the client area's corner.
 static bool atCornerOneToOne(const FrameFit& fit) { return fit.left == 0 && fit.top == 0 && oneToOne(fit); }
@@ -133,12 +176,32 @@ static void startUp() {
     shell.fit = fitFrame(client.right - client.left, client.bottom - client.top);
     shell.deviceContext = GetDC(shell.window);
     ShowWindow(shell.window, SW_SHOW);
+    if (netTitleText()[0] != '\0') showNetTitle();  // a file was opened
+}
+
+// Smaller than the frame: the system's averaging stretch, whose documentation asks for
+// the brush origin to be set after the mode. Otherwise the mode the context had.
+static void useHalftone(bool wanted) {
+    if (wanted == shell.halftone) return;
+    if (wanted) {
+        shell.modeBefore = SetStretchBltMode(shell.deviceContext, HALFTONE);
+        SetBrushOrgEx(shell.deviceContext, 0, 0, nullptr);
+    } else {
+        SetStretchBltMode(shell.deviceContext, shell.modeBefore);
+    }
+    shell.halftone = wanted;
 }
 
 static void present(const FrameImage& image) {
     const FrameFit& fit = shell.fit;
+    useHalftone(fit.size < kImageSize);
     if (atCornerOneToOne(fit)) {
         StretchDIBits(shell.deviceContext, 0, 0, kImageSize, kImageSize, 0, 0, kImageSize, kImageSize,
+                      image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    if (fit.size < kImageSize) {
+        StretchDIBits(shell.deviceContext, fit.left, fit.top, fit.size, fit.size, 0, 0, kImageSize, kImageSize,
                       image.pixels, &shell.presentation, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
@@ -154,15 +217,21 @@ static void present(const FrameImage& image) {
     }
 }
 
-static void restoreTitleWhenDue() {
-    if (!shell.reportShown || static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
-    shell.reportShown = false;
-    SetWindowTextA(shell.window, kWindowTitle);
+// After a report's few seconds, and whenever the net's state changes, the title says
+// what it is. Nothing is called while neither happens.
+static void updateTitle() {
+    if (shell.reportShown) {
+        if (static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
+        shell.reportShown = false;
+    } else if (std::strcmp(shell.shownNet, netTitleText()) == 0) {
+        return;
+    }
+    showNetTitle();
 }
 
 static void pauseBetweenFrames() {
     Sleep(3);
-    restoreTitleWhenDue();
+    updateTitle();
 }
 
 static bool peekMessage() { return PeekMessageA(&shell.message, nullptr, 0, 0, PM_NOREMOVE) != 0; }
@@ -194,6 +263,11 @@ static void dispatchMessage(const ShellMessage&) {
     }
     if (carriesPosition(taken.message) && !atCornerOneToOne(shell.fit)) {
         const FrameFit& fit = shell.fit;
+        if (taken.message == WM_LBUTTONDOWN && fit.size < kImageSize) {
+            // Smaller than the frame, a press picks from every frame pixel under the screen pixel.
+            const PixelFootprint f = frameFootprint(positionX(taken.lParam), positionY(taken.lParam), fit);
+            setPressFootprint(f.left, f.top, f.right, f.bottom);
+        }
         taken.lParam = packPosition(frameCoordinateForMessage(positionX(taken.lParam), fit.left, fit.size),
                                     frameCoordinateForMessage(positionY(taken.lParam), fit.top, fit.size));
     }
@@ -247,30 +321,25 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// Appends ANSI text to a wide buffer as the system's code page reads it.
-static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* text) {
-    const int written = MultiByteToWideChar(CP_ACP, 0, text, -1, to + at, static_cast<int>(capacity - at));
-    if (written > 0) return at + static_cast<size_t>(written) - 1;
-    to[at] = L'\0';
-    return at;
-}
-
-// Tab's export and S's save: a line on stderr, and the title for a few seconds.
-static void reportOutput(const OutputReport& report) {
-    char outcome[kReportTextSize];
-    describeOutput(report, outcome);  // says it on stderr
-    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
-    size_t at = appendWide(shell.title, 0, capacity, kWindowTitle);
-    at = appendWide(shell.title, at, capacity, " ");
-    if (at + 2 < capacity) {
-        shell.title[at++] = L'\x2013';  // an en dash
-        shell.title[at] = L'\0';
-    }
-    at = appendWide(shell.title, at, capacity, " ");
-    appendWide(shell.title, at, capacity, outcome);
+// A line on stderr has been written; the title tells the same for a few seconds.
+static void showInTitle(const char* text) {
+    composeTitle(text);
     SetWindowTextW(shell.window, shell.title);
     shell.reportShown = true;
     shell.reportEnds = GetTickCount() + kReportShownMs;
+}
+
+// Tab's export and S's save.
+static void reportOutput(const OutputReport& report) {
+    char outcome[kReportTextSize];
+    describeOutput(report, outcome);  // says it on stderr
+    showInTitle(outcome);
+}
+
+// A refused drop.
+static void reportNotice(const char* text) {
+    describeNotice(text);
+    showInTitle(text);
 }
 
 // F1 or H: the controls in the system's message box, which holds the loop until closed.
@@ -284,6 +353,7 @@ static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(v
 static constexpr Shell kShell = {
     startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
     defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false, keyHeld,
+    reportNotice, keepUnsavedNet,
 };
 
 const Shell& win32Shell() { return kShell; }

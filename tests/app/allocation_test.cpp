@@ -19,6 +19,7 @@
 #include "app/input.h"
 #include "app/net_document.h"
 #include "export/mesh_export.h"
+#include "model_fixtures.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -90,7 +91,7 @@ ShellMessage scripted(int32_t n) {
         case 5: return {nullptr, kWmRButtonUp, 0, packPosition(340, 300)};
         case 6: {
             // Press on the marker of a point, wherever the last frame drew it.
-            const ControlPoint& p = controlNet.view[12];
+            const ControlPoint& p = modelView.points[12];
             return {nullptr, kWmLButtonDown, 0, packPosition(static_cast<int32_t>(p.x) + 500, static_cast<int32_t>(p.y) + 500)};
         }
         case 7: case 8: case 9: case 10: case 11:
@@ -125,11 +126,15 @@ const Shell kScriptedShell = {
     [] {},
     false,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
-// A thousand passes, from the built-in net or from a net file (`netText`) opened at
-// start-up, whose saves then read it again, merge and replace it.
-void expectNoAllocationOverAThousandPasses(const char* netText) {
+// A thousand passes from start-up, with the model `loaded` (or the built-in net) opened
+// before the loop starts, as the programs open a file, or with the net file `netText`
+// opened, whose saves then read it again, merge and replace it. `exportSize` < 0: the
+// export's size is not checked.
+void runThousandPasses(const Model* loaded, const char* netText, off_t exportSize) {
     char scratch[] = "/tmp/bezier-allocation-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     char home[4096];
@@ -137,7 +142,9 @@ void expectNoAllocationOverAThousandPasses(const char* netText) {
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
     resetProgramState();
-    pass = written = reports = 0;
+    if (loaded) {
+        ASSERT_TRUE(installModel(*loaded));
+    }
     if (netText != nullptr) {
         FILE* file = std::fopen("net.bpt", "wb");
         ASSERT_NE(file, nullptr);
@@ -146,6 +153,8 @@ void expectNoAllocationOverAThousandPasses(const char* netText) {
         static NetProblem problem;
         ASSERT_TRUE(openNetDocument("net.bpt", 0, &problem)) << problem.text;
     }
+    pass = written = reports = 0;
+    allocations = 0;
     startViewer(kScriptedShell);
     ShellMessage message{};
     counting = true;
@@ -167,15 +176,25 @@ void expectNoAllocationOverAThousandPasses(const char* netText) {
     EXPECT_GT(reports, 60);  // Tab and S, every 29 passes
     EXPECT_GE(written, 34);  // every export at least
     EXPECT_TRUE(exportedFile);
-    if (netText == nullptr) {
-        EXPECT_EQ(exported.st_size, kExportFileSize);
+    if (exportSize >= 0) {
+        EXPECT_EQ(exported.st_size, exportSize);
     }
     resetNetDocument();
     installShell(nullptr);
 }
 
 TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
-    expectNoAllocationOverAThousandPasses(nullptr);
+    runThousandPasses(nullptr, nullptr, kExportFileSize);
+}
+
+TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
+    static Model loaded;
+    buildGridModel(loaded, 8, 4, 300, 240);
+    // Per patch an object of 6,701 bytes and its name, "patch1" .. "patch32", within the
+    // main and editor chunks' 12.
+    off_t size = 12;
+    for (int p = 1; p <= 32; ++p) size += 6701 + static_cast<off_t>(std::to_string(p).size()) + 5;
+    runThousandPasses(&loaded, nullptr, size);
 }
 
 TEST(Allocation, NoneWhenSavesReadTheOpenedFileAgainAndMergeIntoIt) {
@@ -183,7 +202,7 @@ TEST(Allocation, NoneWhenSavesReadTheOpenedFileAgainAndMergeIntoIt) {
     // replaces the file.
     std::string text = "2\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n4,17,18,19,8,20,21,22,12,23,24,25,16,26,27,28\n28\n";
     for (int v = 0; v < 28; ++v) text += std::to_string(-90 + 20 * (v % 7)) + ", " + std::to_string(-60 + 30 * (v / 7)) + ", 5\n";
-    expectNoAllocationOverAThousandPasses(text.c_str());
+    runThousandPasses(nullptr, text.c_str(), -1);
 }
 
 }  // namespace

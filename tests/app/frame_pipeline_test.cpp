@@ -140,6 +140,7 @@ TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
     for (int trial = 0; trial < 120; ++trial) {
         resetEverything();
         interaction.filled = static_cast<uint8_t>(trial & 1);
+        interaction.lit = static_cast<uint8_t>((trial >> 1) & 1);
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         const float spread = std::ldexp(1.0f, static_cast<int>(random() % 24));
@@ -194,6 +195,7 @@ std::vector<uint64_t> randomSession(uint32_t seed, int steps, Frame frame) {
             }
             case 4: onMouseMove(position(), position()); onLeftUp(); break;
             case 5: onKeyDown(kVkSpace); break;
+            case 6: onKeyDown(kVkL); break;
             default: onMouseMove(interaction.currentX + 1, interaction.currentY); break;  // a small move
         }
         frame();
@@ -266,6 +268,7 @@ TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChang
         {"the press", [] { interaction.pressX = 3; }, true},
         {"the cursor", [] { interaction.currentY = 3; }, true},
         {"the mode", [] { onKeyDown(kVkSpace); }, true},
+        {"the light", [] { onKeyDown(kVkL); }, true},
         {"rotation switched on", [] { onRightButton(); }, false},
         {"a move with nothing held", [] { onMouseMove(300, 200); }, false},
         {"the view points", [] { controlNet.view[2].x = 1e6f; }, false},  // rebuilt by every frame
@@ -279,6 +282,46 @@ TEST_F(FramePipelineTest, FrameMayHaveChangedOnlyWhenSomethingTheFrameReadsChang
         EXPECT_EQ(frameMayHaveChanged(), c.changes) << c.what;
         renderFrame();
         EXPECT_FALSE(frameMayHaveChanged()) << c.what;
+    }
+}
+
+// Every pixel the surface wrote (its depth is no longer the clear value) and no black one.
+int32_t surfacePixels(bool* anyBlack) {
+    int32_t count = 0;
+    *anyBlack = false;
+    for (int32_t i = 0; i < kPixelCount; ++i) {
+        if (depthImage.depth[i] == kDepthClear) continue;
+        ++count;
+        *anyBlack = *anyBlack || (frameImage.pixels[i] & 0x00FFFFFF) == 0;
+    }
+    return count;
+}
+
+// L lights the filled surface and switches back to the position colours byte for byte;
+// lit, no surface pixel is black, nor where the net collapses an edge to one point.
+TEST_F(FramePipelineTest, LSwitchesTheFilledSurfaceBetweenLitAndPositionColours) {
+    interaction.filled = 1;
+    interaction.angleSourceX = 40, interaction.angleSourceZ = 300;
+    renderFrame();
+    const uint64_t byPosition = imagesDigest();
+    onKeyDown(kVkL);
+    renderFrame();
+    EXPECT_NE(imagesDigest(), byPosition);
+    bool anyBlack = true;
+    EXPECT_GT(surfacePixels(&anyBlack), 10000);
+    EXPECT_FALSE(anyBlack);
+    onKeyDown(kVkL);
+    renderFrame();
+    EXPECT_EQ(imagesDigest(), byPosition);
+
+    for (int c = 0; c < 4; ++c) model.points[c] = ControlPoint{-80.0f, -80.0f, 0.0f};
+    noteModelChanged();
+    onKeyDown(kVkL);
+    for (int turn = 0; turn < 512; turn += 37) {
+        interaction.angleSourceX = turn, interaction.angleSourceZ = 511 - turn;
+        renderFrame();
+        EXPECT_GT(surfacePixels(&anyBlack), 1000) << turn;
+        EXPECT_FALSE(anyBlack) << turn;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/frame_fit.h"
 #include "app/view_navigation.h"
 #include "scene/model.h"
 #include "common/exact_math.h"
@@ -32,7 +33,7 @@ void recordCapture(bool on) { recorder.captures.push_back(on); }
 
 const Shell kRecordingShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                recordDefault, recordQuit, recordCapture, nullptr,
-                               nullptr, nullptr, false, nullptr};
+                               nullptr, nullptr, false, nullptr, nullptr, nullptr};
 
 class InputTest : public ::testing::Test {
 protected:
@@ -115,6 +116,62 @@ TEST_F(InputTest, DragStateMachine) {
     EXPECT_EQ(interaction.selected, kNoSelection);
     send(kWmLButtonDown, 1000, 366);
     EXPECT_EQ(interaction.selected, kNoSelection);
+}
+
+// Shown smaller than the frame, a press picks from all the frame pixels under the screen
+// pixel: the marker drawn last (the larger number) among those they show, only the
+// pixels inside the image counted; the footprint serves one press.
+TEST_F(InputTest, PressFootprintPicksTheMarkerDrawnLastUnderTheScreenPixel) {
+    for (uint32_t& p : frameImage.pixels) p = kClearPixel;
+    auto mark = [](int32_t x, int32_t y, int32_t k) {
+        frameImage.pixels[y * kImageSize + x] = static_cast<uint32_t>(markerPickByte(k)) << 24 | kMarkerWhite;
+        pickImage.point[y * kImageSize + x] = static_cast<uint16_t>(k);
+    };
+    mark(100, 100, 3);
+    mark(101, 100, 3);
+    mark(103, 101, 9);
+    mark(0, 0, 7);
+    mark(999, 999, 2);
+    struct Case {
+        PixelFootprint footprint;
+        int32_t picked;
+    };
+    const Case cases[] = {
+        {{100, 100, 104, 102}, 9},              // both: the later one
+        {{99, 99, 102, 101}, 3},                // only the earlier one
+        {{103, 101, 104, 102}, 9},              // one pixel
+        {{104, 100, 107, 103}, kNoSelection},   // beside them
+        {{-2, -2, 1, 1}, 7},                    // partly above and left of the image
+        {{998, 998, 1003, 1003}, 2},            // partly below and right of it
+        {{-9, -9, -2, -2}, kNoSelection},       // wholly outside
+        {{100, 100, 100, 102}, kNoSelection},   // empty
+    };
+    for (const Case& c : cases) {
+        const PixelFootprint& f = c.footprint;
+        EXPECT_EQ(pickInFootprint(f.left, f.top, f.right, f.bottom), c.picked) << f.left << ", " << f.top;
+        setPressFootprint(f.left, f.top, f.right, f.bottom);
+        send(kWmLButtonDown, f.left, f.top);  // wherever the position lands
+        EXPECT_EQ(interaction.selected, c.picked) << f.left << ", " << f.top;
+        send(kWmLButtonUp, f.left, f.top);
+    }
+    // The next press without one picks the one pixel under it again.
+    setPressFootprint(100, 100, 104, 102);
+    send(kWmLButtonDown, 102, 100);
+    EXPECT_EQ(interaction.selected, 9);
+    send(kWmLButtonUp, 102, 100);
+    send(kWmLButtonDown, 102, 100);
+    EXPECT_EQ(interaction.selected, kNoSelection);
+    send(kWmLButtonUp, 102, 100);
+
+    // The starting frame at 450 x 450: the screen pixel over point 12's marker picks it,
+    // and over the pair of markers 1 and 5, the later 5.
+    resetEverything();
+    renderFrame();
+    const FrameFit fit = fitFrame(450, 450);
+    const PixelFootprint over12 = frameFootprint(680 * 450 / 1000, 680 * 450 / 1000, fit);
+    EXPECT_EQ(pickInFootprint(over12.left, over12.top, over12.right, over12.bottom), 12);
+    const PixelFootprint over5 = frameFootprint(260 * 450 / 1000, 366 * 450 / 1000, fit);
+    EXPECT_EQ(pickInFootprint(over5.left, over5.top, over5.right, over5.bottom), 5);
 }
 
 TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -159,6 +160,125 @@ TEST_F(MeshExportTest, DirectoryInTheWayIsLeftAloneAndNoTemporaryRemains) {
     ASSERT_EQ(stat("surface.3ds", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(directoryEntries("."), (std::vector<std::string>{"surface.3ds"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of each object of a file: its name and vertex and face counts.
+struct ObjectSeen {
+    std::string name;
+    uint16_t vertices = 0, faces = 0;
+    size_t firstVertexAt = 0;
+};
+
+// Walks main > editor > objects > mesh > lists by their lengths; false if a length runs
+// past its container or the walk does not end at the file's end.
+bool walkObjects(const std::vector<uint8_t>& file, std::vector<ObjectSeen>* objects) {
+    if (file.size() < 12 || u16(file, 0) != 0x4D4D || u32(file, 2) != file.size()) return false;
+    if (u16(file, 6) != 0x3D3D || u32(file, 8) != file.size() - 6) return false;
+    size_t at = 12;
+    while (at < file.size()) {
+        if (u16(file, at) != 0x4000 || at + u32(file, at + 2) > file.size()) return false;
+        const size_t end = at + u32(file, at + 2);
+        ObjectSeen o;
+        size_t name = at + 6;
+        while (file[name] != 0) o.name += static_cast<char>(file[name++]);
+        const size_t mesh = name + 1;
+        if (u16(file, mesh) != 0x4100 || mesh + u32(file, mesh + 2) != end) return false;
+        const size_t vertexList = mesh + 6;
+        const size_t faceList = vertexList + u32(file, vertexList + 2);
+        if (u16(file, vertexList) != 0x4110 || u16(file, faceList) != 0x4120 || faceList + u32(file, faceList + 2) != end)
+            return false;
+        o.vertices = u16(file, vertexList + 6);
+        o.faces = u16(file, faceList + 6);
+        o.firstVertexAt = vertexList + 8;
+        objects->push_back(o);
+        at = end;
+    }
+    return at == file.size();
+}
+
+// What `assimp info` says of a file.
+struct AssimpInfo {
+    bool read = false;
+    long meshes = -1, vertices = -1, faces = -1;
+    double minimum[3] = {}, maximum[3] = {};
+};
+
+AssimpInfo assimpInfo(const char* file) {
+    AssimpInfo info;
+    const std::string command = std::string(ASSIMP_PROGRAM) + " info " + file + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return info;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        std::sscanf(line, "Meshes: %ld", &info.meshes);
+        std::sscanf(line, "Vertices: %ld", &info.vertices);
+        std::sscanf(line, "Faces: %ld", &info.faces);
+        std::sscanf(line, "Minimum point (%lf %lf %lf)", &info.minimum[0], &info.minimum[1], &info.minimum[2]);
+        std::sscanf(line, "Maximum point (%lf %lf %lf)", &info.maximum[0], &info.maximum[1], &info.maximum[2]);
+    }
+    info.read = pclose(out) == 0;
+    return info;
+}
+
+TEST_F(MeshExportTest, AModelIsOneObjectPerPatchAndAssimpReadsEveryOne) {
+    ASSERT_STRNE(ASSIMP_PROGRAM, "") << "assimp (assimp-utils) is needed";
+    static Model loaded;
+    // 32 patches, and the most a model may have; wide enough apart that no triangle is
+    // degenerate (assimp would split its mesh).
+    const struct {
+        int32_t across, down;
+        float width, height;
+    } cases[] = {{8, 4, 300, 200}, {32, 32, 3000, 3000}};
+    for (const auto& c : cases) {
+        buildGridModel(loaded, c.across, c.down, c.width, c.height);
+        ASSERT_TRUE(installModel(loaded));
+        interaction.filled = 1;
+        interaction.angleSourceX = 50;
+        renderFrame();
+        ASSERT_TRUE(exportMesh());
+        const std::vector<uint8_t> file = readFile("surface.3ds");
+        std::vector<ObjectSeen> objects;
+        ASSERT_TRUE(walkObjects(file, &objects));
+        const int32_t patches = c.across * c.down;
+        ASSERT_EQ(objects.size(), static_cast<size_t>(patches));
+        double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+        for (int32_t p = 0; p < patches; ++p) {
+            EXPECT_EQ(objects[p].name, "patch" + std::to_string(p + 1));
+            EXPECT_EQ(objects[p].vertices, 256);
+            EXPECT_EQ(objects[p].faces, 450);
+            EXPECT_EQ(std::memcmp(&file[objects[p].firstVertexAt], &gridMesh.vertices[p * kVertexCount], 12 * 256), 0) << p;
+            for (int32_t n = 0; n < kVertexCount; ++n)
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min<double>(lo[a], (&gridMesh.vertices[p * kVertexCount + n].x)[a]);
+                    hi[a] = std::max<double>(hi[a], (&gridMesh.vertices[p * kVertexCount + n].x)[a]);
+                }
+        }
+        const AssimpInfo info = assimpInfo("surface.3ds");
+        ASSERT_TRUE(info.read) << patches;
+        EXPECT_EQ(info.meshes, patches);
+        EXPECT_EQ(info.vertices, 256 * patches);
+        EXPECT_EQ(info.faces, 450 * patches);
+        // assimp turns the file's z-up space to y-up: (x, y, z) becomes (x, z, -y).
+        EXPECT_EQ(info.minimum[0], lo[0]);
+        EXPECT_EQ(info.maximum[0], hi[0]);
+        EXPECT_EQ(info.minimum[1], lo[2]);
+        EXPECT_EQ(info.maximum[1], hi[2]);
+        EXPECT_EQ(info.minimum[2], -hi[1]);
+        EXPECT_EQ(info.maximum[2], -lo[1]);
+    }
+    // A lone patch again: today's one unnamed object of 6,713 bytes.
+    resetEverything();
+    renderFrame();
+    ASSERT_TRUE(exportMesh());
+    const AssimpInfo info = assimpInfo("surface.3ds");
+    EXPECT_EQ(readFile("surface.3ds").size(), 6713u);
+    EXPECT_EQ(info.meshes, 1);
+    EXPECT_EQ(info.vertices, 256);
+    EXPECT_EQ(info.faces, 450);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays recorded sessions and checks every frame and export, byte for byte, against
-# hashes made by an independent model of the renderer. Any change to the arithmetic that
-# alters a single pixel of any frame fails here.
+# hashes made by an independent model of the renderer (scripts/, expected.sha256) and, for
+# the lit surface, by this program's portable path (lit/, lit/expected.sha256). Any change
+# to the arithmetic that alters a single pixel of any frame fails here.
 # Usage: golden_frames_test.sh BEZIER_REPLAY [RUNNER...]
 #   RUNNER: a command that runs the program, such as wine for the Windows build.
 set -uo pipefail
@@ -14,13 +15,25 @@ trap 'rm -rf "$work"' EXIT
 
 failed=0
 passed=0
-for script in "$here"/scripts/*.txt; do
-  name=$(basename "$script" .txt)
-  if ! timeout 120 "${runner[@]}" "$replay" "$script" "$work/$name" 2>"$work/$name.err" </dev/null; then
-    echo "FAIL $name: bezier-replay failed"; cat "$work/$name.err"; failed=$((failed + 1)); continue
-  fi
+# The sessions of one folder against the hashes listed beside them. A session NAME.txt
+# with a NAME.bpt beside it starts from that control net.
+replay_sessions() {  # FOLDER HASHES
+  local folder=$1 hashes=$2 script name net
+  for script in "$folder"/*.txt; do
+    name=$(basename "$script" .txt)
+    net=()
+    [ -f "$folder/$name.bpt" ] && net=(--net "$folder/$name.bpt")
+    if ! timeout 120 "${runner[@]}" "$replay" "${net[@]}" "$script" "$work/$name" 2>"$work/$name.err" </dev/null; then
+      echo "FAIL $name: bezier-replay failed"; cat "$work/$name.err"; failed=$((failed + 1)); continue
+    fi
+    compare_outputs "$name" "$hashes"
+  done
+}
+
+compare_outputs() {  # NAME HASHES
+  local name=$1 expected actual
   # Every expected file must be there with the expected bytes, and no other frame or export.
-  expected=$(grep "  $name/" "$here/expected.sha256" | sort -k2)
+  expected=$(grep "  $name/" "$2" | sort -k2)
   actual=$(cd "$work" && for f in $(ls "$name" | grep -v '\.png$' | sort); do
              printf '%s  %s\n' "$(sha256sum < "$name/$f" | cut -c1-64)" "$name/$f"; done | sort -k2)
   if [ "$expected" == "$actual" ]; then
@@ -30,6 +43,10 @@ for script in "$here"/scripts/*.txt; do
     diff <(echo "$expected") <(echo "$actual") | head -20
     failed=$((failed + 1))
   fi
-done
+}
+
+replay_sessions "$here/scripts" "$here/expected.sha256"
+# Sessions of the lit surface, recorded by this program's portable arithmetic path.
+replay_sessions "$here/lit" "$here/lit/expected.sha256"
 echo "golden sessions: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

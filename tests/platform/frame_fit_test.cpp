@@ -118,4 +118,46 @@ TEST(FrameFit, TheScaledPictureShowsThePixelsTheMouseMapsTo) {
     }
 }
 
+// The frame pixels a client pixel covers, as the averaged picture sums them: every
+// frame pixel with any area under it, the ones it shares with its neighbours included.
+TEST(FrameFit, FootprintsAreTheFramePixelsUnderAClientPixel) {
+    struct Case {
+        int32_t width, height, x, y;
+        PixelFootprint expected;
+    };
+    const Case cases[] = {
+        {450, 450, 0, 0, {0, 0, 3, 3}},          // 0 .. 2.22
+        {450, 450, 1, 2, {2, 4, 5, 7}},          // 2.22 .. 4.44 and 4.44 .. 6.67
+        {450, 450, 449, 449, {997, 997, 1000, 1000}},
+        {500, 500, 1, 1, {2, 2, 4, 4}},          // exactly two by two
+        {743, 743, 742, 0, {998, 0, 1000, 2}},
+        {900, 520, 190, 0, {0, 0, 2, 2}},        // the square's corner, right of a bar
+        {900, 520, 189, 0, {0, 0, 0, 0}},        // on the bar
+        {450, 450, 450, 10, {0, 0, 0, 0}},       // beyond the square
+        {1000, 1000, 5, 5, {0, 0, 0, 0}},        // one to one: the press pixel alone
+        {1500, 1500, 5, 5, {0, 0, 0, 0}},        // larger: so too
+    };
+    for (const Case& c : cases) {
+        const PixelFootprint r = frameFootprint(c.x, c.y, fitFrame(c.width, c.height));
+        EXPECT_EQ(r.left, c.expected.left) << c.width << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(r.top, c.expected.top) << c.width << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(r.right, c.expected.right) << c.width << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.width << " at " << c.x << ", " << c.y;
+    }
+    // Every footprint holds the pixel the press position maps to, at every size.
+    for (int32_t size = 1; size < kImageSize; size += 37) {
+        const FrameFit fit = fitFrame(size, size);
+        for (int32_t client = 0; client < size; ++client) {
+            const PixelFootprint r = frameFootprint(client, client, fit);
+            const int32_t mapped = frameCoordinate(client, 0, size);
+            ASSERT_TRUE(r.left <= mapped && mapped < r.right) << size << " at " << client;
+        }
+    }
+    // On a display of 3 pixels for every 2 window coordinates, as the mouse maps.
+    const PixelFootprint scaled = frameFootprintForWindow(2, 2, 675, 450, 675, 450, fitFrame(675, 675));
+    const PixelFootprint direct = frameFootprint(3, 3, fitFrame(675, 675));
+    EXPECT_EQ(scaled.left, direct.left);
+    EXPECT_EQ(scaled.bottom, direct.bottom);
+}
+
 }  // namespace

@@ -15,6 +15,9 @@
 # Run 2: a directory named surface.3ds in the way: Tab says on stderr and in the title
 #        that it could not be written, and the directory stays; F1 shows the controls in
 #        a message box; S saves the net and says so; Esc (exit 0).
+# Run 3: the window made 450 x 450: the averaged picture keeps the net's lines whole
+#        (nearest-pixel scaling would break them into many more pieces); a press on a
+#        screen pixel that shows a marker only in part picks that marker and drags it.
 set -u
 
 bezier=$1
@@ -130,7 +133,8 @@ wait_until 5 cmp -s "$work/run1/surface.3ds" "$work/exported/surface.3ds" ||
     fail "surface.3ds differs from bezier-replay's for the mapped positions"
 wait_until 2 title_is "$title - wrote surface.3ds" || fail "after Tab the title is '$(xdotool getwindowname "$window")'"
 grep -qx 'bezier: wrote surface.3ds' "$work/run1/stderr" || fail "stderr after Tab: $(cat "$work/run1/stderr")"
-wait_until 8 title_is "$title" || fail "the title stays '$(xdotool getwindowname "$window")'"
+# Then the net's state again: the drag changed the built-in net, which S would save.
+wait_until 8 title_is "$title - *surface.bpt" || fail "the title stays '$(xdotool getwindowname "$window")'"
 step "Tab: surface.3ds identical to bezier-replay's; the title said so and came back"
 
 # The user makes the window wide: the frame is centred between black bars, and positions
@@ -190,6 +194,40 @@ grep -qx 'bezier: wrote surface.bpt' "$work/run2/stderr" || fail "stderr after S
 step "S: surface.bpt written, and the title said so"
 x key Escape
 expect_exit 0 "Esc after a failed Tab"
+
+# --- run 3: a small window --------------------------------------------------------------
+
+start_bezier "$work/run3"
+x windowsize "$window" 450 450
+wait_until 5 bash -c "xwininfo -id $window | grep -q 'Width: 450'" || fail "the window was not made 450 x 450"
+measure_client
+[ "$client_size" = "450 450" ] || fail "run 3: the client area is $client_size"
+expect_frame first "the first frame at 450 x 450"
+frame_pieces=$("$helper" pieces-of "$work/first/first.bgra" 1000 nearest)
+nearest_pieces=$("$helper" pieces-of "$work/first/first.bgra" 450 nearest)
+shown_pieces=$("$helper" pieces "$window") || fail "cannot count the window's green pieces"
+[ "$shown_pieces" -le "$frame_pieces" ] && [ "$nearest_pieces" -gt $((3 * shown_pieces)) ] ||
+    fail "at 450 x 450 the net shows in $shown_pieces pieces (the frame has $frame_pieces, nearest pixel gives $nearest_pieces)"
+step "450 x 450: the net in $shown_pieces pieces (the frame itself $frame_pieces, by nearest pixel $nearest_pieces)"
+
+# A screen pixel whose centre shows no marker, but part of one: the press picks it.
+read -r press_x press_y marker_point marker_x marker_y < <("$helper" footprint-press "$work/first/first.bgra" 450 450) ||
+    fail "no screen pixel at 450 x 450 shows a marker in part only"
+read -r mapped_x mapped_y < <(to_frame "$press_x" "$press_y")
+read -r moved_x moved_y < <(to_frame $((press_x + 20)) $((press_y + 15)))
+x mousemove --window "$window" $((press_x - 12)) $((press_y - 9)) mousemove --window "$window" "$press_x" "$press_y" mousedown 1
+x mousemove --window "$window" $((press_x + 10)) $((press_y + 7)) mousemove --window "$window" $((press_x + 20)) $((press_y + 15)) mouseup 1
+# bezier-replay presses on the marker's own pixel and moves by the same frame offset.
+drop="$((marker_x + moved_x - mapped_x)) $((marker_y + moved_y - mapped_y))"
+replay_frame small_drag "move $marker_x $marker_y
+ldown $marker_x $marker_y
+move $drop
+lup $drop"
+cmp -s "$work/first/first.bgra" "$work/small_drag/small_drag.bgra" && fail "the replayed drag changed nothing"
+expect_frame small_drag "the drag of point $marker_point pressed at ($press_x, $press_y) of 450 x 450"
+step "point $marker_point, pressed at ($press_x, $press_y) where the frame pixel ($mapped_x, $mapped_y) is no marker's, picked and dragged"
+x key Escape
+expect_exit 0 "Esc in the small window"
 
 passed=1
 echo "PASS: desktop fit e2e: on the screen, scaled frames identical, mapped presses and drags, feedback"

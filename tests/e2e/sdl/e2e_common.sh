@@ -5,6 +5,8 @@
 
 title='Bezier surfces  SSE2'
 work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-${test_name// /-}.XXXXXX")
+# A quit with unsaved changes keeps them in the state directory: the test's own.
+export XDG_STATE_HOME="$work/state"
 xvfb_pid=
 wm_pid=
 bezier_pid=
@@ -93,8 +95,9 @@ start_window_manager() {
 
 window=
 
+# The title may go on after the program's own: the net's file, a report.
 find_window() {
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --name "^${title}" 2>/dev/null | head -1)
     [ -n "$window" ]
 }
 
@@ -102,10 +105,11 @@ focus_window() {  # LOG
     find_window && timeout 2 xdotool windowfocus --sync "$window" 2>"$1"
 }
 
-# start_bezier DIR: the program in working directory DIR, and its window, focused.
+# start_bezier DIR [ARGUMENT...]: the program in working directory DIR, and its window,
+# focused.
 start_bezier() {
     mkdir -p "$1"
-    (cd "$1" && exec "$bezier") >"$1/stdout" 2>"$1/stderr" &
+    (cd "$1" && exec "$bezier" "${@:2}") >"$1/stdout" 2>"$1/stderr" &
     bezier_pid=$!
     wait_until 10 find_window || fail "no visible window titled '$title' (stderr: $(cat "$1/stderr"))"
     wait_until 10 focus_window "$1/focus.log" || fail "cannot focus the window: $(cat "$1/focus.log")"

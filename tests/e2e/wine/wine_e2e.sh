@@ -12,9 +12,10 @@
 # Run 1: first frame; a right-button drag that turns the view and is released outside
 # the window (the release still arrives because the program captures the mouse); Space;
 # a left-button drag of a marker that the turned, filled frame shows; Tab; the picture
-# and surface.3ds against bezier-replay; three notches of the mouse wheel (xdotool's
-# button 4), whose message carries a screen position, zoom about the pointer as the
-# replay's wheel lines do; Esc, exit code 0.
+# and surface.3ds against bezier-replay; Ctrl+Z and Ctrl+Y; three notches of the mouse
+# wheel (xdotool's button 4), whose message carries a screen position, zoom about the
+# pointer as the replay's wheel lines do; Esc, exit code 0, with the unsaved drag kept in
+# a recovery file that reopens to the same frame.
 # Run 2, with a directory in the way of surface.3ds: first frame; Tab, which must fail,
 # say so on stderr and in the title, and leave nothing behind; Space; a close request
 # from the X side; exit code 0.
@@ -401,6 +402,13 @@ leftovers=$(otherFiles "$runDir")
 [ -z "$leftovers" ] || fail "the working directory holds more than surface.3ds: $leftovers"
 log "run 1: surface.3ds: $kExportSize bytes, identical to the replay's"
 
+# Ctrl+Z takes the drop back (Ctrl as GetKeyState tells it), Ctrl+Y does it again.
+mouse key ctrl+z
+waitForPicture turned 15
+mouse key ctrl+y
+waitForPicture final 15
+log "run 1: Ctrl+Z showed the frame before the drag, Ctrl+Y the dragged one again"
+
 # The window lies away from the screen's corner, so the wheel's screen position is not
 # its client position.
 mouse mousemove --window "$window" 700 300
@@ -410,6 +418,18 @@ log "run 1: three wheel notches at (700, 300): the picture is the replay's"
 
 mouse key Escape
 waitForExit "Esc"
+# The unsaved drag is kept in a new recovery file in the local application data folder,
+# which reopens to the dragged frame.
+recovered=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/bezier/recovery-*.bpt' -type f)
+[ "$(wc -l <<<"$recovered")" -eq 1 ] && [ -n "$recovered" ] || fail "Esc after a drag kept these recovery files: '$recovered'"
+grep -q '^bezier: the unsaved net is kept in C:\\users\\.*\\AppData\\Local\\bezier\\recovery-.*\.bpt; to reopen it: bezier "C:\\.*\.bpt"' "$runDir.log" ||
+    fail "Esc after a drag said: $(cat "$runDir.log")"
+turnScript >"$work/reopened.script"
+echo "shot reopened" >>"$work/reopened.script"
+timeout 60 "$replay" --net "$recovered" "$work/reopened.script" "$work/reopened" >"$work/reopened.log" 2>&1 ||
+    fail "bezier-replay cannot open the recovery file: $(cat "$work/reopened.log")"
+cmp -s "$work/reopened/reopened.bgra" "$replayDir/final/final.bgra" || fail "the recovery file reopens to another frame"
+log "run 1: the recovery file $(basename "$recovered") reopens to the dragged frame"
 log "run 1 took $(since "$started") s"
 
 # Run 2. A directory named surface.3ds cannot be replaced by a file, so the export fails;
@@ -447,13 +467,27 @@ restartDisplay() {  # WIDTH HEIGHT
     timeout 30 wineserver -p >"$work/wineserver.log" 2>&1 || fail "wineserver did not start again"
 }
 
-# The client area shows the replay's frame NAME, scaled as the program scales it.
+# The client area shows the replay's frame NAME, scaled as the program scales it: larger
+# than the frame by nearest pixel, exactly; smaller, by the system's HALFTONE stretch,
+# which averages by rules of its own: near our average, block by block.
+# Wine's stretch comes within 3 of our average at 741 x 741 and 14 at 500 x 500; a drag
+# of one point by 20 pixels moves a block's mean by 55.
+readonly halftoneTolerance=24
 showsScaled() {
-    "$x11Helper" shows-at "$window" "$replayDir/$1/$1.bgra" $clientLeft $clientTop "$clientW" "$clientH" \
+    local tolerance=
+    { [ "$clientW" -lt 1000 ] || [ "$clientH" -lt 1000 ]; } && tolerance=$halftoneTolerance
+    "$x11Helper" shows-at "$window" "$replayDir/$1/$1.bgra" $clientLeft $clientTop "$clientW" "$clientH" $tolerance \
         >"$work/shows.log" 2>&1
 }
 waitForScaled() {  # NAME
-    waitFor 15 "the scaled picture '$1' ($(cat "$work/shows.log" 2>/dev/null))" showsScaled "$1"
+    local deadline
+    deadline=$(echo "$(now) 15" | awk '{ printf "%.3f", $1 + $2 }')
+    until showsScaled "$1"; do
+        if awk -v t="$(now)" -v d="$deadline" 'BEGIN { exit !(t > d) }'; then
+            fail "timed out after 15 s waiting for the scaled picture '$1': $(cat "$work/shows.log" 2>/dev/null)"
+        fi
+        sleep 0.1
+    done
 }
 toFrame() { "$x11Helper" to-frame "$clientW" "$clientH" "$1" "$2"; }
 
@@ -520,7 +554,7 @@ shot $run-final"
         fail "$name: surface.3ds differs from the replay's for the mapped positions"
     writtenTitle() { [ "$(timeout 5 xdotool getwindowname "$window")" = "$kTitle – wrote surface.3ds" ]; }
     waitFor 3 "the title to say what Tab wrote" writtenTitle
-    log "$name: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds identical to the replay's"
+    log "$name: marker $marker pressed at ($pressX, $pressY) of the scaled frame and dragged: picture and surface.3ds as the replay's"
 }
 
 # Run 3: a screen too small for the frame.
@@ -528,6 +562,14 @@ started=$(now)
 restartDisplay 1366 768
 startScaledViewer run3
 [ "$clientW" -lt 1000 ] || fail "run 3: the frame is not scaled down: $windowGeometry"
+# The system's averaging keeps the net's lines whole, where nearest pixel breaks them up.
+framePieces=$("$x11Helper" pieces-of "$replayDir/first/first.bgra" 1000 nearest)
+nearestPieces=$("$x11Helper" pieces-of "$replayDir/first/first.bgra" "$clientW" nearest)
+shownPieces=$("$x11Helper" pieces "$window" $clientLeft $clientTop "$clientW" "$clientH") ||
+    fail "run 3: cannot count the green pieces"
+[ "$shownPieces" -le "$framePieces" ] && [ "$nearestPieces" -gt $((3 * shownPieces)) ] ||
+    fail "run 3: the net shows in $shownPieces pieces (the frame has $framePieces, nearest pixel gives $nearestPieces)"
+log "run 3: the net in $shownPieces pieces (the frame itself $framePieces, by nearest pixel $nearestPieces)"
 scaledSession run3
 
 # F1 shows the controls in a message box; Return closes it, and the program goes on.
@@ -569,7 +611,7 @@ mouse mousemove --window "$window" 120 60
 mouse mousemove --window "$window" 700 420
 mouse mouseup 3
 waitForScaled run3-wide
-log "run 3: resized to 800x500, the frame letterboxed, and a turn there identical to the replay's"
+log "run 3: resized to 800x500, the frame letterboxed, and a turn there as the replay's"
 mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
@@ -611,18 +653,28 @@ read -r desktopW desktopH desktopX desktopY < <(xwininfo -id "$desktop" | awk '/
     [ $((outerX + outerW)) -le $((desktopX + desktopW)) ] && [ $((outerY + outerH)) -le $((desktopY + desktopH)) ] ||
     fail "run 5: the window $windowGeometry, frame and title bar included, is not wholly on the desktop"
 # The frame's border is as wide at the sides as at the bottom; the title bar is above.
-clientLeft=
-for border in 1 2 3 4 5 6 7 8; do
-    clientW=$((outerW - 2 * border))
-    clientH=$clientW
-    candidateTop=$((outerH - clientH - border))
-    if "$x11Helper" shows-at "$window" "$replayDir/first/first.bgra" $border $candidateTop $clientW $clientH \
-        >/dev/null 2>&1; then
-        clientLeft=$border
-        clientTop=$candidateTop
-        break
-    fi
-done
+# The frame is shown smaller, stretched by the system: the border whose square comes
+# nearest to it, once one is as near as the system's stretch comes at this size (a
+# square a few pixels off comes within the looser tolerance of the later pictures).
+findClientSquare() {
+    local border candidateW candidateTop distance nearest=7
+    clientLeft=
+    for border in 1 2 3 4 5 6 7 8; do
+        candidateW=$((outerW - 2 * border))
+        candidateTop=$((outerH - candidateW - border))
+        distance=$("$x11Helper" shows-at "$window" "$replayDir/first/first.bgra" $border $candidateTop $candidateW \
+            $candidateW 255 2>/dev/null | awk '{ print $9 }')
+        if [ -n "$distance" ] && [ "$distance" -lt "$nearest" ]; then
+            nearest=$distance
+            clientLeft=$border
+            clientTop=$candidateTop
+            clientW=$candidateW
+            clientH=$candidateW
+        fi
+    done
+    [ -n "$clientLeft" ]
+}
+waitFor 15 "a square in the window $windowGeometry that shows the first frame scaled" findClientSquare
 [ -n "$clientLeft" ] || fail "run 5: no square in the window $windowGeometry shows the first frame scaled"
 [ "$clientW" -lt 1000 ] || fail "run 5: the frame is not scaled down"
 log "run 5: the window $windowGeometry lies on the 1366x768 Wine desktop; its ${clientW}x${clientH} client area shows the first frame scaled"

@@ -1,0 +1,19 @@
+#pragma once
+// Keeping unsaved work when the program quits: the net, as S would save it, goes into a
+// new file in the user's state directory, and stderr says where, with the command that
+// reopens it. The directory:
+//   $XDG_STATE_HOME/bezier, when XDG_STATE_HOME is an absolute path; else
+//   $HOME/.local/state/bezier (both made, for the user alone, when missing);
+//   on Windows %LOCALAPPDATA%\bezier.
+// The file is recovery-YYYYMMDD-HHMMSS.bpt (local time), or with -2, -3, ... before the
+// .bpt when that name is taken. It is created only where no file of its name is, so no
+// earlier recovery file is ever replaced, and it is readable by the user alone.
+
+#include <cstddef>
+
+// When the net has unsaved changes, keeps it as above. True when there was nothing to
+// keep or it was kept; false, said on stderr too, when it could not be kept.
+bool keepUnsavedNet();
+
+// The path of the recovery file last kept (empty before any), for tests.
+const char* lastRecoveryFile();

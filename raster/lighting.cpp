@@ -1,0 +1,33 @@
+#include "raster/lighting.h"
+
+#include <cmath>
+
+namespace {
+
+// x in 0 .. 255, rounded to nearest, ties to even.
+uint16_t roundChannel(double x) {
+    const double whole = std::floor(x);
+    const double fraction = x - whole;  // exact for these magnitudes
+    const auto n = static_cast<int32_t>(whole);
+    const bool up = fraction > 0.5 || (fraction == 0.5 && (n & 1) != 0);
+    return static_cast<uint16_t>(up ? n + 1 : n);
+}
+
+SurfaceNormal normals[kVertexCount];
+
+}  // namespace
+
+VertexColour lightVertex(const SurfaceNormal& n) {
+    double facing = -n.z;
+    const VertexColour& tint = facing >= 0.0 ? kFrontTint : kBackTint;
+    if (facing < 0.0) facing = -facing;
+    if (facing > 1.0) facing = 1.0;
+    const double intensity = kAmbient + (1.0 - kAmbient) * facing;
+    return VertexColour{roundChannel(tint.red * intensity), roundChannel(tint.green * intensity),
+                        roundChannel(tint.blue * intensity)};
+}
+
+void lightSurface(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount]) {
+    surfaceNormals(view, normals);
+    for (int n = 0; n < kVertexCount; ++n) colours[n] = lightVertex(normals[n]);
+}
