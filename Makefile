@@ -1,9 +1,27 @@
-# The two ways in: `make test` and `make run`. Both install what is missing first.
+# The two ways in: `make run` and `make test`. Both install what is missing first; a bare
+# `make` only lists the targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 WIN32_EXE := $(abspath $(BUILD)/win32/platform/win32/bezier.exe)
 
-.PHONY: test run deps native win32 portable sanitize fuzz-build fuzz bench clean viewer install deb web serve-web
+.PHONY: help test run deps native win32 portable sanitize fuzz-build fuzz bench clean viewer install deb web serve-web
+.DEFAULT_GOAL := help
+
+help:
+	@echo 'make run        install what running needs (scripts/install-deps run), build the'
+	@echo '                programs in build/viewer and open the viewer'
+	@echo 'make viewer     the same, without opening it: bezier, bezier-replay, bezier-export'
+	@echo 'make install    the programs, manual pages, desktop entry, icons and file type into'
+	@echo '                PREFIX (/usr/local; PREFIX=$$HOME/.local needs no root)'
+	@echo 'make deb        the Debian package: build/viewer/bezier_VERSION_ARCH.deb'
+	@echo 'make web        the web page in build/web (installs emscripten: install-deps web)'
+	@echo 'make serve-web  the web page, served at http://127.0.0.1:8000/'
+	@echo 'make test       install everything the tests use (Wine with i386, mingw, clang,'
+	@echo '                Xvfb, chromium, emscripten, npm packages: a large download),'
+	@echo '                build every configuration and run every test'
+	@echo 'make bench      the benchmarks (bench/README.md)'
+	@echo 'make fuzz       the fuzzers, FUZZ_SECONDS (300) each'
+	@echo 'make clean      remove build/'
 
 deps:
 	scripts/install-deps
@@ -36,11 +54,12 @@ fuzz-build: deps
 fuzz: fuzz-build
 	scripts/run-fuzzers $(BUILD)/fuzz $(FUZZ_SECONDS)
 
-# The viewer as a web page in build/web (index.html, index.js, index.wasm), and the replay
+# The viewer as a web page in build/web (index.html, .js, .wasm, manifest, icons, sw.js), and the replay
 # tool for node, with Debian's emscripten. Its JavaScript optimiser needs Debian's acorn,
 # which a node from elsewhere does not look for: NODE_PATH points at it.
 WEB_NODE_PATH := $(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))
-web: deps
+web:
+	scripts/install-deps web
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(BUILD)/wasm -DBEZIER_WERROR=ON -DBEZIER_PORTABLE=ON -DBEZIER_WEB_DIR=$(abspath $(BUILD)/web)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(BUILD)/wasm -j $(JOBS)
 
@@ -58,13 +77,12 @@ test: deps
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
-# Installs only what building and running the viewer need (no test tools), builds the
-# viewer alone and opens it. Says so at once, before anything, when there is no display.
+# Installs only what building and running the programs need (no test tools), builds them
+# and opens the viewer, which writes its files into $(BUILD)/viewer/files, not the
+# source tree. Says so at once, before anything, when there is no display.
 run:
 	@scripts/run-viewer --check-display
-	scripts/install-deps run
-	$(CONFIGURE_VIEWER)
-	cmake --build $(BUILD)/viewer -j $(JOBS) --target bezier
+	$(MAKE) viewer
 	scripts/run-viewer $(BUILD)/viewer
 
 # The programs alone, without the test tools: what `make install` and `make deb` take.
@@ -74,9 +92,10 @@ viewer:
 	$(CONFIGURE_VIEWER)
 	cmake --build $(BUILD)/viewer -j $(JOBS)
 
-# bezier and bezier-replay in PREFIX/bin, the desktop entry, the icon and the manual
-# pages in PREFIX/share; DESTDIR stages the whole tree elsewhere. `make viewer` first,
-# then `sudo make install`, keeps the build your own.
+# bezier, bezier-replay and bezier-export in PREFIX/bin; the desktop entry, the icons,
+# the file type, the AppStream metadata and the manual pages in PREFIX/share; DESTDIR
+# stages the whole tree elsewhere. `make viewer` first, then `sudo make install`, keeps
+# the build your own.
 PREFIX ?= /usr/local
 install: viewer
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/viewer --prefix "$(PREFIX)"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/net_document.h"
+#include "app/output_place.h"
 #include "app/version.h"
 
 const char kControlsText[] =
@@ -20,6 +21,8 @@ const char kControlsText[] =
     "  L                                light the shaded mesh, or colour it by position again\n"
     "  Tab                              write the mesh on screen to surface.3ds\n"
     "  S                                save the control net (to FILE, or to surface.bpt)\n"
+    "  P                                write the frame as seen to surface.png\n"
+    "  G                                write the surface to surface.glb (glTF, model space)\n"
     "  Ctrl+Z                           undo the last drop of a point\n"
     "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
     "  F1 or H                          show these controls\n"
@@ -27,7 +30,7 @@ const char kControlsText[] =
 
 namespace {
 
-const char kViewerUsage[] = "usage: bezier [FILE] [--patch N]";
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]";
 const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
@@ -38,7 +41,12 @@ const char kViewerHelpStart[] =
     "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
     "               a table of vertices) instead of the built-in net; S saves to it\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
-    "  --help       print this help and exit\n"
+    "  --output-dir DIR\n"
+    "               write the files below into DIR instead of the current directory\n"
+    "  --in-documents\n"
+    "               write them into the user's documents directory (XDG_DOCUMENTS_DIR\n"
+    "               of user-dirs.dirs, or the home directory); the desktop menu's choice\n"
+    "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a FILE whose name starts with '-')\n"
     "\n"
@@ -46,10 +54,13 @@ const char kViewerHelpStart[] =
 
 const char kViewerHelpEnd[] =
     "\n"
-    "Files written:\n"
-    "  surface.3ds  on Tab, in the current directory: the mesh on screen (3D Studio)\n"
-    "  surface.bpt  on S, in the current directory, when no FILE was given: the control\n"
-    "               net (with FILE, S saves to FILE)\n"    "  recovery-DATE-TIME.bpt\n"
+    "Files written, in the current directory (or DIR); the title says where:\n"
+    "  surface.3ds  on Tab: the mesh on screen (3D Studio)\n"
+    "  surface.bpt  on S, when no FILE was given: the control net (with FILE, S saves\n"
+    "               to FILE)\n"
+    "  surface.png  on P: the frame as seen, an RGB PNG of 1000 x 1000\n"
+    "  surface.glb  on G: the surface in model space as bezier-export writes it (glTF)\n"
+    "  recovery-DATE-TIME.bpt\n"
     "               on quitting with unsaved changes: the control net, in\n"
     "               $XDG_STATE_HOME/bezier (or ~/.local/state/bezier; on Windows\n"
     "               %LOCALAPPDATA%\\bezier); the command that reopens it is on stderr\n"
@@ -65,7 +76,7 @@ const char kReplayHelp[] =
     "\n"
     "  --net FILE   open every patch of this control net file instead of the built-in net\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
-    "  --help       print this help and exit\n"
+    "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
     "\n"
@@ -85,11 +96,13 @@ const char kReplayHelp[] =
     "\n"
     "Files written, in OUTDIR:\n"
     "  NAME.bgra    by shot: the 4,000,000 bytes of the frame (blue, green, red, pick byte)\n"
-    "  NAME.png     by shot, in builds with libpng: the frame as an RGB PNG\n"
+    "  NAME.png     by shot: the frame as an RGB PNG (not in the WebAssembly build)\n"
     "  NAME.3ds     by keep: a copy of surface.3ds\n"
     "  surface.3ds  by key tab: the mesh on screen (3D Studio)\n"
     "  surface.bpt  by key s when no --net FILE was given: the control net (with\n"
     "               --net, it saves to FILE)\n"
+    "  surface.png  by key p: the frame on screen, the same bytes as a shot's PNG\n"
+    "  surface.glb  by key g: the surface in model space, as bezier-export writes it\n"
     "\n"
     "Exit status: 0 when the script has run; 1 when an output could not be written; 2 for\n"
     "a wrong command line, a script that is not valid or a net file that cannot be read\n"
@@ -98,6 +111,7 @@ const char kReplayHelp[] =
 // Room for the longest reply: the viewer's help.
 char replyText[4096];
 NetProblem netProblem;
+PlaceProblem placeProblem;
 
 const char* programName(Program program) {
     return program == Program::Viewer ? "bezier" : "bezier-replay";
@@ -182,6 +196,10 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             optionsEnded = true;
             continue;
         }
+        if (std::strcmp(word, "-h") == 0) {
+            line->action = CommandAction::ShowHelp;
+            return;
+        }
         const char* value = nullptr;
         if (matchOption(word, "--help", &value) || matchOption(word, "--version", &value)) {
             if (value) return misuse(line, "option '", word, "' takes no value");
@@ -197,6 +215,17 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             patchGiven = true;
             continue;
         }
+        if (program == Program::Viewer && matchOption(word, "--output-dir", &value)) {
+            if (!optionValue("--output-dir", value, argc, argv, &i, &value, line)) return;
+            if (value[0] == '\0') return misuse(line, "option '--output-dir' needs a directory");
+            line->outputDirectory = value;
+            continue;
+        }
+        if (program == Program::Viewer && matchOption(word, "--in-documents", &value)) {
+            if (value) return misuse(line, "option '", word, "' takes no value");
+            line->inDocuments = true;
+            continue;
+        }
         if (program == Program::Replay && matchOption(word, "--net", &value)) {
             if (line->netPath) return misuse(line, "option '--net' given twice");
             if (!optionValue("--net", value, argc, argv, &i, &value, line)) return;
@@ -210,6 +239,9 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
     if (program == Program::Viewer) {
         if (operandCount == 1) line->netPath = operands[0];
         if (patchGiven && !line->netPath) return misuse(line, "--patch needs a FILE to open");
+        if (line->inDocuments && line->outputDirectory) {
+            return misuse(line, "--output-dir and --in-documents name two places; give one");
+        }
         return;
     }
     if (operandCount == 0) return misuse(line, "missing SCRIPT");
@@ -257,6 +289,11 @@ int startFromCommandLine(Program program, int argc, const char* const* argv, Com
     }
     if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {
         std::fprintf(stderr, "%s\n", netProblem.text);
+        return 2;
+    }
+    // After the net file: a relative FILE names a file where the program started.
+    if (program == Program::Viewer && !enterOutputPlace(*line, &placeProblem)) {
+        std::fprintf(stderr, "bezier: %s\n", placeProblem.text);
         return 2;
     }
     return -1;

@@ -1,11 +1,11 @@
 #pragma once
 // The command lines of the programs, read by one parser:
-//   bezier [FILE] [--patch N]
+//   bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]
 //   bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]
 // The usual conventions: options and operands in any order, an option's value either
 // as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
-// operand. --help and --version answer at once, whatever follows them; any other option
-// given twice is a wrong command line.
+// operand. -h (--help) and --version answer at once, whatever follows them; any other
+// option given twice is a wrong command line.
 //
 // Nothing is copied: the paths in a CommandLine point into the argument words.
 
@@ -16,7 +16,7 @@ enum class Program : uint8_t { Viewer, Replay };
 
 enum class CommandAction : uint8_t {
     Run,          // start the program with what the command line says
-    ShowHelp,     // --help
+    ShowHelp,     // -h or --help
     ShowVersion,  // --version
     Misused,      // a wrong command line; `problem` says what is wrong
 };
@@ -26,7 +26,9 @@ struct CommandLine {
     const char* netPath;          // the net file to start from; null: the built-in net
     int32_t patch;                // 1-based patch of netPath to open alone; 0: every patch
     const char* scriptPath;       // bezier-replay's SCRIPT; null for the viewer
-    const char* outputDirectory;  // bezier-replay's OUTDIR; null: the current directory
+    const char* outputDirectory;  // bezier-replay's OUTDIR, the viewer's --output-dir DIR;
+                                  // null: the current directory
+    bool inDocuments;             // the viewer's --in-documents: the user's documents directory
     char problem[160];            // valid when action is Misused
 };
 
@@ -44,8 +46,9 @@ struct CommandLineReply {
 CommandLineReply commandLineReply(Program program, const CommandLine& line);
 
 // For the programs with a terminal's stdout and stderr (all but the Windows program):
-// parses the command line, prints the reply to --help, --version or a wrong line, and
-// opens the net file it names (printing the problem when it cannot). Returns -1 when the
+// parses the command line, prints the reply to --help, --version or a wrong line, opens
+// the net file it names (printing the problem when it cannot) and, for the viewer, moves
+// into the directory its files are to go to (app/output_place.h). Returns -1 when the
 // program is to run on, or else the exit status to end with at once (1 when help or
 // version could not be written).
 int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);

@@ -1,6 +1,8 @@
 #include "app/input.h"
 
+#include "app/key_outputs.h"
 #include "app/net_document.h"
+#include "app/output_place.h"
 #include "app/shell.h"
 #include "app/view_navigation.h"
 #include "common/exact_math.h"
@@ -18,6 +20,7 @@
 namespace {
 
 const Shell* shell = nullptr;
+const KeyOutputs* outputs = nullptr;
 
 // Which mouse buttons the window has seen go down and not yet up. It decides when the
 // mouse is captured, and which gestures a lost capture has to end.
@@ -83,9 +86,37 @@ void exportAndReport() {
     OutputReport outcome{};
     FileFailure failure{};
     outcome.written = exportMesh(&failure);
-    std::snprintf(outcome.file, sizeof outcome.file, "%s", kExportFileName);
+    placedName(kExportFileName, outcome.file, sizeof outcome.file);
     if (!outcome.written) std::snprintf(outcome.reason, sizeof outcome.reason, "%s", failure.reason);
     report(outcome);
+}
+
+// P and G: written through the installed writers, reported as Tab's export is.
+void writeAndReport(const char* name, bool available, bool written, const FileFailure& failure) {
+    OutputReport outcome{};
+    outcome.written = available && written;
+    placedName(name, outcome.file, sizeof outcome.file);
+    if (!outcome.written) {
+        std::snprintf(outcome.reason, sizeof outcome.reason, "%s",
+                      available ? failure.reason : "this build does not write it");
+    }
+    report(outcome);
+}
+
+void writePictureAndReport() {
+    FileFailure failure{};
+    const bool available = outputs && outputs->writePicture;
+    const bool written = available && outputs->writePicture(kPictureFileName,
+                                                            reinterpret_cast<const uint8_t*>(frameImage.pixels),
+                                                            &failure);
+    writeAndReport(kPictureFileName, available, written, failure);
+}
+
+void writeModelAndReport() {
+    FileFailure failure{};
+    const bool available = outputs && outputs->writeModel;
+    const bool written = available && outputs->writeModel(kModelFileName, model, &failure);
+    writeAndReport(kModelFileName, available, written, failure);
 }
 
 void saveAndReport() {
@@ -156,6 +187,8 @@ void undoOrRedoKey(uint32_t key) {
 void installShell(const Shell* s) { shell = s; }
 const Shell* activeShell() { return shell; }
 
+void installKeyOutputs(const KeyOutputs* o) { outputs = o; }
+const KeyOutputs* keyOutputs() { return outputs; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
 void resetInput() {
@@ -237,6 +270,8 @@ void onKeyDown(uint32_t key) {
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;
+        case kVkP: writePictureAndReport(); break;
+        case kVkG: writeModelAndReport(); break;
         case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
         case kVkY:
         case kVkZ: undoOrRedoKey(key); break;

@@ -41,8 +41,10 @@ enum VirtualKey : uint32_t {
     kVkSpace = 0x20,
     kVkHome = 0x24,      // the starting view
     kVkF = 0x46,         // fit the view to the model
+    kVkG = 0x47,         // write the surface as glTF
     kVkH = 0x48,         // the controls, like F1
     kVkL = 0x4C,         // filled mode: lit surface or position colours
+    kVkP = 0x50,         // write the frame as a PNG picture
     kVkS = 0x53,         // save the control net
     kVkY = 0x59,         // with Ctrl: redo a drop
     kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo

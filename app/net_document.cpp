@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/net_lock.h"
+#include "app/output_place.h"
 #include "app/view_navigation.h"
 #include "files/file_store.h"
 #include "scene/model.h"
@@ -225,8 +226,11 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
 
 bool saveNetDocument(OutputReport* report) {
     *report = OutputReport{};
-    std::snprintf(report->file, sizeof report->file, "%s",
-                  document.opened ? document.givenPath : kDefaultNetFileName);
+    if (document.opened) {
+        std::snprintf(report->file, sizeof report->file, "%s", document.givenPath);
+    } else {
+        placedName(kDefaultNetFileName, report->file, sizeof report->file);
+    }
     if (!finiteModel()) {
         return refuse(report, "a point of the net is not a finite number, and a file of it could not be read again");
     }

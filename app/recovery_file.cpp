@@ -29,7 +29,10 @@ constexpr int32_t kMostNamesTried = 1000;
 
 char directory[4096];
 char path[4096 + 64];
-char command[2 * sizeof path + 64];
+// A quoted path is at most four characters for each of the path's (a quote becomes '\'')
+// and its two quotes; the command adds the program's name and a --patch option.
+char quoted[4 * sizeof path + 3];
+char command[sizeof quoted + 64];
 char reason[200];
 char text[kMaxNetFileText];
 
@@ -141,7 +144,6 @@ bool keepUnsavedNet() {
         std::fflush(stderr);
         return false;
     }
-    char quoted[sizeof command];
     quotePath(path, quoted, sizeof quoted);
     const int32_t patch = openedPatchNumber();
     char patchOption[32] = "";

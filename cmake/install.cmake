@@ -1,65 +1,118 @@
 # What `cmake --install` puts in place, and the Debian package CPack makes of it:
-#   bin/bezier, bin/bezier-replay
+#   bin/bezier, bin/bezier-replay, bin/bezier-export
 #   share/applications/bezier.desktop
-#   share/icons/hicolor/256x256/apps/bezier.png   the start-up frame, made at build time
-#   share/man/man1/bezier.1, bezier-replay.1
+#   share/icons/hicolor/SIZExSIZE/apps/bezier.png     16 to 256, made at build time
+#   share/icons/hicolor/scalable/apps/bezier.svg
+#   share/man/man1/bezier.1.gz, bezier-replay.1.gz, bezier-export.1.gz
+#   share/mime/packages/bezier.xml                      the control net file's type
+#   share/metainfo/org.example.bezier.metainfo.xml     AppStream
+#   share/doc/bezier/copyright, changelog.gz
 # The data files are in install/.
 include(GNUInstallDirs)
 
-foreach(program bezier bezier-replay)
+set(bezier_programs bezier bezier-replay bezier-export)
+foreach(program ${bezier_programs})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
 
-if(NOT WIN32)
-  set(bezier_install_data ${PROJECT_BINARY_DIR}/install)
-  foreach(page bezier bezier-replay)
-    configure_file(install/${page}.1 ${bezier_install_data}/${page}.1 @ONLY)
-    install(FILES ${bezier_install_data}/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endforeach()
-  install(FILES install/bezier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-  # The icon is the program's own first frame, as the replay tool shoots it, so it can
-  # never show anything the program does not draw.
-  if(TARGET bezier-replay AND NOT CMAKE_CROSSCOMPILING)
-    find_package(PNG REQUIRED)
-    add_executable(frame-icon install/frame_icon.cpp)
-    target_link_libraries(frame-icon PRIVATE PNG::PNG bezier_core bezier_program_code)
-    file(CONFIGURE OUTPUT ${bezier_install_data}/start-shot.txt CONTENT "shot start\n")
-    add_custom_command(OUTPUT ${bezier_install_data}/bezier.png
-      COMMAND bezier-replay start-shot.txt start-shot
-      COMMAND frame-icon start-shot/start.bgra bezier.png
-      WORKING_DIRECTORY ${bezier_install_data}
-      DEPENDS bezier-replay frame-icon ${bezier_install_data}/start-shot.txt
-      COMMENT "Making the icon from the start-up frame"
-      VERBATIM)
-    add_custom_target(bezier-icon ALL DEPENDS ${bezier_install_data}/bezier.png)
-    install(FILES ${bezier_install_data}/bezier.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-  endif()
-
-  # `cpack -G DEB` in a build directory (or `make deb`): the .deb of the above, for /usr.
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGE_NAME bezier)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and editor of a bicubic Bezier surface patch")
-  set(CPACK_PACKAGE_DESCRIPTION
-      "Shows one bicubic Bezier surface patch, drawn pixel by pixel: its control
-net, sample points or a shaded mesh. Drag the control points, turn the view,
-save the net and export the mesh. bezier-replay runs the same program on a
-script, without a window.")
-  set(CPACK_PACKAGE_CONTACT "Bezier surface viewer developers <bezier-viewer@example.org>")
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-  set(CPACK_STRIP_FILES ON)
-  # The libraries the programs link, as dpkg-shlibdeps finds them; without it (dpkg-dev
-  # is not installed), the ones they link on Debian.
-  find_program(BEZIER_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(BEZIER_DPKG_SHLIBDEPS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libpng16-16, libsdl2-2.0-0, libx11-6")
-  endif()
-  include(CPack)
+if(WIN32)
+  return()
 endif()
+
+set(bezier_install_data ${PROJECT_BINARY_DIR}/install)
+find_program(BEZIER_GZIP gzip REQUIRED)
+
+# Manual pages and the changelog, compressed as Debian wants them: gzip -9n, no name or
+# time stamp inside, so the same sources give the same bytes.
+function(bezier_gzipped source output)
+  configure_file(${source} ${bezier_install_data}/${output} @ONLY)
+  add_custom_command(OUTPUT ${bezier_install_data}/${output}.gz
+    COMMAND ${BEZIER_GZIP} -9n -c ${output} > ${output}.gz
+    WORKING_DIRECTORY ${bezier_install_data}
+    DEPENDS ${bezier_install_data}/${output}
+    VERBATIM)
+  set(bezier_gzipped_files ${bezier_gzipped_files} ${bezier_install_data}/${output}.gz PARENT_SCOPE)
+endfunction()
+set(bezier_gzipped_files)
+foreach(page ${bezier_programs})
+  bezier_gzipped(install/${page}.1 ${page}.1)
+  install(FILES ${bezier_install_data}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+bezier_gzipped(install/changelog changelog)
+add_custom_target(bezier-documents ALL DEPENDS ${bezier_gzipped_files})
+
+set(bezier_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bezier)
+install(FILES ${bezier_install_data}/changelog.gz install/copyright DESTINATION ${bezier_doc_dir})
+install(FILES install/bezier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES install/bezier-patch.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME bezier.xml)
+configure_file(install/bezier.metainfo.xml ${bezier_install_data}/org.example.bezier.metainfo.xml @ONLY)
+install(FILES ${bezier_install_data}/org.example.bezier.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icons are the program's own drawing, made by the frame pipeline itself, so they can
+# never show anything the program does not draw.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(frame-icon install/frame_icon.cpp)
+  target_link_libraries(frame-icon PRIVATE bezier_png bezier_core bezier_program_code)
+  set(bezier_icon_sizes 16 24 32 48 64 128 256)
+  set(bezier_icons ${bezier_install_data}/bezier.svg)
+  foreach(size ${bezier_icon_sizes})
+    list(APPEND bezier_icons ${bezier_install_data}/bezier-${size}.png)
+    install(FILES ${bezier_install_data}/bezier-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME bezier.png)
+  endforeach()
+  add_custom_command(OUTPUT ${bezier_icons}
+    COMMAND frame-icon ${bezier_install_data}
+    DEPENDS frame-icon
+    COMMENT "Making the icons from the program's own drawing"
+    VERBATIM)
+  add_custom_target(bezier-icon ALL DEPENDS ${bezier_icons})
+  install(FILES ${bezier_install_data}/bezier.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# A plain `make install` (no DESTDIR: not a staged tree, nor CPack's) tells the desktop of
+# the new file type and icons at once; a package has dpkg's triggers do it.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(BEZIER_UPDATE_MIME update-mime-database)
+    if(BEZIER_UPDATE_MIME)
+      execute_process(COMMAND ${BEZIER_UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/share/mime")
+    endif()
+    find_program(BEZIER_UPDATE_ICONS gtk-update-icon-cache)
+    if(BEZIER_UPDATE_ICONS AND EXISTS "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/index.theme")
+      execute_process(COMMAND ${BEZIER_UPDATE_ICONS} -q -t "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor")
+    endif()
+  endif()
+]])
+
+# `cpack -G DEB` in a build directory (or `make deb`): the .deb of the above, for /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME bezier)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and editor of bicubic Bezier surface patches")
+# The extended description; CPack puts the summary above it and indents every line.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Shows a bicubic Bezier surface patch, drawn pixel by pixel by the program
+itself: its control net, sample points or a shaded mesh. Drag the control
+points, turn the view, save the net, keep a picture of the window and export
+the surface as glTF or 3D Studio mesh.
+
+The package holds three programs: bezier, the viewer; bezier-replay, which
+runs the viewer on a script of input events without a window; and
+bezier-export, which writes a patch of a control net file as glTF, OBJ or
+STL.")
+set(CPACK_PACKAGE_CONTACT "The Bezier surface viewer developers <bezier-viewer@example.org>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
+# Directories as Debian has them (0755), whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The libraries the programs link, as dpkg-shlibdeps (dpkg-dev) finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

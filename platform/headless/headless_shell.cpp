@@ -6,6 +6,7 @@
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/shell.h"
 #include "export/mesh_export.h"
@@ -164,7 +165,9 @@ void reportOutput(const OutputReport& report) {
         return;
     }
     const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||
-                                   std::strcmp(report.file, kDefaultNetFileName) == 0;
+                                   std::strcmp(report.file, kDefaultNetFileName) == 0 ||
+                                   std::strcmp(report.file, kPictureFileName) == 0 ||
+                                   std::strcmp(report.file, kModelFileName) == 0;
     std::fprintf(stderr, "%s:%d: cannot write %s%s: %s\n", headless.scriptPath, line,
                  inOutputDirectory ? headless.outputPrefix : "", report.file, report.reason);
     headless.outputFailed = true;

@@ -12,6 +12,9 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#if BEZIER_KEY_OUTPUTS
+#include "export/key_output_writers.h"
+#endif
 #include "platform/headless/file_calls.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/replay_script.h"
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
     // Before the change into OUTDIR: a relative FILE names a file where the tool started.
     const int earlyExit = startFromCommandLine(Program::Replay, argc, argv, &commandLine);
     if (earlyExit >= 0) return earlyExit;
+#if BEZIER_KEY_OUTPUTS
+    installKeyOutputs(&keyOutputWriters());
+#endif
     const char* scriptPath = commandLine.scriptPath;
     if (!loadScript(scriptPath, &script, &problem)) {
         std::fprintf(stderr, "%s\n", problem.text);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// Which file could not be read or written, and why (the system's reason, or libpng's).
+// Which file could not be read or written, and why (the system's reason, or the encoder's).
 struct OutputFailure {
     const char* action;  // "cannot read" or "cannot write"
     char file[96];

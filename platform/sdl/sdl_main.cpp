@@ -1,4 +1,5 @@
-// The desktop program's entry point: `bezier [FILE] [--patch N]` (app/command_line.h).
+// The desktop program's entry point: `bezier [FILE] [--patch N] [--output-dir DIR |
+// --in-documents]` (app/command_line.h).
 // The exit status is the quit message's code (0); 1 when there is no display to open
 // the window on; 2 for a wrong command line or a net file that cannot be read, which
 // are told before any window opens.
@@ -8,6 +9,8 @@
 
 #include "app/command_line.h"
 #include "app/frame_loop.h"
+#include "app/key_outputs.h"
+#include "export/key_output_writers.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_shell.h"
 
@@ -20,6 +23,7 @@ CommandLine commandLine;
 int main(int argc, char** argv) {
     const int earlyExit = startFromCommandLine(Program::Viewer, argc, argv, &commandLine);
     if (earlyExit >= 0) return earlyExit;
+    installKeyOutputs(&keyOutputWriters());
     SDL_SetMainReady();
     if (!openDisplay()) return 1;
     return runViewer(sdlShell());

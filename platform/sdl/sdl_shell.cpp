@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/output_place.h"
 #include "app/net_document.h"
 #include "app/recovery_file.h"
 #include "platform/report_text.h"
@@ -43,19 +44,25 @@ struct SdlShell {
     uint32_t reportEnds;
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
     long copies;
-    char title[sizeof kWindowTitle + 4 + kReportTextSize];
+    char title[sizeof kWindowTitle + 8 + kReportTextSize];
     char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
+    char baseTitle[sizeof kWindowTitle + kReportTextSize + 4200];  // and where files go, if told
+    char help[2048 + 4200];  // the controls, and where the files go
 };
 
 static SdlShell shell;
 
-// The program's title, then what it says of the net (the file, marked while changed):
-// the title alone for the built-in net as it started.
+// The program's title, then what it says of the net (the file, marked while changed),
+// then where the files go when the command line said: the title alone for the built-in
+// net as it started, in the directory it started in.
 static const char* netTitle() {
     std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
-    if (shell.shownNet[0] == '\0') return kWindowTitle;
-    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, shell.shownNet);
-    return shell.title;
+    const char* place = outputPlace();
+    if (shell.shownNet[0] == '\0' && place[0] == '\0') return kWindowTitle;
+    std::snprintf(shell.baseTitle, sizeof shell.baseTitle, "%s%s%s%s%s", kWindowTitle,
+                  shell.shownNet[0] != '\0' ? " - " : "", shell.shownNet, place[0] != '\0' ? " - files in " : "",
+                  place);
+    return shell.baseTitle;
 }
 
 static SDL_Rect workArea() {
@@ -273,34 +280,40 @@ static void shutDown(int32_t) {
     SDL_Quit();
 }
 
-// A line on stderr has been written; the title tells the same for a few seconds.
-static void showInTitle(const char* text) {
+// A line on stderr has been written; the title tells the same for a few seconds. A
+// failure starts the title with "!" and asks for the user's attention (the window's
+// urgency hint, until it has the focus), as the title alone may be out of sight.
+static void showInTitle(const char* text, bool failed) {
     if (!shell.window) return;
     // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
-    std::snprintf(shell.title, sizeof shell.title, "%s - %s", kWindowTitle, text);
+    std::snprintf(shell.title, sizeof shell.title, "%s%s - %s", failed ? "! " : "", kWindowTitle, text);
     SDL_SetWindowTitle(shell.window, shell.title);
+    if (failed) SDL_FlashWindow(shell.window, SDL_FLASH_UNTIL_FOCUSED);
     shell.reportShown = true;
     shell.reportEnds = SDL_GetTicks() + kReportShownMs;
 }
 
-// Tab's export and S's save.
+// Tab's export, S's save, P's picture and G's glTF.
 static void reportOutput(const OutputReport& report) {
     char outcome[kReportTextSize];
     describeOutput(report, outcome);  // says it on stderr
-    showInTitle(outcome);
+    showInTitle(outcome, !report.written);
 }
 
 // A refused drop.
 static void reportNotice(const char* text) {
     describeNotice(text);
-    showInTitle(text);
+    showInTitle(text, false);
 }
 
 // F1 or H: the controls in a message box, which holds the loop until it is closed; on the
 // terminal where the system has none to show.
 static void showHelp() {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, kControlsText, shell.window) != 0) {
-        std::fprintf(stderr, "%s:\n%s", kHelpTitle, kControlsText);
+    char place[4200];
+    describeOutputPlace(place, sizeof place);
+    std::snprintf(shell.help, sizeof shell.help, "%s\n%s", kControlsText, place);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, shell.help, shell.window) != 0) {
+        std::fprintf(stderr, "%s:\n%s", kHelpTitle, shell.help);
     }
 }
 

@@ -18,16 +18,26 @@ void webShowFrame(const uint8_t* rgba, int32_t left, int32_t top, int32_t width,
 void webFrameDone();
 // Offers `size` bytes as a download named `name`; false if the browser refused.
 int webOfferDownload(const char* name, const void* bytes, size_t size);
+// Offers the frame (`frame`: blue, green, red, pick byte per pixel, kImageSize square) as
+// a PNG download named `name`, encoded by the browser; false if the browser refused.
+int webOfferPicture(const char* name, const uint8_t* frame);
 // A line under the canvas: what became of a file, or (failed != 0) why it was not written.
 void webShowReport(const char* text, int failed);
 void webShowHelp();
 // The viewer has stopped: the page says so and offers to start again.
 void webStopped(int32_t exitCode);
-// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh.
+// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh, bit 1 the lit surface.
 void webShowModes(int32_t modes);
 // Puts the net kept in the browser's storage into the module's file system and its path
 // (at most `capacity` bytes with the terminating zero) into `path`; false when none is kept.
 int webTakeKeptNet(char* path, int32_t capacity);
-// Keeps `size` bytes of net file text, saved under `name`, in the browser's storage.
-void webKeepNet(const char* name, const char* text, size_t size);
+// Keeps `size` bytes of net file text, saved under `name`, and the `historySize` bytes of
+// its undo steps, in the browser's storage.
+void webKeepNet(const char* name, const char* text, size_t size, const void* history, size_t historySize);
+// Puts the undo steps kept with the net into `history` when they are exactly `capacity`
+// bytes; false otherwise.
+int webTakeKeptHistory(void* history, size_t capacity);
+// What the page shows of the net: its file's name, "*" before it while changed (empty: the
+// built-in net as it started).
+void webShowNetTitle(const char* text);
 }

@@ -26,6 +26,8 @@ mergeInto(LibraryManager.library, {
     held: 0,              // the modifiers of the event being turned into messages (1 Shift, 2 Ctrl)
     wheelRest: 0,         // the part of a wheel notch not sent yet
     pointerAt: null,      // the mouse's page position at its latest event
+    screenMilliseconds: 0, // what painting the screen has cost, and how often it was painted
+    screenPaints: 0,
     kStorageKey: 'bezier-viewer.kept-net',
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
@@ -246,12 +248,14 @@ mergeInto(LibraryManager.library, {
       if (event.key === 'Tab' && (!onScreen || event.shiftKey)) return;
       var onControl = !onScreen && target !== document.body && /^(BUTTON|INPUT|A|SELECT|TEXTAREA|SUMMARY)$/.test(target.tagName);
       if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
-      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      // Of the Ctrl keys the viewer takes undo and redo: Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y.
+      var undoKey = event.ctrlKey && !event.altKey && !event.metaKey && /^Key[ZY]$/.test(event.code);
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !undoKey) return;
       var key = webPage.virtualKey(event.code, event.key);
       if (key === 0) return;
       webPage.held = webPage.heldOf(event);
       webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
-      if (_webBrowserMustNotHandle(key)) event.preventDefault();
+      if (undoKey || _webBrowserMustNotHandle(key)) event.preventDefault();
     },
 
     virtualKey: function(code, key) {
@@ -265,6 +269,18 @@ mergeInto(LibraryManager.library, {
       if (dialog.id === 'stopped') return;  // nothing runs behind it any more
       dialog.close();
       webPage.screen.focus({preventScroll: true});
+    },
+
+    download: function(blob, name) {
+      var url = URL.createObjectURL(blob);
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      // The download has its own copy by the time anyone could click again.
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
     },
 
     showStatus: function(text, failed) {
@@ -393,6 +409,13 @@ mergeInto(LibraryManager.library, {
       var screen = webPage.screen;
       var context = webPage.screenContext;
       if (!context) return;
+      var start = performance.now();
+      webPage.paintScreenNow(screen, context);
+      webPage.screenMilliseconds += performance.now() - start;
+      ++webPage.screenPaints;
+    },
+
+    paintScreenNow: function(screen, context) {
       var averaged = screen.width < webPage.canvas.width ? _webAveragedScreen(screen.width) : 0;
       if (averaged) {
         var bytes = screen.width * screen.height * 4;
@@ -501,17 +524,25 @@ mergeInto(LibraryManager.library, {
         if (webPage.stopped) return Promise.resolve();
         return new Promise(function(resolve) { webPage.frameWaiters.push(resolve); });
       },
-      // Average milliseconds of a pass that drew a frame, by mode, and of putting a frame
-      // on the canvas.
+      // Average milliseconds of a pass that drew a frame, by mode, of putting a frame on the
+      // canvas, and of painting the screen from it (averaged when smaller than the frame).
       frameCosts: function() {
         return {
           points: {milliseconds: _webPassMilliseconds(0), passes: _webPasses(0)},
           filled: {milliseconds: _webPassMilliseconds(1), passes: _webPasses(1)},
           show: _webShowMilliseconds(),
+          screen: webPage.screenPaints ? webPage.screenMilliseconds / webPage.screenPaints : 0,
+          screenSize: webPage.screen.width,
         };
       },
     };
     webPage.addressOpened = webPage.openFromAddress();
+    // The installed page opens the files the system hands it (the manifest's file_handlers).
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(function(launch) {
+        if (launch.files && launch.files.length) launch.files[0].getFile().then(webPage.openFile);
+      });
+    }
   },
 
   webShowFrame__deps: ['$webPage'],
@@ -534,18 +565,44 @@ mergeInto(LibraryManager.library, {
     waiters.forEach(function(resolve) { resolve(); });
   },
 
+  webOfferDownload__deps: ['$webPage'],
   webOfferDownload: function(name, bytes, size) {
     try {
       var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-      var url = URL.createObjectURL(blob);
-      var link = document.createElement('a');
-      link.href = url;
-      link.download = UTF8ToString(name).split('/').pop();
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      // The download has its own copy by the time anyone could click again.
-      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      webPage.download(blob, UTF8ToString(name).split('/').pop());
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The PNG is the browser's own encoding of the frame's red, green and blue, opaque; the
+  // download starts once it is encoded, a moment later.
+  webOfferPicture__deps: ['$webPage'],
+  webOfferPicture: function(name, frame) {
+    try {
+      var size = webPage.canvas.width;
+      var picture = document.createElement('canvas');
+      picture.width = size;
+      picture.height = size;
+      var context = picture.getContext('2d');
+      var image = context.createImageData(size, size);
+      var rgba = image.data;
+      for (var i = 0; i < size * size * 4; i += 4) {
+        rgba[i] = HEAPU8[frame + i + 2];
+        rgba[i + 1] = HEAPU8[frame + i + 1];
+        rgba[i + 2] = HEAPU8[frame + i];
+        rgba[i + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      var file = UTF8ToString(name).split('/').pop();
+      picture.toBlob(function(blob) {
+        if (!blob) {
+          webPage.showStatus(file + ' was not written: the browser could not encode it', true);
+          return;
+        }
+        webPage.download(blob, file);
+      }, 'image/png');
       return 1;
     } catch (e) {
       return 0;
@@ -566,8 +623,10 @@ mergeInto(LibraryManager.library, {
   },
 
   webShowModes: function(modes) {
-    var filled = document.getElementById('filled');
-    if (filled) filled.setAttribute('aria-pressed', modes & 1 ? 'true' : 'false');
+    [['filled', 1], ['lit', 2]].forEach(function(mode) {
+      var button = document.getElementById(mode[0]);
+      if (button) button.setAttribute('aria-pressed', modes & mode[1] ? 'true' : 'false');
+    });
   },
 
   webTakeKeptNet__deps: ['$webPage'],
@@ -586,13 +645,38 @@ mergeInto(LibraryManager.library, {
   },
 
   webKeepNet__deps: ['$webPage'],
-  webKeepNet: function(name, text, size) {
+  webKeepNet: function(name, text, size, history, historySize) {
     try {
-      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size)};
+      var steps = '';
+      for (var i = 0; i < historySize; i += 0x8000) {
+        steps += String.fromCharCode.apply(null, HEAPU8.subarray(history + i, history + Math.min(historySize, i + 0x8000)));
+      }
+      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size), history: btoa(steps)};
       localStorage.setItem(webPage.kStorageKey, JSON.stringify(kept));
     } catch (e) {
       webPage.showStatus('This browser could not keep the net (' + e.message + '): save it with S', true);
     }
+  },
+
+  webTakeKeptHistory__deps: ['$webPage'],
+  webTakeKeptHistory: function(history, capacity) {
+    var kept = webPage.kept();
+    if (!kept || typeof kept.history !== 'string') return 0;
+    try {
+      var steps = atob(kept.history);
+      if (steps.length !== capacity) return 0;
+      for (var i = 0; i < capacity; ++i) HEAPU8[history + i] = steps.charCodeAt(i);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  webShowNetTitle: function(text) {
+    var title = UTF8ToString(text);
+    document.title = title ? title + ' \u2013 Bezier surface viewer' : 'Bezier surface viewer';
+    var name = document.getElementById('net-name');
+    if (name) name.textContent = title || 'the built-in net';
   },
 
   webStopped__deps: ['$webPage'],

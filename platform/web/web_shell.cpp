@@ -160,7 +160,7 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = interaction.filled ? 1 : 0;
+    const int32_t modes = (interaction.filled ? 1 : 0) | (interaction.lit ? 2 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
@@ -182,7 +182,7 @@ const Shell& webShell() { return kShell; }
 
 void restoreKeptWork() {
     static char path[600];
-    if (webTakeKeptNet(path, sizeof path)) openPageFile(path, true);
+    if (webTakeKeptNet(path, sizeof path)) reopenKeptWork(path);
     rememberKeptNet();
 }
 

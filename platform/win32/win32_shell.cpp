@@ -20,8 +20,10 @@
 #include "app/command_line.h"
 #include "app/input.h"
 #include "app/net_document.h"
+#include "app/output_place.h"
 #include "app/recovery_file.h"
 #include "platform/frame_fit.h"
+#include "platform/win32/help_dialog.h"
 #include "platform/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
@@ -60,7 +62,7 @@ struct Win32Shell {
     int modeBefore;           // its stretch mode before that
     bool reportShown;         // the title tells of a written file until reportEnds
     DWORD reportEnds;
-    wchar_t title[sizeof kWindowTitle + 4 + kReportTextSize];
+    wchar_t title[sizeof kWindowTitle + 8 + kReportTextSize + 4200];
     char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
 };
 
@@ -74,28 +76,41 @@ static size_t appendWide(wchar_t* to, size_t at, size_t capacity, const char* te
     return at;
 }
 
-// The program's title, an en dash and `text`.
-static void composeTitle(const char* text) {
+// An en dash and `text` after the title so far; returns the new length.
+static size_t appendDashed(size_t at, const char* text) {
     const size_t capacity = sizeof shell.title / sizeof shell.title[0];
-    size_t at = appendWide(shell.title, 0, capacity, kWindowTitle);
     at = appendWide(shell.title, at, capacity, " ");
     if (at + 2 < capacity) {
         shell.title[at++] = L'\x2013';  // an en dash
         shell.title[at] = L'\0';
     }
     at = appendWide(shell.title, at, capacity, " ");
-    appendWide(shell.title, at, capacity, text);
+    return appendWide(shell.title, at, capacity, text);
+}
+
+// `start` (a "! " before a failure, or nothing), the program's title, an en dash and `text`.
+static void composeTitle(const char* start, const char* text) {
+    const size_t capacity = sizeof shell.title / sizeof shell.title[0];
+    const size_t at = appendWide(shell.title, 0, capacity, start);
+    appendDashed(appendWide(shell.title, at, capacity, kWindowTitle), text);
 }
 
 // The title the window is created with: the program's own for the built-in net as it
-// started (so the designed calls stay as they are), else with the net's file after it.
+// started (so the designed calls stay as they are), else with the net's file after it,
+// and where the files go when the command line said.
 static void showNetTitle() {
     std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
-    if (shell.shownNet[0] == '\0') {
+    const char* place = outputPlace();
+    if (shell.shownNet[0] == '\0' && place[0] == '\0') {
         SetWindowTextA(shell.window, kWindowTitle);
         return;
     }
-    composeTitle(shell.shownNet);
+    size_t at = appendWide(shell.title, 0, sizeof shell.title / sizeof shell.title[0], kWindowTitle);
+    if (shell.shownNet[0] != '\0') at = appendDashed(at, shell.shownNet);
+    if (place[0] != '\0') {
+        at = appendDashed(at, "files in ");
+        appendWide(shell.title, at, sizeof shell.title / sizeof shell.title[0], place);
+    }
     SetWindowTextW(shell.window, shell.title);
 }
 
@@ -176,7 +191,7 @@ static void startUp() {
     shell.fit = fitFrame(client.right - client.left, client.bottom - client.top);
     shell.deviceContext = GetDC(shell.window);
     ShowWindow(shell.window, SW_SHOW);
-    if (netTitleText()[0] != '\0') showNetTitle();  // a file was opened
+    if (netTitleText()[0] != '\0' || outputPlace()[0] != '\0') showNetTitle();  // a file, a place
 }
 
 // Smaller than the frame: the system's averaging stretch, whose documentation asks for
@@ -321,31 +336,35 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// A line on stderr has been written; the title tells the same for a few seconds.
-static void showInTitle(const char* text) {
-    composeTitle(text);
+// A line on stderr has been written; the title tells the same for a few seconds. A
+// failure starts the title with "!" and flashes the taskbar button until the window has
+// the focus, as the title alone may be out of sight.
+static void showInTitle(const char* text, bool failed) {
+    composeTitle(failed ? "! " : "", text);
     SetWindowTextW(shell.window, shell.title);
+    if (failed) {
+        FLASHWINFO flash{sizeof(FLASHWINFO), shell.window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+    }
     shell.reportShown = true;
     shell.reportEnds = GetTickCount() + kReportShownMs;
 }
 
-// Tab's export and S's save.
+// Tab's export, S's save, P's picture and G's glTF.
 static void reportOutput(const OutputReport& report) {
     char outcome[kReportTextSize];
     describeOutput(report, outcome);  // says it on stderr
-    showInTitle(outcome);
+    showInTitle(outcome, !report.written);
 }
 
 // A refused drop.
 static void reportNotice(const char* text) {
     describeNotice(text);
-    showInTitle(text);
+    showInTitle(text, false);
 }
 
-// F1 or H: the controls in the system's message box, which holds the loop until closed.
-static void showHelp() {
-    MessageBoxA(shell.window, kControlsText, kHelpTitle, MB_OK | MB_ICONINFORMATION);
-}
+// F1 or H: the controls and where the files go, in a box that holds the loop until closed.
+static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
 
 // The state of the key as of the message being handled: the top bit of GetKeyState.
 static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(virtualKey)) < 0; }

@@ -1,4 +1,5 @@
-// The Windows program's entry point: `bezier [FILE] [--patch N]` (app/command_line.h),
+// The Windows program's entry point: `bezier [FILE] [--patch N] [--output-dir DIR |
+// --in-documents]` (app/command_line.h),
 // read from WinMain's command line. Once the viewer runs it never returns, because the
 // shell's exit ends the process with the quit message's code. --help, --version, a
 // wrong command line (exit status 2) and a net file that cannot be read (2) are
@@ -12,7 +13,10 @@
 
 #include "app/command_line.h"
 #include "app/frame_loop.h"
+#include "app/key_outputs.h"
 #include "app/net_document.h"
+#include "app/output_place.h"
+#include "export/key_output_writers.h"
 #include "platform/win32/win32_shell.h"
 
 namespace {
@@ -70,5 +74,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
         tellUser(netMessage, false);
         return 2;
     }
+    static PlaceProblem placeProblem;
+    if (!enterOutputPlace(commandLine, &placeProblem)) {
+        std::snprintf(netMessage, sizeof netMessage, "bezier: %s\n", placeProblem.text);
+        tellUser(netMessage, false);
+        return 2;
+    }
+    installKeyOutputs(&keyOutputWriters());
     return runViewer(win32Shell());
 }

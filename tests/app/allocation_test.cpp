@@ -1,6 +1,6 @@
 // No allocation after start-up: a thousand passes of the frame loop, each rendering a
-// frame and dispatching one message (turns, drags, mode switches, exports, saves), with
-// every allocator entry point of this binary counting its calls.
+// frame and dispatching one message (turns, drags, mode switches, exports, saves, P's
+// pictures), with every allocator entry point of this binary counting its calls.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_outputs.h"
 #include "app/net_document.h"
+#include "export/png_encoder.h"
 #include "export/mesh_export.h"
 #include "model_fixtures.h"
 
@@ -101,6 +103,7 @@ ShellMessage scripted(int32_t n) {
         case 14: return {nullptr, kWmKeyDown, kVkTab, 0};
         case 15: return {nullptr, kWmKeyDown, kVkS, 0};
         case 16: return {nullptr, kWmKeyDown, kVkH, 0};
+        case 17: return {nullptr, kWmKeyDown, kVkP, 0};
         default: return {nullptr, kWmMouseMove, 0, packPosition(n % 1000, (n * 7) % 1000)};
     }
 }
@@ -141,6 +144,9 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
     ASSERT_NE(getcwd(home, sizeof home), nullptr);
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
+    // P's writer as the programs install it; G's, which allocates, stays out.
+    const KeyOutputs pictureOnly = {writeFramePng, nullptr};
+    installKeyOutputs(&pictureOnly);
     resetProgramState();
     if (loaded) {
         ASSERT_TRUE(installModel(*loaded));
@@ -161,8 +167,9 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
     for (int frame = 0; frame < 1000; ++frame) runFramePass(kScriptedShell, &message);
     counting = false;
 
-    struct stat exported {};
+    struct stat exported {}, pictured {};
     const bool exportedFile = stat(kExportFileName, &exported) == 0;
+    const bool picturedFile = stat(kPictureFileName, &pictured) == 0;
     if (DIR* folder = opendir(".")) {  // the export and whatever else the run wrote
         while (const dirent* entry = readdir(folder))
             if (entry->d_name[0] != '.') unlink(entry->d_name);
@@ -173,14 +180,16 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
 
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(pass, 1000);
-    EXPECT_GT(reports, 60);  // Tab and S, every 29 passes
-    EXPECT_GE(written, 34);  // every export at least
+    EXPECT_GT(reports, 100);  // Tab, S and P, every 29 passes
+    EXPECT_GE(written, 68);   // every export and picture at least
     EXPECT_TRUE(exportedFile);
     if (exportSize >= 0) {
         EXPECT_EQ(exported.st_size, exportSize);
     }
+    EXPECT_TRUE(picturedFile);
     resetNetDocument();
     installShell(nullptr);
+    installKeyOutputs(nullptr);
 }
 
 TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {

@@ -40,6 +40,8 @@ TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
         {Program::Viewer, {"-"}, "-", "(none)", "(none)", 0},
         {Program::Replay, {"s.txt"}, "(none)", "s.txt", "(none)", 0},
         {Program::Replay, {"s.txt", "out"}, "(none)", "s.txt", "out", 0},
+        {Program::Viewer, {"--output-dir", "d", "a.bpt"}, "a.bpt", "(none)", "d", 0},
+        {Program::Viewer, {"--output-dir=-d"}, "(none)", "(none)", "-d", 0},
         {Program::Replay, {"--net", "n.bpt", "--patch", "3", "s.txt", "out"}, "n.bpt", "s.txt",
          "out", 3},
         {Program::Replay, {"s.txt", "--net=n.bpt", "out", "--patch=007"}, "n.bpt", "s.txt", "out",
@@ -80,6 +82,14 @@ TEST(CommandLine, WrongLinesSayWhatIsWrong) {
         {Program::Viewer, {"a.bpt", "--patch", "2147483648"},
          "--patch wants a patch number (1, 2, ...), not '2147483648'"},
         {Program::Viewer, {"--version=2"}, "option '--version=2' takes no value"},
+        {Program::Viewer, {"-hx"}, "unknown option '-hx'"},
+        {Program::Viewer, {"--output-dir"}, "option '--output-dir' needs a value"},
+        {Program::Viewer, {"--output-dir="}, "option '--output-dir' needs a directory"},
+        {Program::Viewer, {"--in-documents=yes"}, "option '--in-documents=yes' takes no value"},
+        {Program::Viewer, {"--in-documents", "--output-dir", "d"},
+         "--output-dir and --in-documents name two places; give one"},
+        {Program::Replay, {"--in-documents", "s.txt"}, "unknown option '--in-documents'"},
+        {Program::Replay, {"--output-dir", "d", "s.txt"}, "unknown option '--output-dir'"},
         {Program::Replay, {}, "missing SCRIPT"},
         {Program::Replay, {"--net", "n.bpt"}, "missing SCRIPT"},
         {Program::Replay, {"s.txt", "out", "extra"}, "unexpected argument 'extra'"},
@@ -105,6 +115,10 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnceWhateverFollows) {
               CommandAction::ShowHelp);
     EXPECT_EQ(parse(Program::Viewer, {"--version", "--help"}).action, CommandAction::ShowVersion);
     EXPECT_EQ(parse(Program::Replay, {"--help"}).action, CommandAction::ShowHelp);
+    EXPECT_EQ(parse(Program::Viewer, {"--bad", "-h"}).action, CommandAction::Misused);
+    EXPECT_EQ(parse(Program::Viewer, {"a.bpt", "-h", "--bad"}).action, CommandAction::ShowHelp);
+    EXPECT_EQ(parse(Program::Replay, {"-h"}).action, CommandAction::ShowHelp);
+    EXPECT_TRUE(parse(Program::Viewer, {"--in-documents"}).inDocuments);
     EXPECT_EQ(parse(Program::Replay, {"s.txt", "--version", "a", "b"}).action,
               CommandAction::ShowVersion);
     // After "--" they are names like any other.
@@ -138,10 +152,12 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     };
     const HelpCase helps[] = {
         {Program::Viewer,
-         {"usage: bezier [FILE] [--patch N]\n", kControlsText, "surface.3ds", "surface.bpt"}},
+         {"usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]\n", kControlsText,
+          "surface.3ds", "surface.bpt", "surface.png", "surface.glb", "-h, --help"}},
         {Program::Replay,
          {"usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n", "NAME.bgra",
-          "NAME.png", "NAME.3ds", "surface.3ds", "surface.bpt"}},
+          "NAME.png", "NAME.3ds", "surface.3ds", "surface.bpt", "surface.png", "surface.glb",
+          "-h, --help"}},
     };
     for (const HelpCase& c : helps) {
         const CommandLineReply help = commandLineReply(c.program, parse(c.program, {"--help"}));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The configuration `make run`, `make install` and `make deb` use (BEZIER_VIEWER_ONLY=ON)
 # must neither look for the test tools (so that the run profile of install-deps is enough)
-# nor build anything but the programs and the icon.
+# nor build anything but the three programs, the icons and the compressed documents.
 # usage: viewer_only_test.sh SOURCE_DIR CXX_COMPILER
 set -u -o pipefail
 source=$1
@@ -20,7 +20,7 @@ looked_for=$(grep -E '^(GTest_DIR|GTEST_[A-Z_]*|benchmark_DIR):' "$work/CMakeCac
 [ -z "$looked_for" ] || fail "it looks for test tools: $looked_for"
 
 cmake --build "$work" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p' | sort >"$work/targets"
-for wanted in bezier bezier-replay bezier-icon; do
+for wanted in bezier bezier-replay bezier-export bezier-icon; do
   grep -qx "$wanted" "$work/targets" || fail "it does not build $wanted"
 done
 for unwanted in core_tests replay_tool_tests frame_bench rotation-table; do
@@ -28,4 +28,4 @@ for unwanted in core_tests replay_tool_tests frame_bench rotation-table; do
 done
 
 end_if_failed viewer-only
-echo "PASS: the viewer-only configuration builds $(grep -cx 'bezier\|bezier-replay' "$work/targets") programs and no test tools"
+echo "PASS: the viewer-only configuration builds $(grep -cx 'bezier\|bezier-replay\|bezier-export' "$work/targets") programs and no test tools"

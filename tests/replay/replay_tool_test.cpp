@@ -122,6 +122,18 @@ TEST(ReplayOutput, TheOutputDirectoryIsTheCurrentOneOrMadeWithItsParents) {
               (Names{"a.bgra", "a.png", "surface.3ds"}));
 }
 
+// P writes the frame on screen as a shot's PNG would, byte for byte, in every mode and
+// after a turn; a later P replaces it with the frame then on screen.
+TEST(ReplayOutput, PWritesTheFrameOnScreenAsTheShotsPng) {
+    ScratchDirectory directory;
+    const ReplayRun run = replayLines(directory, {"key p", "shot start", "key space", "rdown 500 500",
+                                                  "move 300 200", "rup 300 200", "key p", "shot turned"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string picture = readWholeFile(directory.path / "out" / "surface.png");
+    EXPECT_EQ(picture, readWholeFile(directory.path / "out" / "turned.png"));
+    EXPECT_NE(picture, readWholeFile(directory.path / "out" / "start.png"));
+}
+
 TEST(ReplayOutput, KeepCopiesTheExport) {
     ScratchDirectory directory;
     const ReplayRun run = replayLines(directory, {"key tab", "keep first"});
@@ -150,6 +162,10 @@ TEST(ReplayOutput, AFileThatCannotBeWrittenEndsTheRunWithStatus1) {
          "script.txt:1: cannot write out/surface.3ds: Is a directory"},
         {{"key 0x53", "shot b"}, "surface.bpt",
          "script.txt:1: cannot write out/surface.bpt: Is a directory"},
+        {{"key p", "shot b"}, "surface.png",
+         "script.txt:1: cannot write out/surface.png: Is a directory"},
+        {{"idle 1", "key g", "shot b"}, "surface.glb",
+         "script.txt:2: cannot write out/surface.glb: Is a directory"},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.error);

@@ -371,7 +371,7 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
     } cases[] = {
         {{}, 2, "a net file and an output are needed"},
         {{"net.bpt"}, 2, "a net file and an output are needed"},
-        {{"net.bpt", "a.glb", "b.glb"}, 2, "no more"},
+        {{"net.bpt", "a.glb", "b.glb"}, 2, "unexpected argument 'b.glb': one net file and one output, no more"},
         {{"net.bpt", "a.png"}, 2, "OUT must end in .glb, .gltf, .obj or .stl"},
         {{"net.bpt", "glb"}, 2, "OUT must end in"},
         {{"net.bpt", "--steps", "0", "a.glb"}, 2, "--steps must lie in 1..1024"},
@@ -380,7 +380,8 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
         {{"net.bpt", "a.glb", "--steps"}, 2, "--steps needs a number"},
         {{"net.bpt", "--patch", "0", "a.glb"}, 2, "--patch counts from 1"},
         {{"net.bpt", "--patch", "2", "a.glb"}, 2, "net.bpt: there is no patch 2: the file has 1"},
-        {{"net.bpt", "--colour", "a.glb"}, 2, "unknown option"},
+        {{"net.bpt", "--colour", "a.glb"}, 2, "unknown option '--colour'"},
+        {{"net.bpt", "-x", "a.glb"}, 2, "unknown option '-x'"},
         {{"bad.bpt", "a.glb"}, 2, "bad.bpt:4: \"five\" is not a number"},
         {{"none.bpt", "a.obj"}, 2, "none.bpt: cannot be opened: No such file or directory"},
         {{"net.bpt", "no/such/dir/a.stl"}, 1, "cannot write no/such/dir/a.stl: No such file or directory"},
@@ -391,7 +392,40 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
         EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
         EXPECT_EQ(directoryNames(directory.path), (std::vector<std::string>{"bad.bpt", "net.bpt"})) << c.says;
     }
-    EXPECT_EQ(exportMesh({"--help"}).exitCode, 0);
+    // Help, asked for either way and before anything else is wrong, goes to stdout.
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"}, {"-h"}, {"a.png", "-h"}}) {
+        const Run help = exportMesh(words);
+        EXPECT_EQ(help.exitCode, 0) << words.back();
+        EXPECT_EQ(help.output.rfind("usage: bezier-export FILE", 0), 0u) << help.output;
+        EXPECT_EQ(help.errors, "");
+    }
+}
+
+// G in the viewer writes what bezier-export makes of the net S saves at the same
+// moment, byte for byte: the model as the drags left it, whatever the view.
+TEST_F(ExportTool, TheGKeyWritesWhatBezierExportWritesOfTheSavedNet) {
+    const std::vector<std::vector<std::string>> sessions = {
+        {"key s", "key g"},
+        {"ldown 260 366", "move 290 356", "lup 290 356", "rdown 0 0", "move 77 123", "rup 77 123",
+         "key space", "key g", "key s"},
+    };
+    for (const std::vector<std::string>& lines : sessions) {
+        std::filesystem::remove_all(directory.path / "out");
+        const ReplayRun replayed = replayLines(directory, lines);
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+        ASSERT_EQ(exportMesh({"out/surface.bpt", "out/expected.glb"}).exitCode, 0);
+        const std::string written = readWholeFile(directory.path / "out" / "surface.glb");
+        EXPECT_EQ(written.substr(0, 4), "glTF");
+        EXPECT_TRUE(written == readWholeFile(directory.path / "out" / "expected.glb")) << lines.size();
+    }
+    // A model of two patches: one mesh of both, as bezier-export makes of the file.
+    writeNet("two.bpt", {gridNet(), builtInNet()});
+    writeWholeFile(directory.path / "script.txt", "key g\n");
+    const ReplayRun replayed = runReplayTool({"--net", "two.bpt", "script.txt", "model"}, directory.path);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+    ASSERT_EQ(exportMesh({"two.bpt", "model/expected.glb"}).exitCode, 0);
+    EXPECT_TRUE(readWholeFile(directory.path / "model" / "surface.glb") ==
+                readWholeFile(directory.path / "model" / "expected.glb"));
 }
 
 TEST_F(ExportTool, TheKhronosValidatorFindsNoErrorAndNoWarning) {

@@ -173,5 +173,5 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
   const costs = await page.evaluate(() => bezierViewer.frameCosts());
   console.log(`frame cost in the browser: points ${costs.points.milliseconds.toFixed(2)} ms (${costs.points.passes} passes), ` +
               `filled ${costs.filled.milliseconds.toFixed(2)} ms (${costs.filled.passes} passes), ` +
-              `onto the canvas ${costs.show.toFixed(2)} ms`);
+              `onto the canvas ${costs.show.toFixed(2)} ms, the screen (${costs.screenSize} px) ${costs.screen.toFixed(2)} ms`);
 });

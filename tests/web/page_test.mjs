@@ -36,6 +36,17 @@ nets['moved.bpt'] = savedNet(netWork, 'moved', ['ldown 680 680', 'move 740 600',
 nets['twice.bpt'] = savedNet(netWork, 'twice', ['ldown 680 680', 'move 740 600', 'lup 740 600',
                                                  'ldown 260 366', 'move 200 420', 'lup 200 420']);
 nets['broken.bpt'] = Buffer.from('1\n3 3\n1 2 3\n4 five 6\n');
+// A model of two patches in the index format, sharing the built-in net's last row: the
+// second patch is the first's rows 3, 2, 1, 0 moved along x.
+{
+  const builtIn = savedNet(netWork, 'built-in', []).toString().trim().split('\n').slice(2)
+    .map((line) => line.trim().split(/\s+/).map(Number));
+  const vertices = [...builtIn, ...builtIn.slice(0, 12).map(([x, y, z]) => [x + 150, y, z])];
+  const first = Array.from({length: 16}, (_, k) => k + 1);
+  const second = [13, 14, 15, 16, ...[8, 4, 0].flatMap((row) => [0, 1, 2, 3].map((c) => 17 + row + c))];
+  nets['model.txt'] = Buffer.from([2, first.join(', '), second.join(','), vertices.length,
+                                   ...vertices.map((v) => v.join(', ')), ''].join('\r\n'));
+}
 process.on('exit', () => fs.rmSync(netWork, {recursive: true, force: true}));
 const netFile = (name) => {
   const file = path.join(netWork, name);
@@ -48,7 +59,7 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'filled', 'export-3ds', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -106,12 +117,16 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     return same;
   };
 
-  // --- The layout on three screens, and a rotation.
+  // --- The layout on three screens (the filled surface, for the pictures), and a rotation.
   {
     const {context, page} = await fresh(kSizes[0]);
     for (const size of kSizes) {
       await page.setViewport(size);  // a change of touch or mobile reloads the page
       await waitForViewer(page);
+      if (await page.$eval('#filled', (b) => b.getAttribute('aria-pressed')) !== 'true') {
+        await page.focus('#screen');
+        await page.keyboard.press('Space');
+      }
       await settle(page);
       const layout = await checkLayout(page, `${size.width} x ${size.height}`);
       const largest = layout.arrangement === 'below' ? size.width : size.height;
@@ -143,7 +158,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       tag: b.tagName, id: b.id, title: b.title, label: b.textContent.trim(), code: b.dataset.code || '',
       shortcut: b.getAttribute('aria-keyshortcuts') || '', disabled: b.disabled})));
     for (const b of buttons) {
-      const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0]}`);
+      const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0].replace('Control', 'Ctrl')}`);
       check(b.tag === 'BUTTON' && b.label !== '' && b.title !== '' && named && !b.disabled,
             `toolbar: ${b.id} is an enabled button with a label and its shortcut in its title ("${b.title}")`);
     }
@@ -191,6 +206,10 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push('key space');
     await compareFrame(page, replay, work, 'toolbar-filled');
     check(await page.$eval('#filled', (b) => b.getAttribute('aria-pressed')) === 'true', 'Filled shows as pressed');
+    await page.click('#lit');
+    replay.script.push('key l');
+    await compareFrame(page, replay, work, 'toolbar-lit');
+    check(await page.$eval('#lit', (b) => b.getAttribute('aria-pressed')) === 'true', 'Lit shows as pressed');
     // The view's buttons: each frame as its key gives it.
     for (const [id, key] of [['zoom-in', '0xbb'], ['zoom-in', '0xbb'], ['zoom-out', '0xbd'], ['fit', 'f'],
                              ['reset-view', 'home']]) {
@@ -198,6 +217,27 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       replay.script.push(`key ${key}`);
       await compareFrame(page, replay, work, `toolbar-${id}`);
     }
+    // P: the browser's PNG of the frame, pixel for pixel the frame canvas (the replay tool's).
+    await page.click('#picture');
+    replay.script.push('key p');
+    await compareFrame(page, replay, work, 'toolbar-picture');
+    const picture = path.join(downloads, 'surface.png');
+    await until(() => fs.existsSync(picture) && fs.statSync(picture).size > 0, 'the download of surface.png');
+    await new Promise((resolve) => setTimeout(resolve, 200));  // written whole
+    const samePixels = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const drawn = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      drawn.drawImage(bitmap, 0, 0);
+      const png = drawn.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const viewer = document.getElementById('viewer');
+      const frame = viewer.getContext('2d').getImageData(0, 0, viewer.width, viewer.height).data;
+      return bitmap.width === viewer.width && png.length === frame.length && png.every((v, i) => v === frame[i]);
+    }, fs.readFileSync(picture).toString('base64'));
+    fs.rmSync(picture);
+    check(samePixels, 'P downloads surface.png, the frame\'s own pixels');
+    check(/surface\.png/.test((await status(page)).text), 'the page reports the picture');
+
     await page.click('#export-3ds');
     replay.script.push('key tab');
     check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
@@ -265,6 +305,27 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await drop('twice.bpt');
     await until(async () => (await status(page)).text.includes('twice.bpt'), 'the page says it opened twice.bpt');
     await compareFrame(page, makeReplay(replayTool, work, ['--net', netFile('twice.bpt')]), work, 'opened-by-drop');
+
+    // A model in the index format opens whole, and a drag of a shared point saves back in
+    // that format, as the replay tool's does.
+    await drop('model.txt');
+    await until(async () => (await status(page)).text.includes('model.txt'), 'the page says it opened model.txt');
+    const model = makeReplay(replayTool, work, ['--net', netFile('model.txt')]);
+    const modelFrame = await compareFrame(page, model, work, 'model-opened');
+    const shared = findMarker(modelFrame);
+    const box = await screenBox(page);
+    await page.mouse.move(...box.at(shared.x, shared.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(shared.x + 30, shared.y + 25));
+    await page.mouse.up();
+    model.script.push(`move ${shared.x} ${shared.y}`, `ldown ${shared.x} ${shared.y}`,
+                      `move ${shared.x + 30} ${shared.y + 25}`, `lup ${shared.x + 30} ${shared.y + 25}`);
+    check(!(await compareFrame(page, model, work, 'model-dragged')).equals(modelFrame), 'the model\'s point moved');
+    await page.keyboard.press('KeyS');
+    model.script.push('key 0x53');
+    model.run([]);  // the replay tool saves into the file it opened
+    check(await download('model.txt', fs.readFileSync(path.join(netWork, 'model.txt'))),
+          'S downloads model.txt in its own format, as the replay tool saves it');
     await context.close();
 
     const byAddress = await fresh(kSizes[1], `${server.url}?net=nets/moved.bpt`);
@@ -306,14 +367,51 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push(...lines);
     const dragged = await compareFrame(page, replay, work, 'kept-dragged');
     check(!dragged.equals(start), 'the drag moved a point');
+    const netName = () => page.$eval('#net-name', (e) => e.textContent);
+    check(await netName() === '*surface.bpt', `the changed net is marked (${await netName()})`);
+    // A second drop, so that an undo after the reload has one to go back to.
+    const other = findMarker(dragged);
+    await page.mouse.move(...box.at(other.x, other.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(other.x - 35, other.y + 20));
+    await page.mouse.up();
+    replay.script.push(`move ${other.x} ${other.y}`, `ldown ${other.x} ${other.y}`,
+                       `move ${other.x - 35} ${other.y + 20}`, `lup ${other.x - 35} ${other.y + 20}`);
+    const twice = await compareFrame(page, replay, work, 'kept-dragged-twice');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone')).equals(dragged), 'Ctrl+Z takes the last drop back');
+    await page.click('#redo');
+    replay.script.push('key ctrl+y');
+    check((await compareFrame(page, replay, work, 'kept-redone')).equals(twice), 'Redo does it again');
+
     await bounded(page.reload(), 'the reload');
     await waitForViewer(page);
     await compareFrame(page, replay, work, 'kept-after-reload');
     check(/Restored/.test((await status(page)).text), `the page says it restored the net ("${(await status(page)).text}")`);
+    // The undo steps came back with the net.
     await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone-after-reload')).equals(dragged),
+          'after the reload Ctrl+Z still takes the last drop back');
+    await page.click('#undo');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'kept-undone-twice')).equals(start), 'Undo again: the net as it started');
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    replay.script.push('key shift', 'key ctrl+shift+z');
+    check((await compareFrame(page, replay, work, 'kept-redone-after-reload')).equals(dragged), 'Ctrl+Shift+Z redoes');
     await page.keyboard.press('KeyS');
     check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
-          'S after the reload downloads the dragged net');
+          'S after the reload downloads the net as it is');
 
     await page.click('#start-again');
     await page.click('#confirm-start-no');

@@ -33,14 +33,19 @@ char problem[4352];
 
 constexpr const char kUsage[] =
     "usage: bezier-export FILE [--patch N] [--steps N] OUT\n"
+    "       bezier-export -h | --help | --version\n"
     "  FILE       a net file of bicubic patches (either text format)\n"
     "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
     "  OUT        the mesh, its format by its ending: .glb or .gltf (glTF 2.0),\n"
-    "             .obj (Wavefront OBJ) or .stl (binary STL)\n";
+    "             .obj (Wavefront OBJ) or .stl (binary STL)\n"
+    "  -h, --help print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "  --         end of the options (for a FILE or OUT whose name starts with '-')\n";
 
-int usage(const char* what) {
-    std::fprintf(stderr, "bezier-export: %s\n%s", what, kUsage);
+// The problem is `before`, the word the user gave (cut short if long), and `after`.
+int usage(const char* before, const char* word = "", const char* after = "") {
+    std::fprintf(stderr, "bezier-export: %s%.100s%s\n%s", before, word, after, kUsage);
     return 2;
 }
 
@@ -84,8 +89,9 @@ int main(int argc, char** argv) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (optionsEnded || word[0] != '-' || word[1] != '-') {
-            if (pathCount == 2) return usage("one net file and one output, no more");
+        // "-" alone is a path, as the other programs take it.
+        if (optionsEnded || word[0] != '-' || word[1] == '\0') {
+            if (pathCount == 2) return usage("unexpected argument '", word, "': one net file and one output, no more");
             paths[pathCount++] = word;
             continue;
         }
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
-        if (std::strcmp(word, "--help") == 0) {
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
             std::printf("%s", kUsage);
             return 0;
         }
@@ -104,7 +110,7 @@ int main(int argc, char** argv) {
         // --patch N, --patch=N, and the same for --steps.
         const bool isPatch = std::strncmp(word, "--patch", 7) == 0 && (word[7] == '\0' || word[7] == '=');
         const bool isSteps = std::strncmp(word, "--steps", 7) == 0 && (word[7] == '\0' || word[7] == '=');
-        if (!isPatch && !isSteps) return usage("unknown option");
+        if (!isPatch && !isSteps) return usage("unknown option '", word, "'");
         const char* value = word[7] == '=' ? word + 8 : nullptr;
         if (value == nullptr) {
             if (i + 1 == argc) return usage(isPatch ? "--patch needs a number" : "--steps needs a number");

@@ -18,6 +18,9 @@
 # Run 3: the window made 450 x 450: the averaged picture keeps the net's lines whole
 #        (nearest-pixel scaling would break them into many more pieces); a press on a
 #        screen pixel that shows a marker only in part picks that marker and drags it.
+# Run 4: --output-dir: the title says where the files go; P writes the frame as
+#        bezier-replay's shot PNG and G the glTF bezier-replay writes, both there and
+#        nowhere else, the title naming each; Esc (exit 0).
 set -u
 
 bezier=$1
@@ -164,7 +167,7 @@ mkdir -p "$work/run2/surface.3ds"
 start_bezier "$work/run2"
 x key Tab
 reason_title() {
-    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$title - could not write surface.3ds: "?*"; the previous file is unchanged" ]]
+    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "! $title - could not write surface.3ds: "?*"; the previous file is unchanged" ]]
 }
 wait_until 5 reason_title || fail "after a failed Tab the title is '$(xdotool getwindowname "$window")'"
 grep -q '^bezier: could not write surface.3ds: .*; the previous file is unchanged$' "$work/run2/stderr" ||
@@ -228,6 +231,30 @@ expect_frame small_drag "the drag of point $marker_point pressed at ($press_x, $
 step "point $marker_point, pressed at ($press_x, $press_y) where the frame pixel ($mapped_x, $mapped_y) is no marker's, picked and dragged"
 x key Escape
 expect_exit 0 "Esc in the small window"
+
+# --- run 4: the files go where the command line says; P and G ---------------------------
+
+files="$work/run4/files"
+mkdir -p "$files"
+base_title=$title
+title="$base_title - files in $files"
+start_bezier "$work/run4" --output-dir "$files"
+replay_frame pictured "key g"
+x key p
+wait_until 5 title_is "$base_title - wrote $files/surface.png" ||
+    fail "after P the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$files/surface.png" "$work/pictured/pictured.png" || fail "P's surface.png is not bezier-replay's shot"
+x key g
+wait_until 5 title_is "$base_title - wrote $files/surface.glb" ||
+    fail "after G the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$files/surface.glb" "$work/pictured/surface.glb" || fail "G's surface.glb is not bezier-replay's"
+wait_until 8 title_is "$title" || fail "the title stays '$(xdotool getwindowname "$window")'"
+[ "$(ls "$work/run4")" = "$(printf 'files\nfocus.log\nstderr\nstdout')" ] ||
+    fail "files outside the output directory: $(ls "$work/run4")"
+step "--output-dir: P and G wrote bezier-replay's bytes there, and the title said where"
+x key Escape
+expect_exit 0 "Esc after P and G"
+title=$base_title
 
 passed=1
 echo "PASS: desktop fit e2e: on the screen, scaled frames identical, mapped presses and drags, feedback"

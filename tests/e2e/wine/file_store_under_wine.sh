@@ -41,11 +41,13 @@ shots=()
 for i in $(seq 200); do shots+=("shot a"); done
 for attempt in 1 2 3; do
   start "interrupted-$attempt" "${shots[@]}"
-  for _ in $(seq 400); do
-    temporaries >/dev/null && break
-    sleep 0.02
+  # Each shot encodes its PNG first and then writes its two files, so the temporaries
+  # are there for a small part of the run: look for them without pausing, while it runs.
+  seen=0
+  while [ $seen -eq 0 ] && kill -0 "$pid" 2>/dev/null; do
+    temporaries >/dev/null && seen=1
   done
-  temporaries >/dev/null || fail "no temporary file was seen"
+  [ $seen -eq 1 ] || fail "no temporary file was seen"
   # timeout passes SIGINT on to the program.
   kill -INT "$pid"
   finish

@@ -447,7 +447,7 @@ grep -q '^bezier: could not write surface.3ds: .*; the previous file is unchange
 windowTitle=
 failureTitle() {
     windowTitle=$(timeout 5 xdotool getwindowname "$window")
-    [[ $windowTitle == "$kTitle – could not write surface.3ds: "?*"; the previous file is unchanged" ]]
+    [[ $windowTitle == "! $kTitle – could not write surface.3ds: "?*"; the previous file is unchanged" ]]
 }
 waitFor 3 "the title to say that the export failed" failureTitle
 log "run 2: the title says '$windowTitle'"
