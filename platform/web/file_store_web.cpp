@@ -1,6 +1,7 @@
 // Replacing a file, in a page: there is no file system to write to, so the bytes go to
 // the user as a download under the file's own name. The browser saves it whole or not at
-// all.
+// all. A file the page opened (in the module's in-memory file system) takes the bytes as
+// well, so that the next save finds there what this one saved, as on a disk.
 
 #include <cstdio>
 

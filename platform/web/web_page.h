@@ -16,7 +16,9 @@ void webStartPage();
 void webShowFrame(const uint8_t* rgba, int32_t left, int32_t top, int32_t width, int32_t height);
 // The end of one animation frame's passes (the tests wait for it).
 void webFrameDone();
-// Offers `size` bytes as a download named `name`; false if the browser refused.
+// Offers `size` bytes as a download named after the last part of `path`, and writes them
+// into the file at `path` when the module's file system holds one (a net the page
+// opened); false if the browser refused.
 int webOfferDownload(const char* name, const void* bytes, size_t size);
 // Offers the frame (`frame`: blue, green, red, pick byte per pixel, kImageSize square) as
 // a PNG download named `name`, encoded by the browser; false if the browser refused.

@@ -568,8 +568,10 @@ mergeInto(LibraryManager.library, {
   webOfferDownload__deps: ['$webPage'],
   webOfferDownload: function(name, bytes, size) {
     try {
-      var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'});
-      webPage.download(blob, UTF8ToString(name).split('/').pop());
+      var path = UTF8ToString(name);
+      var contents = HEAPU8.slice(bytes, bytes + size);
+      if (FS.analyzePath(path).exists) FS.writeFile(path, contents);
+      webPage.download(new Blob([contents], {type: 'application/octet-stream'}), path.split('/').pop());
       return 1;
     } catch (e) {
       return 0;

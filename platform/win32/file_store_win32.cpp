@@ -5,9 +5,7 @@
 // process with STATUS_CONTROL_C_EXIT, as an interrupted program does on Windows.
 
 #include "files/file_store.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/win32/file_store_win32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,17 +23,6 @@ constexpr UINT kInterruptedExitCode = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 CRITICAL_SECTION state;
 char temporaryPaths[kMaxFilesReplacedTogether][kPathRoom];
 int32_t temporaryCount = 0;
-
-BOOL WINAPI removeTemporariesOnInterrupt(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-    EnterCriticalSection(&state);
-    // A file still open for writing goes when its handle closes, at the end below (it
-    // was opened for sharing its deletion).
-    for (int32_t i = 0; i < temporaryCount; ++i) DeleteFileA(temporaryPaths[i]);
-    // Not ExitProcess: the main thread may hold the C runtime's locks.
-    TerminateProcess(GetCurrentProcess(), kInterruptedExitCode);
-    return TRUE;
-}
 
 void installInterruptHandler() {
     static bool installed = false;
@@ -193,6 +180,17 @@ void removeStaleTemporaries(const char* path) {
 }
 
 }  // namespace
+
+BOOL WINAPI removeTemporariesOnInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    EnterCriticalSection(&state);
+    // A file still open for writing goes when its handle closes, at the end below (it
+    // was opened for sharing its deletion).
+    for (int32_t i = 0; i < temporaryCount; ++i) DeleteFileA(temporaryPaths[i]);
+    // Not ExitProcess: the main thread may hold the C runtime's locks.
+    TerminateProcess(GetCurrentProcess(), kInterruptedExitCode);
+    return TRUE;
+}
 
 bool replaceFiles(const FileContents* files, int32_t count, FileFailure* failure) {
     if (count < 1 || count > kMaxFilesReplacedTogether) return fail(failure, ERROR_INVALID_PARAMETER, 0, 0);

@@ -257,11 +257,10 @@ TEST(FileStore, ATerminationWhileWritingRemovesTheTemporaryFile) {
         kill(child, signalNumber);
         // Named so that anyone sees what it is and whose it is.
         const std::string temporary = reinterpret_cast<const inotify_event*>(event)->name;
-        // ".surface.3ds.tmp-" and six letters or digits (no std::regex: GCC 12's own
-        // headers then warn of an uninitialised std::function in the sanitizer build).
-        const std::string stem = ".surface.3ds.tmp-";
-        EXPECT_TRUE(temporary.size() == stem.size() + 6 && temporary.compare(0, stem.size(), stem) == 0 &&
-                    std::all_of(temporary.begin() + stem.size(), temporary.end(),
+        const std::string marked = ".surface.3ds.tmp-";
+        EXPECT_EQ(temporary.substr(0, marked.size()), marked);
+        EXPECT_EQ(temporary.size(), marked.size() + 6) << temporary;
+        EXPECT_TRUE(std::all_of(temporary.begin() + marked.size(), temporary.end(),
                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             << temporary;
         int status = 0;

@@ -84,6 +84,22 @@ for program in "$@"; do
     run "$program" missing.bpt
   fi
   expect "$name with a missing net file" 2 "" '\Amissing\.bpt'
+  if [ ${#runner[@]} -gt 0 ]; then
+    # A net file that opens by its relative name, whose full path is longer than Windows
+    # gives: the reason is said, not "Success".
+    long=n
+    while [ ${#long} -lt 220 ]; do long=$long/nnnnnnnnnn; done
+    mkdir -p "$work/run-net/$long"
+    { echo 1; echo 3 3; for point in $(seq 16); do echo "$point 0 0"; done; } >"$work/run-net/$long/net.bpt"
+    arguments=("$long/net.bpt")
+    [ "$name" = bezier-replay ] && arguments=(--net "$long/net.bpt" "$work/run/script.txt")
+    (cd "$work/run-net" && timeout 120 "${runner[@]}" "$program" "${arguments[@]}" \
+       </dev/null >/dev/null 2>"$work/err")
+    status=$?
+    [ "$status" -eq 2 ] || fail "$name with a long path: exit status $status, not 2"
+    grep -q "cannot find its full path: File name too long" "$work/err" ||
+      fail "$name with a long path: stderr is: $(tr -d '\r' <"$work/err" | grep -v '^wine' | head -2)"
+  fi
   [ "$(ls "$work/run")" = script.txt ] || fail "$name with a missing net file wrote $(ls "$work/run")"
 done
 

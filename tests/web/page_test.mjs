@@ -289,6 +289,30 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.focus('#screen');
     await page.keyboard.press('KeyS');
     check(await download('moved.bpt', nets['moved.bpt']), 'S downloads the net under the name it was opened with');
+    // Saves after drags, twice: each the file with every drag so far, as the replay tool's
+    // saves into the file it opened (a later save is no conflict with the earlier one).
+    const movedFile = netFile('moved.bpt');
+    const saving = makeReplay(replayTool, work, ['--net', movedFile]);
+    const shown = await screenBox(page);
+    for (const [dx, dy] of [[25, -20], [-30, 15]]) {
+      fs.writeFileSync(movedFile, nets['moved.bpt']);  // as it was before the replay tool's saves
+      const frame = await compareFrame(page, saving, work, 'before-a-save');
+      const marker = findMarker(frame);
+      await page.mouse.move(...shown.at(marker.x, marker.y));
+      await page.mouse.down();
+      await page.mouse.move(...shown.at(marker.x + dx, marker.y + dy));
+      await page.mouse.up();
+      await page.keyboard.press('KeyS');
+      saving.script.push(`move ${marker.x} ${marker.y}`, `ldown ${marker.x} ${marker.y}`,
+                         `move ${marker.x + dx} ${marker.y + dy}`, `lup ${marker.x + dx} ${marker.y + dy}`, 'key 0x53');
+      await settle(page);
+      fs.writeFileSync(movedFile, nets['moved.bpt']);
+      saving.run([]);
+      check(await download('moved.bpt', fs.readFileSync(movedFile)), `a save after ${saving.script.length / 5} drags downloads them all`);
+    }
+    const reopen = await page.$('#open-file');
+    await reopen.uploadFile(netFile('moved.bpt'));
+    await until(async () => (await status(page)).text.startsWith('opened'), 'the page opens moved.bpt again');
 
     const drop = (name) => page.evaluate((name, text) => {
       const transfer = new DataTransfer();

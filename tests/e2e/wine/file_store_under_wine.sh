@@ -3,10 +3,13 @@
 # SIGINT into the console's Ctrl-C event) removes the temporary file and ends the run
 # with STATUS_CONTROL_C_EXIT; a FIFO in the place of a kept source or a target is
 # refused without a copy being emptied; a read-only file is refused; temporary files a
-# killed run left are removed by the next write once older than a day.
-# usage: file_store_under_wine.sh BEZIER_REPLAY_EXE
+# killed run left are removed by the next write once older than a day. Ctrl-Break and
+# the console's closing, which Wine does not send, through console-event-test.exe (which
+# calls the handler as Windows does).
+# usage: file_store_under_wine.sh BEZIER_REPLAY_EXE CONSOLE_EVENT_TEST_EXE
 set -u -o pipefail
 exe=$(realpath "$1")
+eventTest=$(realpath "$2")
 source "$(dirname "$0")/replay_wine_prefix.sh" "$exe"
 
 failed=0
@@ -38,7 +41,7 @@ temporaries() { ls -A "$work/$case/out" | grep -F '.tmp-'; }
 
 # Ctrl-C while a shot's temporary file is being written, a few times over.
 shots=()
-for i in $(seq 200); do shots+=("shot a"); done
+for i in $(seq 1000); do shots+=("shot a"); done
 for attempt in 1 2 3; do
   start "interrupted-$attempt" "${shots[@]}"
   # Each shot encodes its PNG first and then writes its two files, so the temporaries
@@ -55,6 +58,20 @@ for attempt in 1 2 3; do
   [ -z "$(temporaries)" ] || fail "left $(temporaries)"
   [ ! -e "$work/$case/out/a.bgra" ] || [ "$(stat -c %s "$work/$case/out/a.bgra")" = 4000000 ] ||
     fail "a.bgra is $(stat -c %s "$work/$case/out/a.bgra") bytes"
+done
+
+for event in break close logoff; do
+  case=$event
+  mkdir -p "$work/$event"
+  timeout 120 wine "$eventTest" "$event" "$(winepath -w "$work/$event" 2>/dev/null)" </dev/null >/dev/null 2>&1
+  status=$?
+  if [ "$event" = logoff ]; then
+    [ "$status" -eq 0 ] || fail "exit status $status: the event was not passed on"
+    [ "$(stat -c %s "$work/$event/big.bin" 2>/dev/null)" = 67108864 ] || fail "big.bin was not written"
+  else
+    [ "$status" -eq 58 ] || fail "exit status $status, not 58 (STATUS_CONTROL_C_EXIT)"
+    [ -z "$(ls -A "$work/$event")" ] || fail "left $(ls -A "$work/$event")"
+  fi
 done
 
 # A FIFO as the kept export: refused at once, the old copy as it was.
