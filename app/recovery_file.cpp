@@ -113,6 +113,30 @@ void quotePath(const char* text, char* out, size_t capacity) {
 
 }  // namespace
 
+// Worked out here: the C library's conversions load the time zone on their first call,
+// which allocates, and the program allocates nothing after start-up. (The civil date from
+// a day count, as in H. Hinnant's civil_from_days.)
+void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity) {
+    int64_t days = seconds / 86400;
+    int64_t of = seconds % 86400;
+    if (of < 0) {
+        of += 86400;
+        --days;
+    }
+    days += 719468;  // from 1970-01-01 to 0000-03-01
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    std::snprintf(out, capacity, "%04lld%02lld%02lld-%02lld%02lld%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(of / 3600),
+                  static_cast<long long>(of / 60 % 60), static_cast<long long>(of % 60));
+}
+
 bool keepUnsavedNet() {
     if (!netHasUnsavedChanges()) return true;
     const char* fileName = nullptr;
@@ -121,10 +145,8 @@ bool keepUnsavedNet() {
     if (size == 0) {
         std::snprintf(reason, sizeof reason, "the net does not fit a net file");
     } else if (findDirectory()) {
-        const std::time_t now = std::time(nullptr);
-        const std::tm* local = std::localtime(&now);
-        char stamp[32] = "00000000-000000";
-        if (local) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+        char stamp[32];
+        recoveryTimeStamp(static_cast<int64_t>(std::time(nullptr)), stamp, sizeof stamp);
         FileFailure failure{};
         bool exists = true;
         for (int32_t n = 1; n <= kMostNamesTried && exists && !kept; ++n) {

@@ -5,15 +5,19 @@
 //   $XDG_STATE_HOME/bezier, when XDG_STATE_HOME is an absolute path; else
 //   $HOME/.local/state/bezier (both made, for the user alone, when missing);
 //   on Windows %LOCALAPPDATA%\bezier.
-// The file is recovery-YYYYMMDD-HHMMSS.bpt (local time), or with -2, -3, ... before the
+// The file is recovery-YYYYMMDD-HHMMSS.bpt (in UTC), or with -2, -3, ... before the
 // .bpt when that name is taken. It is created only where no file of its name is, so no
 // earlier recovery file is ever replaced, and it is readable by the user alone.
 
 #include <cstddef>
+#include <cstdint>
 
 // When the net has unsaved changes, keeps it as above. True when there was nothing to
 // keep or it was kept; false, said on stderr too, when it could not be kept.
 bool keepUnsavedNet();
+
+// A time in seconds since 1970 as the name gives it: "YYYYMMDD-HHMMSS" in UTC.
+void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity);
 
 // The path of the recovery file last kept (empty before any), for tests.
 const char* lastRecoveryFile();

@@ -9,10 +9,9 @@
 //   end, bit for bit.
 //
 // The input: two bytes (little-endian) give the length of the net file's text, which
-// follows, then a byte for the patch to open (0: every patch); the rest are messages of 5 bytes, as in the
-// input target: a kind, then two 16-bit values. A kind with its top bit set aims the
-// position at a control point's marker. A file that cannot be opened leaves the built-in
-// net, which saves to surface.bpt.
+// follows, then a byte for the patch to open (0: every patch); the rest are messages of
+// 5 bytes (fuzz_messages.h). A file that cannot be opened leaves the built-in net, which
+// saves to surface.bpt.
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +22,8 @@
 #include "app/input.h"
 #include "app/net_document.h"
 #include "app/shell.h"
-#include "common/exact_math.h"
 #include "fuzz_directory.h"
+#include "fuzz_messages.h"
 #include "raster/frame_image.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -106,8 +105,6 @@ void checkSave(int32_t patchNumber) {
     keepPoints(saved);
 }
 
-int32_t value16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
-
 void key(uint32_t code, bool control, bool shift) {
     controlHeld = control;
     shiftHeld = shift;
@@ -139,16 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (size_t at = 3 + textSize; at + 5 <= size && !quitPosted; at += 5) {
         if (frameMayHaveChanged()) renderFrame();
-        const uint8_t kind = data[at];
-        int32_t x = value16(data + at + 1);
-        int32_t y = value16(data + at + 3);
-        if (kind & 0x80) {
-            const ControlPoint& point = modelView.points[(x & 0x7FFF) % model.pointCount];
-            x = wrapAdd(roundToInt32(point.x), kScreenOffset - 3 + ((y & 0xFF) % 6));
-            y = wrapAdd(roundToInt32(point.y), kScreenOffset - 1 + ((y >> 8 & 0xFF) % 3));
-        }
-        const LParam position = packPosition(x, y);
-        switch (kind & 0x7F) {
+        const FuzzMessage m = readFuzzMessage(data + at);
+        const int32_t x = m.x;
+        const int32_t y = m.y;
+        const LParam position = m.position;
+        switch (m.kind) {
             case 0: dispatchEvent(nullptr, kWmMouseMove, 0, position); break;
             case 1: dispatchEvent(nullptr, kWmLButtonDown, 0, position); break;
             case 2: dispatchEvent(nullptr, kWmLButtonUp, 0, position); break;

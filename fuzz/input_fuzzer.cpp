@@ -5,9 +5,10 @@
 // press reads them and at the end, those the frame drew after every other message) and
 // every Tab export writes the 6,713 bytes of the mesh with the fixed header.
 //
-// Each message takes 5 bytes: a kind, then two 16-bit little-endian values (x and y, or
-// a key and a message code, or a position and a wheel turn). A kind with its top bit set aims the position at a control
-// point's marker, so presses pick and drags commit.
+// Each message takes 5 bytes (fuzz_messages.h): a kind, then two 16-bit little-endian
+// values (x and y, or a key and a message code, or a position and a wheel turn). A kind
+// with its top bit set aims the position at a control point's marker, so presses pick
+// and drags commit.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "common/exact_math.h"
 #include "export/mesh_export.h"
 #include "fuzz_directory.h"
+#include "fuzz_messages.h"
 #include "raster/changed_rows.h"
 #include "raster/frame_image.h"
 #include "raster/triangle.h"
@@ -111,10 +113,6 @@ CHECK_ONLY void checkFrame(bool whole) {
     }
 }
 
-int32_t value16(const uint8_t* bytes) {
-    return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,16 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool drawn = frameMayHaveChanged();
         if (drawn) renderFrame();
         if (drawn || (kind & 0x7F) == 1) checkFrame((kind & 0x7F) == 1);
-        int32_t x = value16(data + at + 1);
-        int32_t y = value16(data + at + 3);
-        if (kind & 0x80) {
-            const ControlPoint& point = modelView.points[x & 15];
-            x = wrapAdd(roundToInt32(point.x), kScreenOffset - 3 + ((y & 0xFF) % 6));
-            y = wrapAdd(roundToInt32(point.y), kScreenOffset - 1 + ((y >> 8 & 0xFF) % 3));
-        }
-        const LParam position = packPosition(x, y);
+        const FuzzMessage m = readFuzzMessage(data + at);
+        const int32_t x = m.x;
+        const int32_t y = m.y;
+        const LParam position = m.position;
         const WindowHandle window = nullptr;
-        switch (kind & 0x7F) {
+        switch (m.kind) {
             case 0: dispatchEvent(window, kWmMouseMove, 0, position); break;
             case 1: dispatchEvent(window, kWmLButtonDown, 0, position); break;
             case 2: dispatchEvent(window, kWmLButtonUp, 0, position); break;

@@ -338,7 +338,9 @@ bool readStream() {
             } else {
                 if (fieldEnded) line.fieldsWellFormed = false;  // two values in one field
                 const int32_t field = line.fieldCount - 1;
-                if (field < kMaxFieldsKept) {
+                // A field longer than a value holds two values: already not well formed,
+                // so what is kept of it may end there.
+                if (field < kMaxFieldsKept && fieldLength < kMaxValueLength) {
                     line.fields[field][fieldLength] = static_cast<char>(c);
                     line.fields[field][fieldLength + 1] = '\0';
                 }

@@ -238,6 +238,23 @@ TEST_F(UnsavedWorkTest, WhereTheStateDirectoryIs) {
     setenv("HOME", savedHome.c_str(), 1);
 }
 
+TEST(RecoveryTimeStamp, TheNameGivesTheTimeInUtc) {
+    const struct {
+        int64_t seconds;
+        const char* stamp;
+    } cases[] = {
+        {0, "19700101-000000"},          {-1, "19691231-235959"},
+        {946684799, "19991231-235959"},  {951868799, "20000229-235959"},
+        {951868800, "20000301-000000"},  {1798137005, "20261224-183005"},
+        {2147483648, "20380119-031408"}, {4107499200, "21000228-120000"},
+    };
+    for (const auto& c : cases) {
+        char stamp[32];
+        recoveryTimeStamp(c.seconds, stamp, sizeof stamp);
+        EXPECT_STREQ(stamp, c.stamp) << c.seconds;
+    }
+}
+
 bool keepFails() { return false; }
 bool keepWorks() { return true; }
 void shutDown(int32_t) {}

@@ -169,6 +169,8 @@ TEST_F(NetFileTest, EachFaultNamesItsLine) {
         {"1\n3 3\n1 ++2 3\n", 3, "\"++2\" is not a number"},
         {"1\n3 3\n1 2 \x01\x02\n", 3, "\"??\" is not a number"},
         {"1\n3 3\n1 2 " + std::string(300, '1') + "\n", 3, "more than 255 characters"},
+        // Each value short enough, the line's one comma field longer than a value.
+        {"1\n3 3\n" + std::string(200, '1') + " " + std::string(200, '2') + " 3\n", 3, "does not fit a float"},
         {"1\r\n\r\n3 3\r\n1,5 2 3\r\n", 4, "\"1,5\" is not a number"},
     };
     for (const FaultCase& c : cases) expectFault(c);
