@@ -43,10 +43,11 @@ void setUpView(int filled, int view) {
 }
 
 // Every frame turns the view by one unit and back: what a frame costs while the user turns
-// (the built-in net, or `shown`).
-void turnedFrames(benchmark::State& state, int filled, const Model* shown = nullptr) {
+// (the built-in net, or `shown`; lit or not).
+void turnedFrames(benchmark::State& state, int filled, const Model* shown = nullptr, uint8_t lit = 0) {
     const int view = static_cast<int>(state.range(0));
     setUpView(filled, view);
+    interaction.lit = lit;
     if (shown) installModel(*shown);
     renderFrame();
     int32_t turn = 0;
@@ -60,6 +61,8 @@ void turnedFrames(benchmark::State& state, int filled, const Model* shown = null
 
 void PointFrame(benchmark::State& state) { turnedFrames(state, 0); }
 void FilledFrame(benchmark::State& state) { turnedFrames(state, 1); }
+// The same, the surface lit (L): its normals and light on top of the filled frame.
+void LitFrame(benchmark::State& state) { turnedFrames(state, 1, nullptr, 1); }
 
 // One pass of a frame loop that skips frames that cannot have changed, at a still view.
 void StillFrame(benchmark::State& state) {
@@ -227,6 +230,7 @@ void AveragedPicture(benchmark::State& state) {
 BENCHMARK(FillFloor)->ArgNames({"values", "kind"})->ArgsProduct({{kFourMegabytes, kEightMegabytes}, {0, 1, 2}});
 BENCHMARK(PointFrame)->ArgName("view")->DenseRange(0, 2);
 BENCHMARK(FilledFrame)->ArgName("view")->DenseRange(0, 2);
+BENCHMARK(LitFrame)->ArgName("view")->DenseRange(0, 2);
 BENCHMARK(StillFrame);
 BENCHMARK(OffImageTriangles);
 BENCHMARK(MostOfImage);

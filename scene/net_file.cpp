@@ -9,7 +9,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -46,7 +48,7 @@ enum class Stage : uint8_t {
 };
 
 struct Reader {
-    std::FILE* stream;
+    int descriptor;          // the open file
     const char* path;
     char* problem;
     size_t capacity;
@@ -295,6 +297,44 @@ bool failAtEnd() {
     return true;
 }
 
+// The file's bytes through a static buffer rather than a stdio stream, whose buffer is
+// allocated: a save reads the file again, and nothing is allocated after start-up.
+struct ByteSource {
+    int error;  // errno of a failed read, or 0
+    int32_t at, end;
+    unsigned char buffer[1 << 16];
+};
+
+ByteSource bytes;
+
+int nextByte() {
+    if (bytes.at == bytes.end) {
+        long got;
+        do {
+#if defined(_WIN32)
+            got = _read(reader.descriptor, bytes.buffer, sizeof bytes.buffer);
+#else
+            got = read(reader.descriptor, bytes.buffer, sizeof bytes.buffer);
+#endif
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            if (got < 0) bytes.error = errno;
+            return EOF;
+        }
+        bytes.at = 0;
+        bytes.end = static_cast<int32_t>(got);
+    }
+    return bytes.buffer[bytes.at++];
+}
+
+void closeDescriptor(int descriptor) {
+#if defined(_WIN32)
+    _close(descriptor);
+#else
+    close(descriptor);
+#endif
+}
+
 void startLine(Line* line, int32_t number) {
     line->number = number;
     line->valueCount = 0;
@@ -311,7 +351,7 @@ bool readStream() {
     int32_t fieldLength = 0;  // of the field being read
     bool fieldEnded = false;  // a space followed the field's value
     for (;;) {
-        const int c = std::getc(reader.stream);
+        const int c = nextByte();
         const bool lineEnds = c == '\n' || c == EOF;
         const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
         if (lineEnds || space) {
@@ -338,8 +378,8 @@ bool readStream() {
             } else {
                 if (fieldEnded) line.fieldsWellFormed = false;  // two values in one field
                 const int32_t field = line.fieldCount - 1;
-                // A field longer than a value holds two values: already not well formed,
-                // so what is kept of it may end there.
+                // Spaces inside a field (already not well formed) can make it longer than
+                // any one value: what is kept stops at the value's limit.
                 if (field < kMaxFieldsKept && fieldLength < kMaxValueLength) {
                     line.fields[field][fieldLength] = static_cast<char>(c);
                     line.fields[field][fieldLength + 1] = '\0';
@@ -349,16 +389,16 @@ bool readStream() {
         }
         if (!lineEnds) continue;
         if (line.fieldCount > 0 && fieldLength == 0) line.fieldsWellFormed = false;  // a trailing comma
-        if (c == EOF && std::ferror(reader.stream)) break;
+        if (c == EOF && bytes.error != 0) break;
         if (!readLine(line)) return false;
         if (c == EOF) break;
         startLine(&line, line.number + 1);
         fieldLength = 0;
         fieldEnded = false;
     }
-    if (std::ferror(reader.stream)) {
+    if (bytes.error != 0) {
         std::snprintf(reader.problem, reader.capacity, "%s: cannot be read: %s", reader.path,
-                      std::strerror(errno));
+                      std::strerror(bytes.error));
         return false;
     }
     if (reader.stage != Stage::Done) return failAtEnd();
@@ -379,48 +419,43 @@ const char* kindOf(unsigned mode) {
 #endif
 }
 
-// Opens `path` for reading only if it is a regular file. A FIFO is opened without
-// waiting for a writer, and a device is not read at all.
-std::FILE* openRegularFile(const char* path, char* problem, size_t capacity) {
+// Opens `path` for reading only if it is a regular file, or returns -1. A FIFO is opened
+// without waiting for a writer, and a device is not read at all.
+int openRegularFile(const char* path, char* problem, size_t capacity) {
 #if defined(_WIN32)
     struct _stat64 status {};
     if (_stat64(path, &status) != 0) {
         std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-        return nullptr;
+        return -1;
     }
     if ((status.st_mode & _S_IFMT) != _S_IFREG) {
         std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
-        return nullptr;
+        return -1;
     }
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
+    const int descriptor = _open(path, _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
         std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
     }
-    return stream;
+    return descriptor;
 #else
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-        return nullptr;
+        return -1;
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
         std::snprintf(problem, capacity, "%s: cannot be read: %s", path, std::strerror(errno));
         close(descriptor);
-        return nullptr;
+        return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
         close(descriptor);
-        return nullptr;
+        return -1;
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = fdopen(descriptor, "rb");
-    if (stream == nullptr) {
-        std::snprintf(problem, capacity, "%s: cannot be read: %s", path, std::strerror(errno));
-        close(descriptor);
-    }
-    return stream;
+    return descriptor;
 #endif
 }
 
@@ -432,10 +467,12 @@ char* formatValue(char* at, char* end, float value) {
 }  // namespace
 
 bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity) {
-    std::FILE* stream = openRegularFile(path, problem, capacity);
-    if (stream == nullptr) return false;
+    const int descriptor = openRegularFile(path, problem, capacity);
+    if (descriptor < 0) return false;
     reader = Reader{};
-    reader.stream = stream;
+    reader.descriptor = descriptor;
+    bytes.error = 0;
+    bytes.at = bytes.end = 0;
     reader.path = path;
     reader.problem = problem;
     reader.capacity = capacity;
@@ -448,7 +485,7 @@ bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity
     file->numberBase = 0;
     file->vertexCount = 0;
     const bool read = readStream();
-    std::fclose(stream);
+    closeDescriptor(descriptor);
     return read;
 }
 

@@ -18,6 +18,7 @@
 #include "app/frame_pipeline.h"
 #include "app/input.h"
 #include "app/key_outputs.h"
+#include "app/net_document.h"
 #include "export/png_encoder.h"
 #include "export/mesh_export.h"
 #include "model_fixtures.h"
@@ -133,8 +134,10 @@ const Shell kScriptedShell = {
 };
 
 // A thousand passes from start-up, with the model `loaded` (or the built-in net) opened
-// before the loop starts, as the programs open a file.
-void runThousandPasses(const Model* loaded, off_t exportSize) {
+// before the loop starts, as the programs open a file, or with the net file `netText`
+// opened, whose saves then read it again, merge and replace it. `exportSize` < 0: the
+// export's size is not checked.
+void runThousandPasses(const Model* loaded, const char* netText, off_t exportSize) {
     char scratch[] = "/tmp/bezier-allocation-XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
     char home[4096];
@@ -147,6 +150,14 @@ void runThousandPasses(const Model* loaded, off_t exportSize) {
     resetProgramState();
     if (loaded) {
         ASSERT_TRUE(installModel(*loaded));
+    }
+    if (netText != nullptr) {
+        FILE* file = std::fopen("net.bpt", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(netText, file);
+        std::fclose(file);
+        static NetProblem problem;
+        ASSERT_TRUE(openNetDocument("net.bpt", 0, &problem)) << problem.text;
     }
     pass = written = reports = 0;
     allocations = 0;
@@ -172,14 +183,17 @@ void runThousandPasses(const Model* loaded, off_t exportSize) {
     EXPECT_GT(reports, 100);  // Tab, S and P, every 29 passes
     EXPECT_GE(written, 68);   // every export and picture at least
     EXPECT_TRUE(exportedFile);
-    EXPECT_EQ(exported.st_size, exportSize);
+    if (exportSize >= 0) {
+        EXPECT_EQ(exported.st_size, exportSize);
+    }
     EXPECT_TRUE(picturedFile);
+    resetNetDocument();
     installShell(nullptr);
     installKeyOutputs(nullptr);
 }
 
 TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
-    runThousandPasses(nullptr, kExportFileSize);
+    runThousandPasses(nullptr, nullptr, kExportFileSize);
 }
 
 TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
@@ -189,7 +203,15 @@ TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
     // main and editor chunks' 12.
     off_t size = 12;
     for (int p = 1; p <= 32; ++p) size += 6701 + static_cast<off_t>(std::to_string(p).size()) + 5;
-    runThousandPasses(&loaded, size);
+    runThousandPasses(&loaded, nullptr, size);
+}
+
+TEST(Allocation, NoneWhenSavesReadTheOpenedFileAgainAndMergeIntoIt) {
+    // Two patches of the index format sharing an edge: each S locks, reads, merges and
+    // replaces the file.
+    std::string text = "2\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n4,17,18,19,8,20,21,22,12,23,24,25,16,26,27,28\n28\n";
+    for (int v = 0; v < 28; ++v) text += std::to_string(-90 + 20 * (v % 7)) + ", " + std::to_string(-60 + 30 * (v / 7)) + ", 5\n";
+    runThousandPasses(nullptr, text.c_str(), -1);
 }
 
 }  // namespace

@@ -151,8 +151,9 @@ TEST(ReplayOutputSafety, ALinkInTheOutputDirectoryIsReplacedNotWrittenThrough) {
               readWholeFile(directory.path / "out" / "surface.3ds"));
 }
 
-// A replay that does nothing but export, terminated the moment one of its temporary
-// files appears (a different export each try): the export is whole and alone.
+// A replay that does nothing but export, terminated (SIGTERM or SIGHUP) the moment one
+// of its temporary files appears (a different export each try): the export is whole and
+// alone.
 TEST(ReplayOutputSafety, ATerminationDuringAnExportLeavesNoTemporaryFile) {
     ScratchDirectory directory;
     std::string script;
@@ -188,11 +189,13 @@ TEST(ReplayOutputSafety, ATerminationDuringAnExportLeavesNoTemporaryFile) {
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
-        kill(child, SIGTERM);
+        // The terminal closing (SIGHUP) ends it as SIGTERM does.
+        const int signalNumber = attempt % 2 == 0 ? SIGTERM : SIGHUP;
+        kill(child, signalNumber);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(watch);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
         const Names left = directoryNames(out);
         EXPECT_TRUE(left.empty() || left == Names{"surface.3ds"}) << left.size() << " names, the last " << (left.empty() ? "" : left.back());
         if (!left.empty()) {

@@ -260,6 +260,8 @@ TEST_F(NetFileTest, EachFaultOfTheIndexFormatNamesItsLine) {
     std::string vertices = "16\n";
     for (int v = 0; v < 16; ++v) vertices += "1, 2, 3\n";
     const std::string good = "1\n" + row + vertices;
+    std::string longField;  // 300 short values in one field: longer than any one value
+    for (int i = 0; i < 300; ++i) longField += "1 ";
     const FaultCase cases[] = {
         {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\n", 2, "two degrees"},  // 15: neither format
         {"2\n" + row + "1,2,3\n", 3, "this line has 3"},
@@ -267,6 +269,7 @@ TEST_F(NetFileTest, EachFaultOfTheIndexFormatNamesItsLine) {
         {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,,16\n", 3, "commas do not separate"},
         {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15 16\n", 3, "commas do not separate"},
         {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n", 3, "commas do not separate"},
+        {"2\n" + row + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15," + longField + "\n", 3, "commas do not separate"},
         {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,-1\n", 2, "\"-1\" is not a vertex number"},
         {"1\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x\n", 2, "\"x\" is not a vertex number"},
         {"1\n" + row + row + vertices, 3, "more than the 1 patch the first"},
