@@ -8,6 +8,7 @@
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
 #include "scene/view_transform.h"
+#include "tessellation/seam_strips.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool rendered = false;
 // The lit surface's colours, patch after patch, from the view points each patch's samples
 // came from.
 VertexColour litColours[kMaxMeshVertices];
+VertexColour litStripColours[kMaxPatches * kStripVertexCount];
 
 }  // namespace
 
@@ -63,12 +65,19 @@ void renderFrame() {
         drawControlNet(controlNet.view);
     }
     drawMarkers(modelView.points, model.pointCount, interaction.selected);
+    // A model's patches also get their edge strips, so that its seams close; a lone
+    // patch is drawn as the grid alone.
+    const bool strips = model.patchCount >= 2;
+    resetStrips();
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         evaluatePatch(p);
+        if (strips) evaluateStrips(p);
         if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
+        if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
     }
-    if (interaction.filled == 1) drawFilledMesh(model.patchCount, lit ? litColours : nullptr);
+    if (interaction.filled == 1)
+        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
 }
 
 bool frameMayHaveChanged() {
@@ -84,6 +93,7 @@ void resetProgramState() {
     resetInput();
     gridMesh = GridMesh{};
     buildGridTriangles();
+    resetStrips();
     markImagesDirtied();
     rendered = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the mesh on screen to "surface.3ds" in the current directory, in the 3D Studio
 // chunk format: per patch one object with one triangle mesh, a vertex list and a face
-// list (a lone patch's object unnamed, a model's named "patch1", "patch2", ...). All
+// list (a lone patch's object unnamed, a model's named "patch1", "patch2", ..., each
+// with its edge strips as drawn: 289 vertices and 512 faces). All
 // numbers little-endian. The file is built whole in a static buffer, then saved so that a
 // failed write leaves any earlier file as it was.
 

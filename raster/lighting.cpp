@@ -31,3 +31,11 @@ void lightSurface(const ControlPoint view[kPointCount], VertexColour colours[kVe
     surfaceNormals(view, normals);
     for (int n = 0; n < kVertexCount; ++n) colours[n] = lightVertex(normals[n]);
 }
+
+void lightStrips(const ControlPoint view[kPointCount], VertexColour colours[kStripVertexCount]) {
+    for (int s = 0; s < kStripVertexCount; ++s) {
+        float u, v;
+        stripParameters(s, &u, &v);
+        colours[s] = lightVertex(surfaceNormalAt(view, u, v));
+    }
+}

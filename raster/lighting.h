@@ -18,6 +18,7 @@
 
 #include "scene/control_net.h"
 #include "tessellation/grid_mesh.h"
+#include "tessellation/seam_strips.h"
 #include "tessellation/surface_normals.h"
 
 struct VertexColour {
@@ -32,3 +33,7 @@ VertexColour lightVertex(const SurfaceNormal& n);
 
 // The colours of the 256 grid vertices of the patch of these view points.
 void lightSurface(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount]);
+
+// The colours of the 33 strip samples of a model's patch (tessellation/seam_strips.h),
+// from the same patch's normals at their parameters.
+void lightStrips(const ControlPoint view[kPointCount], VertexColour colours[kStripVertexCount]);

@@ -2,18 +2,24 @@
 // The shaded mesh of filled mode: every vertex is coloured by its place in the bounding
 // box of the whole model's mesh (red follows x, green y, blue depth), so colour runs on
 // across seams, and each patch's 450 triangles are filled in list order, patch after
-// patch, against one freshly cleared depth image.
+// patch, against one freshly cleared depth image. In a model of two or more patches each
+// patch's 62 strip triangles (tessellation/seam_strips.h) follow its own 450, so that
+// where depths tie (a pixel is written only when strictly nearer) the grid wins over its
+// strips and an earlier patch over a later one; the bounding box then also holds every
+// strip sample.
 
 #include "raster/lighting.h"
 #include "raster/triangle.h"
 #include "tessellation/grid_mesh.h"
+#include "tessellation/seam_strips.h"
 
 // 1/255 correctly rounded to float: within the processor estimate's error bound, and the
 // same bits on every processor, which the reciprocal-estimate instruction is not.
 constexpr float kReciprocal255 = 1.0f / 255.0f;
 
-// The low corner of the bounding box of the first patchCount patches' vertices and the
-// colour scale, range * (1/255), per axis x, y, z.
+// The low corner of the bounding box of the first patchCount patches' vertices (with
+// their strip samples where patchCount >= 2 and they have them) and the colour scale,
+// range * (1/255), per axis x, y, z.
 struct ColourBox {
     float lo[3];
     float scale[3];
@@ -26,5 +32,9 @@ ColourBox colourBox(int32_t patchCount = 1);
 ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
 // `colours`, where not null, replaces every vertex's position colour (the lit surface),
-// patch after patch as the vertices.
-void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr);
+// patch after patch as the vertices; `stripColours` likewise the strip samples', 33 a patch.
+void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr,
+                    const VertexColour* stripColours = nullptr);
+
+// Whether the first patchCount patches are drawn with their strips.
+bool drawsStrips(int32_t patchCount);

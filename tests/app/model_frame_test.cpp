@@ -13,6 +13,7 @@
 #include "common/exact_math.h"
 #include "raster/changed_rows.h"
 #include "model_fixtures.h"
+#include "seam_coverage.h"
 #include "test_support.h"
 
 namespace {
@@ -131,19 +132,44 @@ TEST_F(ModelFrameTest, WhereMarkersOverlapTheOneDrawnLastIsPicked) {
     EXPECT_TRUE(pickablePixelOf(5, &c, &r));
 }
 
+// The 17 x 17 samples of a patch at u = i/16, v = j/16 (i, j = 0 .. 16), vertex [i][j]:
+// the grid's from a lone patch's frame, and the edge column and row that a model's patch
+// adds, from the kernel.
+struct Lattice {
+    MeshVertex at[kSamples + 1][kSamples + 1];
+};
+
+void fillLattice(const ControlPoint view[kPointCount], const MeshVertex grid[kVertexCount], Lattice* lattice) {
+    for (int i = 0; i <= kSamples; ++i)
+        for (int j = 0; j <= kSamples; ++j) {
+            if (i > 0 && j < kSamples) {
+                lattice->at[i][j] = grid[kSamples * (i - 1) + j];
+                continue;
+            }
+            const float v = static_cast<float>(j) / kSamples;
+            const float lanes[4] = {v, v, v, v};
+            Samples4 s;
+            evaluateFour(view, static_cast<float>(i) / kSamples, cubicWeights(lanes), &s);
+            lattice->at[i][j] = MeshVertex{static_cast<float>(s.x[0]), static_cast<float>(s.y[0]), static_cast<float>(s.z[0])};
+        }
+}
+
 TEST_F(ModelFrameTest, AModelFrameIsItsPatchesComposedNetsThenMarkersThenSurfaces) {
     // A 2 x 2 grid and a fifth patch across it, turned: the reference draws each patch's
-    // net and surface from the same patch drawn alone as a one-patch model.
+    // net and surface from the same patch drawn alone as a one-patch model, and closes
+    // each patch's edge strips at u = 0 and v = 1 after its grid.
     buildGridModel(loaded, 2, 2, 180, 150);
     const int32_t extra = loaded.patchCount++;
     for (int32_t k = 0; k < kPointCount; ++k) loaded.patchPoints[extra][k] = (k * 5 + 3) % loaded.pointCount;
     static Model single;
     static ControlPoint views[5][kPointCount];
     static MeshVertex vertices[5][kVertexCount];
+    static Lattice lattices[5];
     static ControlPoint pointViews[kMaxModelPoints];
     static FrameImage drawn;
     static PickImage drawnPicks;
-    for (uint8_t filled : {0, 1}) {
+    for (uint8_t mode : {0, 1, 2}) {  // points, filled, lit
+        const uint8_t filled = mode >= 1;
         for (int32_t p = 0; p < loaded.patchCount; ++p) {
             single.patchCount = 1;
             single.pointCount = kPointCount;
@@ -155,12 +181,14 @@ TEST_F(ModelFrameTest, AModelFrameIsItsPatchesComposedNetsThenMarkersThenSurface
             interaction.angleSourceX = 40;
             interaction.angleSourceZ = 300;
             interaction.filled = filled;
+            interaction.lit = mode == 2;
             renderFrame();
             for (int32_t k = 0; k < kPointCount; ++k) {
                 views[p][k] = modelView.points[k];
                 pointViews[loaded.patchPoints[p][k]] = modelView.points[k];
             }
             std::memcpy(vertices[p], gridMesh.vertices, sizeof vertices[p]);
+            fillLattice(views[p], vertices[p], &lattices[p]);
         }
         ASSERT_TRUE(installModel(loaded));
         renderFrame();
@@ -181,26 +209,48 @@ TEST_F(ModelFrameTest, AModelFrameIsItsPatchesComposedNetsThenMarkersThenSurface
                     plotFour(x, y);
                 }
         } else {
-            // One bounding box over every patch's vertices, and one depth image.
+            // One bounding box over every patch's samples, strips included, and one depth
+            // image; each patch's grid triangles in list order, then its strips' quads: the
+            // column u = 0 upwards in v, then the row v = 1 along u.
             float lo[3], hi[3];
             for (int a = 0; a < 3; ++a) lo[a] = hi[a] = (&vertices[0][0].x)[a];
-            for (const auto& patch : vertices)
-                for (const MeshVertex& v : patch)
-                    for (int a = 0; a < 3; ++a) {
-                        lo[a] = std::min(lo[a], (&v.x)[a]);
-                        hi[a] = std::max(hi[a], (&v.x)[a]);
-                    }
+            for (const Lattice& lattice : lattices)
+                for (const auto& line : lattice.at)
+                    for (const MeshVertex& v : line)
+                        for (int a = 0; a < 3; ++a) {
+                            lo[a] = std::min(lo[a], (&v.x)[a]);
+                            hi[a] = std::max(hi[a], (&v.x)[a]);
+                        }
             ColourBox box;
             for (int a = 0; a < 3; ++a) {
                 box.lo[a] = lo[a];
                 box.scale[a] = (hi[a] - lo[a]) * kReciprocal255;
             }
             clearDepth();
-            for (const auto& patch : vertices)
+            for (int32_t p = 0; p < loaded.patchCount; ++p) {
+                const Lattice& lattice = lattices[p];
+                auto corner = [&](int i, int j) {
+                    ShadedVertex c = shadeCorner(lattice.at[i][j], box);
+                    if (mode == 2) {
+                        const VertexColour lit = lightVertex(surfaceNormalAt(views[p], i / 16.0, j / 16.0));
+                        c.red = lit.red;
+                        c.green = lit.green;
+                        c.blue = lit.blue;
+                    }
+                    return c;
+                };
                 for (int32_t t = 0; t < gridMesh.triangleCount; ++t) {
                     const uint16_t* i = gridMesh.triangles[t].index;
-                    fillTriangle(shadeCorner(patch[i[0]], box), shadeCorner(patch[i[1]], box), shadeCorner(patch[i[2]], box));
+                    auto gridCorner = [&](uint16_t n) { return corner(n / kSamples + 1, n % kSamples); };
+                    fillTriangle(gridCorner(i[0]), gridCorner(i[1]), gridCorner(i[2]));
                 }
+                auto quad = [&](int i, int j) {
+                    fillTriangle(corner(i, j), corner(i, j + 1), corner(i + 1, j));
+                    fillTriangle(corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1));
+                };
+                for (int j = 0; j < kSamples; ++j) quad(0, j);
+                for (int i = 1; i < kSamples; ++i) quad(i, kSamples - 1);
+            }
         }
         int32_t differing = 0;
         for (int32_t n = 0; n < kPixelCount; ++n) {
@@ -209,9 +259,53 @@ TEST_F(ModelFrameTest, AModelFrameIsItsPatchesComposedNetsThenMarkersThenSurface
                 ASSERT_EQ(drawnPicks.point[n], pickImage.point[n]) << n;
             }
         }
-        EXPECT_EQ(differing, 0) << (filled ? "filled" : "point") << " mode";
+        EXPECT_EQ(differing, 0) << "mode " << int{mode};
         markImagesDirtied();
     }
+}
+
+TEST_F(ModelFrameTest, ASeamsStripSamplesAreTheNeighboursGridSamplesBitForBit) {
+    // 2 x 2 patches: patch 1's column u = 0 is patch 0's u = 1, patch 0's row v = 1 is
+    // patch 2's v = 0, and patch 1's corner (0, 1) is patch 2's (1, 0).
+    buildGridModel(loaded, 2, 2, 300, 260);
+    ASSERT_TRUE(installModel(loaded));
+    for (int32_t angle : {0, 77, 301}) {
+        interaction.angleSourceX = angle;
+        interaction.angleSourceZ = 2 * angle;
+        renderFrame();
+        ASSERT_EQ(seamStrips.patchCount, 4);
+        const MeshVertex* grid = gridMesh.vertices;
+        const MeshVertex* strips = seamStrips.vertices;
+        for (int32_t j = 0; j < kSamples; ++j)
+            EXPECT_TRUE(sameBits(strips[kStripVertexCount + j], grid[kSamples * (kSamples - 1) + j])) << angle << " v " << j;
+        for (int32_t i = 0; i < kSamples; ++i)
+            EXPECT_TRUE(sameBits(strips[kSamples + i], grid[2 * kVertexCount + kSamples * i])) << angle << " u " << i;
+        EXPECT_TRUE(sameBits(strips[kStripVertexCount + 2 * kSamples], grid[2 * kVertexCount + kSamples * (kSamples - 1)])) << angle;
+    }
+}
+
+TEST_F(ModelFrameTest, AFilledModelLeavesNoUndrawnStripAlongItsSeamsOrEdges) {
+    // Without the strips each patch leaves its u = 0 and v = 1 edges undrawn; with them
+    // nothing inside the silhouette stays clear, seen from several sides.
+    const struct {
+        const char* what;
+        int32_t across, down;
+        bool mirrored;
+    } cases[] = {
+        {"two patches sharing a u edge", 2, 1, false},
+        {"two patches sharing a v edge", 1, 2, false},
+        {"two patches meeting on their u = 1 edges", 2, 1, true},
+        {"a 3 x 2 grid", 3, 2, false},
+    };
+    const int32_t angles[][2] = {{0, 0}, {40, 300}, {150, 60}, {470, 420}};
+    for (const auto& c : cases)
+        for (const auto& angle : angles) {
+            buildGridModel(loaded, c.across, c.down, 240, 200, c.mirrored);
+            ASSERT_TRUE(installModel(loaded));
+            const StripCoverage coverage = stripCoverage(angle[0], angle[1]);
+            EXPECT_EQ(coverage.drawn, 0) << c.what << " at " << angle[0] << ", " << angle[1];
+            EXPECT_GT(coverage.gridsAlone, 20) << c.what << " at " << angle[0] << ", " << angle[1];
+        }
 }
 
 TEST_F(ModelFrameTest, InstallingAModelEndsTheDragAndRefusesBrokenModels) {
@@ -270,6 +364,7 @@ TEST_F(ModelFrameTest, WildModelsStayInsideTheImagesAndPickOnlyTheirMarkers) {
             for (int32_t& n : loaded.patchPoints[p]) n = static_cast<int32_t>(random() % static_cast<uint32_t>(loaded.pointCount));
         ASSERT_TRUE(installModel(loaded));
         interaction.filled = static_cast<uint8_t>(trial & 1);
+        interaction.lit = static_cast<uint8_t>((trial >> 1) & 1);
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         interaction.selected = static_cast<int32_t>(random() % static_cast<uint32_t>(loaded.pointCount));
@@ -288,6 +383,7 @@ TEST_F(ModelFrameTest, WildModelsStayInsideTheImagesAndPickOnlyTheirMarkers) {
                     << trial << ": point " << n;
             }
         EXPECT_EQ(gridMesh.vertexCount, static_cast<uint32_t>(loaded.patchCount * kVertexCount));
+        EXPECT_EQ(seamStrips.patchCount, loaded.patchCount >= 2 ? loaded.patchCount : 0);
     }
 }
 

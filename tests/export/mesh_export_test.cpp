@@ -224,7 +224,7 @@ AssimpInfo assimpInfo(const char* file) {
     return info;
 }
 
-TEST_F(MeshExportTest, AModelIsOneObjectPerPatchAndAssimpReadsEveryOne) {
+TEST_F(MeshExportTest, AModelIsOneObjectPerPatchWithItsStripsAndAssimpReadsEveryOne) {
     ASSERT_STRNE(ASSIMP_PROGRAM, "") << "assimp (assimp-utils) is needed";
     static Model loaded;
     // 32 patches, and the most a model may have; wide enough apart that no triangle is
@@ -248,20 +248,37 @@ TEST_F(MeshExportTest, AModelIsOneObjectPerPatchAndAssimpReadsEveryOne) {
         double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
         for (int32_t p = 0; p < patches; ++p) {
             EXPECT_EQ(objects[p].name, "patch" + std::to_string(p + 1));
-            EXPECT_EQ(objects[p].vertices, 256);
-            EXPECT_EQ(objects[p].faces, 450);
-            EXPECT_EQ(std::memcmp(&file[objects[p].firstVertexAt], &gridMesh.vertices[p * kVertexCount], 12 * 256), 0) << p;
-            for (int32_t n = 0; n < kVertexCount; ++n)
+            // The grid's 256 vertices, then the strips' 33 as drawn.
+            EXPECT_EQ(objects[p].vertices, 289);
+            EXPECT_EQ(objects[p].faces, 512);
+            const uint8_t* written = &file[objects[p].firstVertexAt];
+            EXPECT_EQ(std::memcmp(written, &gridMesh.vertices[p * kVertexCount], 12 * 256), 0) << p;
+            EXPECT_EQ(std::memcmp(written + 12 * 256, &seamStrips.vertices[p * kStripVertexCount], 12 * 33), 0) << p;
+            // Every face, the strips' too, turns the same way in (u, v) sample steps.
+            auto sampleAt = [](int n, int* i, int* j) {
+                *i = n < 256 ? n / 16 + 1 : (n < 272 || n == 288 ? 0 : n - 271);
+                *j = n < 256 ? n % 16 : (n < 272 ? n - 256 : 16);
+            };
+            const size_t faces = objects[p].firstVertexAt + 12 * 289 + 8;
+            for (int f = 0; p == 0 && f < 512; ++f) {
+                int i[3], j[3];
+                for (int k = 0; k < 3; ++k) sampleAt(u16(file, faces + 8 * f + 2 * k), &i[k], &j[k]);
+                EXPECT_LT((i[1] - i[0]) * (j[2] - j[0]) - (j[1] - j[0]) * (i[2] - i[0]), 0) << "face " << f;
+            }
+            for (int32_t n = 0; n < kPatchVertexCount; ++n) {
+                const MeshVertex& v = n < kVertexCount ? gridMesh.vertices[p * kVertexCount + n]
+                                                       : seamStrips.vertices[p * kStripVertexCount + n - kVertexCount];
                 for (int a = 0; a < 3; ++a) {
-                    lo[a] = std::min<double>(lo[a], (&gridMesh.vertices[p * kVertexCount + n].x)[a]);
-                    hi[a] = std::max<double>(hi[a], (&gridMesh.vertices[p * kVertexCount + n].x)[a]);
+                    lo[a] = std::min<double>(lo[a], (&v.x)[a]);
+                    hi[a] = std::max<double>(hi[a], (&v.x)[a]);
                 }
+            }
         }
         const AssimpInfo info = assimpInfo("surface.3ds");
         ASSERT_TRUE(info.read) << patches;
         EXPECT_EQ(info.meshes, patches);
-        EXPECT_EQ(info.vertices, 256 * patches);
-        EXPECT_EQ(info.faces, 450 * patches);
+        EXPECT_EQ(info.vertices, 289 * patches);
+        EXPECT_EQ(info.faces, 512 * patches);
         // assimp turns the file's z-up space to y-up: (x, y, z) becomes (x, z, -y).
         EXPECT_EQ(info.minimum[0], lo[0]);
         EXPECT_EQ(info.maximum[0], hi[0]);

@@ -46,6 +46,19 @@ TEST(VectorPaths, PatchKernelsAgreeOnRandomNets) {
             evaluateFourSse2(view, u, b, &vector);
             ASSERT_EQ(std::memcmp(&portable, &vector, sizeof portable), 0) << "trial " << trial << " u " << i;
         }
+        // A model's edge strips: the column u = 0 at the grid's v values, then every lane
+        // at v = 1 for u = 0 .. 1.
+        const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        for (int i = 0; i < 4 + kSamples + 1; ++i) {
+            const bool column = i < 4;
+            const float v[4] = {i * 0.25f, i * 0.25f + 0.0625f, i * 0.25f + 0.125f, i * 0.25f + 0.1875f};
+            const float u = column ? 0.0f : (i - 4) / 16.0f;
+            const Weights4 b = cubicWeights(column ? v : ones);
+            Samples4 portable, vector;
+            evaluateFourPortable(view, u, b, &portable);
+            evaluateFourSse2(view, u, b, &vector);
+            ASSERT_EQ(std::memcmp(&portable, &vector, sizeof portable), 0) << "trial " << trial << " strip " << i;
+        }
     }
 }
 

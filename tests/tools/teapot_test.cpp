@@ -1,7 +1,8 @@
 // The classic teapot, from the pinned three.js package (tests/tools/teapot/make_teapot.mjs
 // writes it in both net file formats): both open as the same model and draw the same
 // frames; a shared point dragged keeps every seam closed; a save keeps the file's own
-// format; bezier-export makes one mesh of it from either format.
+// format; bezier-export makes one mesh of it from either format; filled, it shows no
+// undrawn strip along its seams.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "seam_coverage.h"
+#include "test_support.h"
 
 namespace {
 
@@ -166,6 +169,20 @@ TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
         // Opened again, the saved teapot draws the frame it was saved from.
         replay({"--net", name}, {kTurn[0], kTurn[1], kTurn[2], "key space", "shot reopened"});
         EXPECT_TRUE(shot("reopened") == shot("saved")) << name << " reopened draws another frame";
+    }
+}
+
+TEST_F(Teapot, FilledItLeavesNoUndrawnStripAlongItsSeams) {
+    static Model teapot;
+    static NetModelSource source;
+    buildNetModel(read("teapot-index.bpt"), 0, &teapot, &source);
+    const int32_t angles[][2] = {{0, 0}, {300, 90}, {120, 400}};
+    for (const auto& angle : angles) {
+        resetEverything();
+        ASSERT_TRUE(installModel(teapot));
+        const StripCoverage coverage = stripCoverage(angle[0], angle[1]);
+        EXPECT_EQ(coverage.drawn, 0) << angle[0] << ", " << angle[1];
+        EXPECT_GT(coverage.gridsAlone, 100) << angle[0] << ", " << angle[1];
     }
 }
 
