@@ -199,10 +199,11 @@ TEST(Allocation, NoneAfterStartUpOverAThousandFramesWithInputAndExports) {
 TEST(Allocation, NoneWithAModelOf32PatchesOpened) {
     static Model loaded;
     buildGridModel(loaded, 8, 4, 300, 240);
-    // Per patch an object of 6,701 bytes and its name, "patch1" .. "patch32", within the
-    // main and editor chunks' 12.
+    // Per patch an object of 6,701 bytes, its edge strips' 33 vertices (12 bytes each) and
+    // 62 faces (8 each), and its name, "patch1" .. "patch32", within the main and editor
+    // chunks' 12.
     off_t size = 12;
-    for (int p = 1; p <= 32; ++p) size += 6701 + static_cast<off_t>(std::to_string(p).size()) + 5;
+    for (int p = 1; p <= 32; ++p) size += 6701 + 12 * 33 + 8 * 62 + static_cast<off_t>(std::to_string(p).size()) + 5;
     runThousandPasses(&loaded, nullptr, size);
 }
 
