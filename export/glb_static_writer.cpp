@@ -1,5 +1,6 @@
 #include "export/glb_static_writer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -20,8 +21,26 @@ void putWord(uint8_t* at, uint32_t word) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(word >> (8 * k));  // little-endian
 }
 
-// A float's value exactly, as the validator compares the bounds with the data.
-double exact(float value) { return static_cast<double>(value); }
+// The bounds as the shortest decimals that read back to the floats' exact values (as
+// doubles), so that readers compare them with the data exactly; the same digits on
+// every build.
+struct Bounds {
+    char text[2][3][32];
+};
+Bounds boundsOf(const MeshArrays& mesh) {
+    Bounds bounds{};
+    for (int c = 0; c < 3; ++c) {
+        const float values[2] = {mesh.minimum[c], mesh.maximum[c]};
+        for (int side = 0; side < 2; ++side) {
+            char* text = bounds.text[side][c];
+            *std::to_chars(text, text + sizeof bounds.text[side][c] - 1, static_cast<double>(values[side])).ptr = '\0';
+        }
+    }
+    return bounds;
+}
+
+// The counts and offsets, below 2^32, as printf's unsigned long on every platform.
+unsigned long number(size_t value) { return static_cast<unsigned long>(value); }
 
 }  // namespace
 
@@ -39,6 +58,7 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
     const size_t indexAt = colourAt + vec3Bytes;
     const size_t binBytes = indexAt + indexBytes;  // every part a multiple of 4
 
+    const Bounds b = boundsOf(mesh);
     const int length = std::snprintf(
         json, sizeof json,
         "{\"asset\":{\"generator\":\"bezier\",\"version\":\"2.0\"},"
@@ -49,22 +69,23 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
         "\"meshes\":[{\"name\":\"Bezier patch\",\"primitives\":[{\"attributes\":"
         "{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,\"COLOR_0\":3},\"indices\":4,\"material\":0,\"mode\":4}]}],"
         "\"accessors\":["
-        "{\"bufferView\":0,\"componentType\":5126,\"count\":%zu,\"type\":\"VEC3\","
-        "\"min\":[%.17g,%.17g,%.17g],\"max\":[%.17g,%.17g,%.17g]},"
-        "{\"bufferView\":1,\"componentType\":5126,\"count\":%zu,\"type\":\"VEC3\"},"
-        "{\"bufferView\":2,\"componentType\":5126,\"count\":%zu,\"type\":\"VEC2\"},"
-        "{\"bufferView\":3,\"componentType\":5126,\"count\":%zu,\"type\":\"VEC3\"},"
-        "{\"bufferView\":4,\"componentType\":5125,\"count\":%zu,\"type\":\"SCALAR\"}],"
+        "{\"bufferView\":0,\"componentType\":5126,\"count\":%lu,\"type\":\"VEC3\","
+        "\"min\":[%s,%s,%s],\"max\":[%s,%s,%s]},"
+        "{\"bufferView\":1,\"componentType\":5126,\"count\":%lu,\"type\":\"VEC3\"},"
+        "{\"bufferView\":2,\"componentType\":5126,\"count\":%lu,\"type\":\"VEC2\"},"
+        "{\"bufferView\":3,\"componentType\":5126,\"count\":%lu,\"type\":\"VEC3\"},"
+        "{\"bufferView\":4,\"componentType\":5125,\"count\":%lu,\"type\":\"SCALAR\"}],"
         "\"bufferViews\":["
-        "{\"buffer\":0,\"byteOffset\":0,\"byteLength\":%zu,\"target\":34962},"
-        "{\"buffer\":0,\"byteOffset\":%zu,\"byteLength\":%zu,\"target\":34962},"
-        "{\"buffer\":0,\"byteOffset\":%zu,\"byteLength\":%zu,\"target\":34962},"
-        "{\"buffer\":0,\"byteOffset\":%zu,\"byteLength\":%zu,\"target\":34962},"
-        "{\"buffer\":0,\"byteOffset\":%zu,\"byteLength\":%zu,\"target\":34963}],"
-        "\"buffers\":[{\"byteLength\":%zu}]}",
-        vertices, exact(mesh.minimum[0]), exact(mesh.minimum[1]), exact(mesh.minimum[2]), exact(mesh.maximum[0]),
-        exact(mesh.maximum[1]), exact(mesh.maximum[2]), vertices, vertices, vertices, indexCount, vec3Bytes, normalAt,
-        vec3Bytes, texcoordAt, vec2Bytes, colourAt, vec3Bytes, indexAt, indexBytes, binBytes);
+        "{\"buffer\":0,\"byteOffset\":0,\"byteLength\":%lu,\"target\":34962},"
+        "{\"buffer\":0,\"byteOffset\":%lu,\"byteLength\":%lu,\"target\":34962},"
+        "{\"buffer\":0,\"byteOffset\":%lu,\"byteLength\":%lu,\"target\":34962},"
+        "{\"buffer\":0,\"byteOffset\":%lu,\"byteLength\":%lu,\"target\":34962},"
+        "{\"buffer\":0,\"byteOffset\":%lu,\"byteLength\":%lu,\"target\":34963}],"
+        "\"buffers\":[{\"byteLength\":%lu}]}",
+        number(vertices), b.text[0][0], b.text[0][1], b.text[0][2], b.text[1][0], b.text[1][1], b.text[1][2],
+        number(vertices), number(vertices), number(vertices), number(indexCount), number(vec3Bytes), number(normalAt),
+        number(vec3Bytes), number(texcoordAt), number(vec2Bytes), number(colourAt), number(vec3Bytes), number(indexAt),
+        number(indexBytes), number(binBytes));
     if (length < 0 || static_cast<size_t>(length) >= sizeof json) return nullptr;
     const size_t jsonBytes = (static_cast<size_t>(length) + 3) & ~static_cast<size_t>(3);
 
