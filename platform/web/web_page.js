@@ -74,7 +74,8 @@ mergeInto(LibraryManager.library, {
       webPage.held = webPage.heldOf(event);
       var perNotch = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
       var pointer = webPage.pointerAt;
-      var same = pointer && Math.floor(pointer.x) === Math.floor(event.clientX) && Math.floor(pointer.y) === Math.floor(event.clientY);
+      var same = pointer && Math.floor(pointer.clientX) === Math.floor(event.clientX) &&
+                 Math.floor(pointer.clientY) === Math.floor(event.clientY);
       webPage.sendWheel(same ? webPage.framePosition(pointer) : webPage.framePosition(event), -event.deltaY / perNotch);
     },
 
@@ -96,7 +97,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var position = webPage.framePosition(event);
-      webPage.pointerAt = {clientX: event.clientX, clientY: event.clientY, x: event.clientX, y: event.clientY};
+      webPage.pointerAt = {clientX: event.clientX, clientY: event.clientY};
       var bit = event.button === 0 ? 1 : event.button === 2 ? 2 : event.button === 1 ? 4 : 0;
       var down = bit !== 0 && (event.buttons & bit) !== 0;
       if (event.type === 'pointerdown' && down) {

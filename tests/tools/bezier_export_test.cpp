@@ -337,25 +337,7 @@ struct ExportTool : ::testing::Test {
         writeWholeFile(directory.path / name, std::string(text, formatNetFile(file, text, sizeof text)));
     }
 
-    // What assimp makes of a file: "Vertices:" and "Faces:" of `assimp info`, and the
-    // bounds it prints.
-    struct AssimpView {
-        long vertices = -1, faces = -1;
-        double minimum[3] = {}, maximum[3] = {};
-    };
-    AssimpView assimpInfo(const std::string& file) {
-        const Run info = run(ASSIMP_PROGRAM, {"info", file});
-        EXPECT_EQ(info.exitCode, 0) << info.output << info.errors;
-        AssimpView view;
-        std::istringstream lines(info.output);
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "Vertices: %ld", &view.vertices);
-            std::sscanf(line.c_str(), "Faces: %ld", &view.faces);
-            std::sscanf(line.c_str(), "Minimum point (%lf %lf %lf)", &view.minimum[0], &view.minimum[1], &view.minimum[2]);
-            std::sscanf(line.c_str(), "Maximum point (%lf %lf %lf)", &view.maximum[0], &view.maximum[1], &view.maximum[2]);
-        }
-        return view;
-    }
+    AssimpView assimpInfo(const std::string& file) { return assimpInfoIn(directory.path, file); }
 
     // The positions assimp reads from a file, as it writes them out again as OBJ.
     std::vector<Vec> assimpPositions(const std::string& file) {

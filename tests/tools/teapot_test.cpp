@@ -188,6 +188,19 @@ TEST_F(Teapot, BezierExportMakesOneMeshWithSharedSeamsFromEitherFormat) {
     }
     EXPECT_LT(vertices, 32u * 81u);
     EXPECT_EQ(places.size(), vertices) << "two vertices in one place: a seam not shared";
+    size_t faces = 0;
+    for (size_t at = first.find("\nf "); at != std::string::npos; at = first.find("\nf ", at + 1)) ++faces;
+
+    // assimp reads the same triangles from every format, and from glTF the same vertices
+    // (its OBJ and STL readers make vertices of their own).
+    for (const char* out : {"teapot.glb", "teapot.gltf", "teapot.obj", "teapot.stl"}) {
+        ASSERT_EQ(runProgramIn(directory.path, BEZIER_EXPORT_PATH, {"teapot-patches.bpt", "--steps", "8", out}).exitCode, 0);
+        const AssimpView view = assimpInfoIn(directory.path, out);
+        EXPECT_EQ(view.faces, static_cast<long>(faces)) << out;
+        if (std::string(out).find(".gl") != std::string::npos) {
+            EXPECT_EQ(view.vertices, static_cast<long>(vertices)) << out;
+        }
+    }
 
     ASSERT_EQ(runProgramIn(directory.path, BEZIER_EXPORT_PATH, {"teapot-index.bpt", "teapot.glb"}).exitCode, 0);
     const ProgramRun report = runProgramIn(directory.path, NODE_PROGRAM, {GLTF_VALIDATOR_SCRIPT, "teapot.glb"});

@@ -7,7 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, check, compareFrame as compareWith, findMarker, kSize, makeReplay, openViewer, runSession,
+import {bounded, check, compareFrame as compareWith, findMarker, makeReplay, openViewer, runSession,
         screenBox, settle, until} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);

@@ -11,8 +11,8 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, canvasPixels, check, compareFrame, findMarker, kSize, kWait, makeReplay, openViewer, runSession,
-        screenBox, settle, until, waitForViewer} from './browser_session.mjs';
+import {bounded, check, compareFrame, findMarker, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
+        waitForViewer} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
 if (!pageDir || !replayTool) {
@@ -284,7 +284,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await input.uploadFile(netFile('moved.bpt'));
     await until(async () => (await status(page)).text.includes('moved.bpt'), 'the page says it opened moved.bpt');
     const opened = makeReplay(replayTool, work, ['--net', netFile('moved.bpt')]);
-    const movedFrame = await compareFrame(page, opened, work, 'opened-by-button');
+    await compareFrame(page, opened, work, 'opened-by-button');
     check(!(await status(page)).failed, `the Open button opens moved.bpt ("${(await status(page)).text}")`);
     await page.focus('#screen');
     await page.keyboard.press('KeyS');
@@ -372,7 +372,6 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     check(/^nets\/none\.bpt: .*404/.test((await status(missing.page)).text),
           `a missing file is reported ("${(await status(missing.page)).text}")`);
     await missing.context.close();
-    void movedFrame;
   }
 
   // --- The work kept: a reload restores a drag; Start again forgets it after asking.
@@ -513,10 +512,8 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     }
     const tEnd = framePosition(...turnPath[turnPath.length - 1]);
     replay.script.push(`rup ${tEnd.x} ${tEnd.y}`);
-    const before = await canvasPixels(page);
     const turned = await compareFrame(page, replay, work, 'touch-turn');
     check(!turned.equals(start), 'the finger turned the view');
-    void before;
 
     // Two fingers: the one-finger turn ends, then they pan (the middle button at their
     // midpoint) and zoom (the wheel there, four notches each time they double apart).
@@ -576,5 +573,4 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.setOfflineMode(false);
     await page.close();
   }
-  void kWait;
 }, Object.fromEntries(Object.entries(nets).map(([name, bytes]) => [`/nets/${name}`, bytes])));
