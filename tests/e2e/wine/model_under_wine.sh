@@ -53,8 +53,8 @@ for file in start.bgra dragging.bgra filled.bgra fitted.bgra filled.3ds; do
 done
 cmp -s "$work/native/start.bgra" "$work/native/dragging.bgra" && fail "the drag changed nothing"
 cmp -s "$work/native/filled.bgra" "$work/native/fitted.bgra" && fail "fitting changed nothing"
-# Per patch an object of 6,701 bytes and its name ("patch1" .. "patch32"), in the main
-# and editor chunks' 12 bytes.
+# Per patch an object of 6,701 bytes, its edge strips' 33 vertices and 62 faces (12 and 8
+# bytes each) and its name ("patch1" .. "patch32"), in the main and editor chunks' 12 bytes.
 size=$(stat -c %s "$work/windows/filled.3ds")
-[ "$size" -eq $((12 + 32 * 6701 + 9 * 6 + 23 * 7)) ] || fail "the export is $size bytes"
+[ "$size" -eq $((12 + 32 * (6701 + 12 * 33 + 8 * 62) + 9 * 6 + 23 * 7)) ] || fail "the export is $size bytes"
 echo "a 32-patch model: every frame and the export identical under Wine ($size bytes of 3ds)"
