@@ -8,17 +8,13 @@
 
 #include "export/gltf_writer.h"
 
+#include "export/gltf_colour.h"
+
 #include <cmath>
 #include <cstring>
 #include <sstream>
 
 namespace {
-
-// glTF vertex colours are linear; the viewer's are display (sRGB) values.
-float linearFromDisplay(float value) {
-    return value <= 0.04045f ? value / 12.92f
-                             : static_cast<float>(std::pow((value + 0.055) / 1.055, 2.4));
-}
 
 // Appends `count` floats (or the indices) to the buffer as one view, padded to 4 bytes.
 int addView(tinygltf::Model* model, const void* data, size_t size, int target) {

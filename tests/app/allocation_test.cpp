@@ -1,6 +1,6 @@
 // No allocation after start-up: a thousand passes of the frame loop, each rendering a
 // frame and dispatching one message (turns, drags, mode switches, exports, saves, P's
-// pictures), with every allocator entry point of this binary counting its calls.
+// pictures, G's glTF), with every allocator entry point of this binary counting its calls.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "app/input.h"
 #include "app/key_outputs.h"
 #include "app/net_document.h"
+#include "export/key_output_writers.h"
 #include "export/png_encoder.h"
 #include "export/mesh_export.h"
 #include "model_fixtures.h"
@@ -104,6 +105,7 @@ ShellMessage scripted(int32_t n) {
         case 15: return {nullptr, kWmKeyDown, kVkS, 0};
         case 16: return {nullptr, kWmKeyDown, kVkH, 0};
         case 17: return {nullptr, kWmKeyDown, kVkP, 0};
+        case 18: return {nullptr, kWmKeyDown, kVkG, 0};
         default: return {nullptr, kWmMouseMove, 0, packPosition(n % 1000, (n * 7) % 1000)};
     }
 }
@@ -144,9 +146,8 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
     ASSERT_NE(getcwd(home, sizeof home), nullptr);
     ASSERT_EQ(chdir(scratch), 0);  // the exports land here
 
-    // P's writer as the programs install it; G's, which allocates, stays out.
-    const KeyOutputs pictureOnly = {writeFramePng, nullptr};
-    installKeyOutputs(&pictureOnly);
+    // P's and G's writers as the programs install them.
+    installKeyOutputs(&keyOutputWriters());
     resetProgramState();
     if (loaded) {
         ASSERT_TRUE(installModel(*loaded));
@@ -170,6 +171,8 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
     struct stat exported {}, pictured {};
     const bool exportedFile = stat(kExportFileName, &exported) == 0;
     const bool picturedFile = stat(kPictureFileName, &pictured) == 0;
+    struct stat modelled {};
+    const bool modelledFile = stat(kModelFileName, &modelled) == 0;
     if (DIR* folder = opendir(".")) {  // the export and whatever else the run wrote
         while (const dirent* entry = readdir(folder))
             if (entry->d_name[0] != '.') unlink(entry->d_name);
@@ -180,13 +183,15 @@ void runThousandPasses(const Model* loaded, const char* netText, off_t exportSiz
 
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(pass, 1000);
-    EXPECT_GT(reports, 100);  // Tab, S and P, every 29 passes
+    EXPECT_GT(reports, 100);  // Tab, S, P and G, every 29 passes
     EXPECT_GE(written, 68);   // every export and picture at least
     EXPECT_TRUE(exportedFile);
     if (exportSize >= 0) {
         EXPECT_EQ(exported.st_size, exportSize);
     }
     EXPECT_TRUE(picturedFile);
+    EXPECT_TRUE(modelledFile);
+    EXPECT_GT(modelled.st_size, 0);
     resetNetDocument();
     installShell(nullptr);
     installKeyOutputs(nullptr);

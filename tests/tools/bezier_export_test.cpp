@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/surface_mesh.h"
+#include "model_fixtures.h"
 #include "program_run.h"
 #include "replay_runner.h"
 #include "scene/control_net.h"
@@ -307,6 +308,17 @@ TEST(SurfaceMesh, ColoursAreThoseOfTheFilledModeAtStartUp) {
     }
 }
 
+// The patches of a grid model (tests/model_fixtures.h), whose shared points a net file of
+// the patch format shares again by their bits.
+std::vector<NetPatch> gridModelPatches(int32_t across, int32_t down, bool mirrored) {
+    static Model grid;
+    buildGridModel(grid, across, down, 300, 240, mirrored);
+    std::vector<NetPatch> patches(static_cast<size_t>(grid.patchCount));
+    for (int32_t p = 0; p < grid.patchCount; ++p)
+        for (int32_t k = 0; k < kPointCount; ++k) patches[p].points[k] = grid.points[grid.patchPoints[p][k]];
+    return patches;
+}
+
 // The program, run in a scratch directory.
 struct ExportTool : ::testing::Test {
     ScratchDirectory directory;
@@ -383,9 +395,55 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
     }
 }
 
-// G in the viewer writes what bezier-export makes of the net S saves at the same
-// moment, byte for byte: the model as the drags left it, whatever the view.
-TEST_F(ExportTool, TheGKeyWritesWhatBezierExportWritesOfTheSavedNet) {
+// The two chunks of a .glb file, and the counts its accessors give, in order.
+struct GlbChunks {
+    std::string json, bin;
+    std::vector<long> counts;
+};
+GlbChunks glbChunks(const std::string& file) {
+    auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (int k = 3; k >= 0; --k) w = w << 8 | static_cast<uint8_t>(file[at + k]);
+        return static_cast<size_t>(w);
+    };
+    GlbChunks chunks;
+    if (file.size() < 28 || file.compare(0, 4, "glTF") != 0 || word(8) != file.size()) return chunks;
+    const size_t json = word(12);
+    chunks.json = file.substr(20, json);
+    chunks.bin = file.substr(28 + json, word(20 + json));
+    for (size_t at = chunks.json.find("\"count\":"); at != std::string::npos; at = chunks.json.find("\"count\":", at + 1))
+        chunks.counts.push_back(std::stol(chunks.json.substr(at + 8)));
+    return chunks;
+}
+
+// The index values of a .glb file whose indices end its BIN chunk, as 16 or 32 bits.
+std::vector<uint32_t> glbIndices(const GlbChunks& chunks, size_t vertexBytes) {
+    const long count = chunks.counts.back();
+    const size_t width = (chunks.bin.size() - vertexBytes) / static_cast<size_t>(count) >= 4 ? 4 : 2;
+    std::vector<uint32_t> indices(static_cast<size_t>(count));
+    for (size_t k = 0; k < indices.size(); ++k)
+        for (size_t b = width; b-- > 0;)
+            indices[k] = indices[k] << 8 | static_cast<uint8_t>(chunks.bin[vertexBytes + width * k + b]);
+    return indices;
+}
+
+// G in the viewer writes, laid out by itself, the mesh bezier-export makes at 16 steps of
+// the net S saves at the same moment: the same vertices bit for bit, the same triangles,
+// the model as the drags left it, whatever the view.
+TEST_F(ExportTool, TheGKeyWritesTheMeshBezierExportMakesOfTheSavedNetAt16Steps) {
+    auto expectSameMesh = [&](const std::filesystem::path& folder, const std::string& net, const char* what) {
+        ASSERT_EQ(exportMesh({net, "--steps", "16", (folder / "expected.glb").string()}).exitCode, 0) << what;
+        const GlbChunks written = glbChunks(readWholeFile(directory.path / folder / "surface.glb"));
+        const GlbChunks expected = glbChunks(readWholeFile(directory.path / folder / "expected.glb"));
+        ASSERT_EQ(written.counts.size(), 5u) << what << ": " << written.json;
+        EXPECT_EQ(written.counts, expected.counts) << what;
+        // Positions, normals, texture coordinates and colours, 44 bytes a vertex, lead
+        // both BIN chunks.
+        const size_t vertexBytes = 44 * static_cast<size_t>(written.counts[0]);
+        EXPECT_TRUE(written.bin.compare(0, vertexBytes, expected.bin, 0, vertexBytes) == 0) << what;
+        EXPECT_EQ(written.bin.size(), vertexBytes + 4 * static_cast<size_t>(written.counts[4])) << what;
+        EXPECT_TRUE(glbIndices(written, vertexBytes) == glbIndices(expected, vertexBytes)) << what;
+    };
     const std::vector<std::vector<std::string>> sessions = {
         {"key s", "key g"},
         {"ldown 260 366", "move 290 356", "lup 290 356", "rdown 0 0", "move 77 123", "rup 77 123",
@@ -395,19 +453,45 @@ TEST_F(ExportTool, TheGKeyWritesWhatBezierExportWritesOfTheSavedNet) {
         std::filesystem::remove_all(directory.path / "out");
         const ReplayRun replayed = replayLines(directory, lines);
         ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
-        ASSERT_EQ(exportMesh({"out/surface.bpt", "out/expected.glb"}).exitCode, 0);
-        const std::string written = readWholeFile(directory.path / "out" / "surface.glb");
-        EXPECT_EQ(written.substr(0, 4), "glTF");
-        EXPECT_TRUE(written == readWholeFile(directory.path / "out" / "expected.glb")) << lines.size();
+        expectSameMesh("out", "out/surface.bpt", "the built-in net");
     }
-    // A model of two patches: one mesh of both, as bezier-export makes of the file.
+    // Models of two and of 32 patches: one mesh of each, as bezier-export makes of the file.
     writeNet("two.bpt", {gridNet(), builtInNet()});
+    writeNet("grid.bpt", gridModelPatches(8, 4, true));
     writeWholeFile(directory.path / "script.txt", "key g\n");
-    const ReplayRun replayed = runReplayTool({"--net", "two.bpt", "script.txt", "model"}, directory.path);
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
-    ASSERT_EQ(exportMesh({"two.bpt", "model/expected.glb"}).exitCode, 0);
-    EXPECT_TRUE(readWholeFile(directory.path / "model" / "surface.glb") ==
-                readWholeFile(directory.path / "model" / "expected.glb"));
+    for (const char* net : {"two.bpt", "grid.bpt"}) {
+        std::filesystem::remove_all(directory.path / "model");
+        const ReplayRun replayed = runReplayTool({"--net", net, "script.txt", "model"}, directory.path);
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+        expectSameMesh("model", net, net);
+    }
+}
+
+// G's file, for one patch and for models of 2 and 32 patches whose seams are shared:
+// valid glTF to the Khronos validator, and what assimp reads of it.
+TEST_F(ExportTool, TheGKeysFileIsValidGltfWithTheMeshsCounts) {
+    ASSERT_TRUE(std::filesystem::exists(GLTF_VALIDATOR_PACKAGE)) << "run: cd tests && npm ci";
+    ASSERT_STRNE(NODE_PROGRAM, "") << "node is needed";
+    ASSERT_STRNE(ASSIMP_PROGRAM, "") << "assimp (assimp-utils) is needed";
+    writeNet("two.bpt", gridModelPatches(2, 1, false));
+    writeNet("grid.bpt", gridModelPatches(8, 4, false));
+    writeWholeFile(directory.path / "script.txt", "key g\n");
+    const struct {
+        const char* net;  // empty: the built-in net
+        long vertices, faces;
+    } cases[] = {{"", 17 * 17, 512}, {"two.bpt", 33 * 17, 2 * 512}, {"grid.bpt", 129 * 65, 32 * 512}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(directory.path / "model");
+        std::vector<std::string> words = {"script.txt", "model"};
+        if (*c.net) words.insert(words.begin(), {"--net", c.net});
+        const ReplayRun replayed = runReplayTool(words, directory.path);
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+        const Run report = run(NODE_PROGRAM, {GLTF_VALIDATOR_SCRIPT, "model/surface.glb"});
+        EXPECT_EQ(report.exitCode, 0) << c.net << ": " << report.output << report.errors;
+        const AssimpView view = assimpInfo("model/surface.glb");
+        EXPECT_EQ(view.vertices, c.vertices) << c.net;
+        EXPECT_EQ(view.faces, c.faces) << c.net;
+    }
 }
 
 TEST_F(ExportTool, TheKhronosValidatorFindsNoErrorAndNoWarning) {
