@@ -1,8 +1,9 @@
 #pragma once
 // The writers behind P (the frame as seen, "surface.png") and G (the surface in model
 // space, "surface.glb"). They live outside the core, with their encoders: a program that
-// has them installs them at start-up. Where none are installed (the web page, the
-// core's tests), the keys report that this build does not write the file.
+// has them installs them at start-up (the web page its own P, which the browser encodes).
+// Where none are installed (the core's tests), the keys report that this build does not
+// write the file.
 
 #include <cstdint>
 

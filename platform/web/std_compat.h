@@ -1,6 +1,7 @@
 #pragma once
 // What the C++ library of Debian's emscripten 3.1.6 lacks and the program uses: std::bit_cast
-// (its compiler has the built-in) and the float forms of std::to_chars and std::from_chars.
+// (its compiler has the built-in), the float and double forms of std::to_chars and the float
+// form of std::from_chars.
 // Every web translation unit includes this first. The float conversions are written here
 // for every build, so that the native tests can hold them against the standard library's.
 
@@ -31,21 +32,36 @@ inline std::to_chars_result copyOut(char* first, char* last, const char* text, s
     return {first + length, std::errc()};
 }
 
-// std::to_chars(first, last, value): the fewest digits that read back to the same float,
+// The digits of `Real` that always read back (float 9, double 17), and its reading.
+template <class Real>
+struct RealDigits;
+template <>
+struct RealDigits<float> {
+    static constexpr int kMost = 9;
+    static float read(const char* text) { return std::strtof(text, nullptr); }
+};
+template <>
+struct RealDigits<double> {
+    static constexpr int kMost = 17;
+    static double read(const char* text) { return std::strtod(text, nullptr); }
+};
+
+// std::to_chars(first, last, value): the fewest digits that read back to the same value,
 // in fixed or scientific form, whichever is shorter (fixed on a tie); whole numbers in
 // fixed form exactly.
-inline std::to_chars_result floatToChars(char* first, char* last, float value) {
+template <class Real>
+inline std::to_chars_result realToChars(char* first, char* last, Real value) {
     const bool negative = std::signbit(value);
     if (std::isnan(value)) return negative ? copyOut(first, last, "-nan", 4) : copyOut(first, last, "nan", 3);
     if (std::isinf(value)) return negative ? copyOut(first, last, "-inf", 4) : copyOut(first, last, "inf", 3);
-    if (value == 0.0f) return negative ? copyOut(first, last, "-0", 2) : copyOut(first, last, "0", 1);
-    // The shortest digits: "%.*e" rounds correctly, and 9 digits always read back.
-    char shortest[32];
-    for (int digits = 1; digits <= 9; ++digits) {
+    if (value == Real(0)) return negative ? copyOut(first, last, "-0", 2) : copyOut(first, last, "0", 1);
+    // The shortest digits: "%.*e" rounds correctly, and kMost digits always read back.
+    char shortest[40];
+    for (int digits = 1; digits <= RealDigits<Real>::kMost; ++digits) {
         std::snprintf(shortest, sizeof shortest, "%.*e", digits - 1, static_cast<double>(std::fabs(value)));
-        if (std::strtof(shortest, nullptr) == std::fabs(value)) break;
+        if (RealDigits<Real>::read(shortest) == std::fabs(value)) break;
     }
-    char mantissa[16];  // the digits alone
+    char mantissa[24];  // the digits alone
     int count = 0;
     const char* at = shortest;
     for (; *at != 'e'; ++at) {
@@ -54,7 +70,7 @@ inline std::to_chars_result floatToChars(char* first, char* last, float value) {
     const int exponent = std::atoi(at + 1);  // value = d.ddd x 10^exponent
     while (count > 1 && mantissa[count - 1] == '0') --count;
 
-    char fixed[64];
+    char fixed[400];  // a double's fixed form runs to 17 digits and 324 zeros
     int fixedLength = 0;
     if (negative) fixed[fixedLength++] = '-';
     if (exponent >= 0) {
@@ -68,7 +84,7 @@ inline std::to_chars_result floatToChars(char* first, char* last, float value) {
         for (int i = 0; i < -exponent - 1; ++i) fixed[fixedLength++] = '0';
         for (int i = 0; i < count; ++i) fixed[fixedLength++] = mantissa[i];
     }
-    char scientific[32];
+    char scientific[40];
     int scientificLength = 0;
     if (negative) scientific[scientificLength++] = '-';
     scientific[scientificLength++] = mantissa[0];
@@ -87,6 +103,13 @@ inline std::to_chars_result floatToChars(char* first, char* last, float value) {
         return copyOut(first, last, fixed, static_cast<size_t>(fixedLength));
     }
     return copyOut(first, last, scientific, static_cast<size_t>(scientificLength));
+}
+
+inline std::to_chars_result floatToChars(char* first, char* last, float value) {
+    return realToChars(first, last, value);
+}
+inline std::to_chars_result doubleToChars(char* first, char* last, double value) {
+    return realToChars(first, last, value);
 }
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -160,6 +183,9 @@ inline std::from_chars_result floatFromChars(const char* first, const char* last
 namespace std {
 inline to_chars_result to_chars(char* first, char* last, float value) {
     return web_compat::floatToChars(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return web_compat::doubleToChars(first, last, value);
 }
 inline from_chars_result from_chars(const char* first, const char* last, float& value,
                                     chars_format format = chars_format::general) {

@@ -7,18 +7,19 @@
 
 #include "app/frame_loop.h"
 #include "app/key_outputs.h"
+#include "export/key_model_writer.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_shell.h"
 
-// P's picture: the browser encodes the PNG, from the frame's own pixels. G has no writer
-// here: the page's fixed memory leaves no room for the glTF writer's.
+// P's picture: the browser encodes the PNG, from the frame's own pixels. G's model is the
+// other programs' own .glb, offered as a download (file_store_web.cpp).
 static bool offerPicture(const char* path, const uint8_t* frame, FileFailure* failure) {
     if (webOfferPicture(path, frame)) return true;
     if (failure) std::snprintf(failure->reason, sizeof failure->reason, "%s", "the browser refused the download");
     return false;
 }
 
-static constexpr KeyOutputs kPageOutputs = {offerPicture, nullptr};
+static constexpr KeyOutputs kPageOutputs = {offerPicture, writeModelGlb};
 
 static EM_BOOL animationFrame(double, void*) { return runAnimationFrame() ? EM_TRUE : EM_FALSE; }
 

@@ -153,6 +153,12 @@ export async function compareFrame(page, replay, work, name) {
   return frame;
 }
 
+// A binary glTF file's header: the magic "glTF", version 2, and the file's own length.
+export function isGlb(bytes) {
+  return bytes.length >= 12 && bytes.toString('latin1', 0, 4) === 'glTF' && bytes.readUInt32LE(4) === 2 &&
+         bytes.readUInt32LE(8) === bytes.length;
+}
+
 // A marker a frame shows: the pixel whose neighbours pick the same point most.
 export function findMarker(frame) {
   let best = null;

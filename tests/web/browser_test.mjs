@@ -1,13 +1,13 @@
 // The web page in a real browser: Debian's chromium, headless, driven by puppeteer-core.
 // Every gesture is also written as a replay script; at the end of each one the canvas,
 // read back, must hold in blue, green and red exactly the replay tool's frame after the
-// same messages, and Tab's download must be the replay tool's export, byte for byte.
+// same messages, and the downloads of Tab and G must be the replay tool's files, byte for byte.
 //
 // Usage: node browser_test.mjs PAGE_DIR BEZIER_REPLAY (environment: browser_session.mjs)
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, check, compareFrame as compareWith, findMarker, makeReplay, openViewer, runSession,
+import {bounded, check, compareFrame as compareWith, findMarker, isGlb, makeReplay, openViewer, runSession,
         screenBox, settle, until} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
@@ -36,7 +36,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
   const at = box.at;
   const compareFrame = (name) => compareWith(page, replay, work, name);
   const replayRun = (outputs) => replay.run(outputs);
-  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS'};
+  const kKeys = {space: 'Space', tab: 'Tab', esc: 'Escape', '0x53': 'KeyS', g: 'KeyG'};
   const kButtons = {l: 'left', r: 'right', m: 'middle'};
   // One script line, done in the browser and kept for the replay. `lose-capture` takes
   // the pointer capture away; for the replay it is the release it must act as.
@@ -117,29 +117,42 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     }
   }
 
+  // A download once it is `size` bytes long.
+  const downloaded = async (name, size) => {
+    const file = path.join(downloads, name);
+    await until(() => fs.existsSync(file) && fs.statSync(file).size === size, `the download of ${name}`);
+    return fs.readFileSync(file);
+  };
+  const statusText = () => page.$eval('#status', (e) => e.textContent);
+
   // S: the net, dragged points and all, as the replay tool saves it to its current folder.
   await send('key 0x53');
   await settleHere();
   const savedNet = fs.readFileSync(path.join(replayRun([]), 'surface.bpt'));
-  const netDownload = path.join(downloads, 'surface.bpt');
-  await until(() => fs.existsSync(netDownload) && fs.statSync(netDownload).size === savedNet.length,
-              'the download of surface.bpt');
-  check(fs.readFileSync(netDownload).equals(savedNet), 'S downloads surface.bpt, the replay tool\'s save byte for byte');
-  check(/surface\.bpt/.test(await page.$eval('#status', (e) => e.textContent)), 'the page reports the net\'s download');
+  check((await downloaded('surface.bpt', savedNet.length)).equals(savedNet),
+        'S downloads surface.bpt, the replay tool\'s save byte for byte');
+  check(/surface\.bpt/.test(await statusText()), 'the page reports the net\'s download');
 
   // Tab: the download, and the focus stays where it was.
   const focusBefore = await page.evaluate(() => document.activeElement && document.activeElement.id);
   await send('key tab');
   await settleHere();
   const exported = fs.readFileSync(path.join(replayRun(['keep tab']), 'tab.3ds'));
-  const download = path.join(downloads, 'surface.3ds');
-  await until(() => fs.existsSync(download) && fs.statSync(download).size === kExportBytes, 'the download of surface.3ds');
-  check(exported.length === kExportBytes && fs.readFileSync(download).equals(exported),
+  check(exported.length === kExportBytes && (await downloaded('surface.3ds', kExportBytes)).equals(exported),
         'Tab downloads surface.3ds, the replay tool\'s export byte for byte');
   check(await page.evaluate(() => document.activeElement && document.activeElement.id) === focusBefore,
         'Tab leaves the focus where it was');
-  check(/surface\.3ds/.test(await page.$eval('#status', (e) => e.textContent)), 'the page reports the download');
+  check(/surface\.3ds/.test(await statusText()), 'the page reports the download');
   await compareFrame('after-tab');
+
+  // G: the dragged surface in model space as binary glTF, the native replay tool's file.
+  await send('key g');
+  await settleHere();
+  const model = fs.readFileSync(path.join(replayRun([]), 'surface.glb'));
+  const glb = await downloaded('surface.glb', model.length);
+  check(isGlb(glb), 'G\'s download is binary glTF 2 whose header gives its length');
+  check(glb.equals(model), 'G downloads surface.glb, the replay tool\'s file byte for byte');
+  check(/surface\.glb/.test(await statusText()), 'the page reports the model\'s download');
 
   // The wheel zooms about the pointer; the middle button, and Shift with the right one, pan.
   const sendAll = async (lines) => { for (const line of lines) await send(line); };

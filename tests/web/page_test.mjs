@@ -11,7 +11,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, check, compareFrame, findMarker, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
+import {bounded, check, compareFrame, findMarker, isGlb, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
         waitForViewer} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
@@ -59,7 +59,7 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -242,6 +242,12 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push('key tab');
     check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
           'the Export button downloads the export of the mesh on screen');
+    await page.click('#export-glb');
+    replay.script.push('key g');
+    await settle(page);
+    const toolbarGlb = fs.readFileSync(path.join(replay.run([]), 'surface.glb'));
+    check(isGlb(toolbarGlb) && await download('surface.glb', toolbarGlb),
+          'the Export .glb button downloads surface.glb, binary glTF 2, the replay tool\'s G byte for byte');
     await page.click('#save');
     replay.script.push('key 0x53');
     await settle(page);
@@ -345,6 +351,13 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     model.script.push(`move ${shared.x} ${shared.y}`, `ldown ${shared.x} ${shared.y}`,
                       `move ${shared.x + 30} ${shared.y + 25}`, `lup ${shared.x + 30} ${shared.y + 25}`);
     check(!(await compareFrame(page, model, work, 'model-dragged')).equals(modelFrame), 'the model\'s point moved');
+    // G: the two patches as one mesh with the seam shared, the same bytes as the replay tool's.
+    await page.keyboard.press('KeyG');
+    model.script.push('key g');
+    await settle(page);
+    const modelGlb = fs.readFileSync(path.join(model.run([]), 'surface.glb'));
+    check(isGlb(modelGlb) && await download('surface.glb', modelGlb),
+          'G downloads the dragged model as surface.glb, the replay tool\'s file byte for byte');
     await page.keyboard.press('KeyS');
     model.script.push('key 0x53');
     model.run([]);  // the replay tool saves into the file it opened

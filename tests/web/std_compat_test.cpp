@@ -1,4 +1,4 @@
-// The float conversions the web build supplies itself, against the standard library's.
+// The number conversions the web build supplies itself, against the standard library's.
 #include "platform/web/std_compat.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,16 @@
 
 namespace {
 
-std::string standardText(float value) {
-    char text[64];
+template <class Real>
+std::string standardText(Real value) {
+    char text[400];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-std::string compatText(float value) {
-    char text[64];
-    const std::to_chars_result result = web_compat::floatToChars(text, text + sizeof text, value);
+template <class Real>
+std::string compatText(Real value) {
+    char text[400];
+    const std::to_chars_result result = web_compat::realToChars(text, text + sizeof text, value);
     EXPECT_EQ(result.ec, std::errc());
     return std::string(text, result.ptr);
 }
@@ -36,6 +38,29 @@ TEST(StdCompat, ToCharsWritesWhatTheStandardLibraryWrites) {
     }
     char small[3];
     EXPECT_EQ(web_compat::floatToChars(small, small + sizeof small, 0.125f).ec, std::errc::value_too_large);
+}
+
+// Doubles: the widest fixed forms (whole numbers up to the largest, the smallest
+// fractions), and the doubles that floats widen to, as the glTF bounds are written.
+TEST(StdCompat, DoubleToCharsWritesWhatTheStandardLibraryWrites) {
+    constexpr double kValues[] = {0.0, -0.0, 1.0, 0.1, 1e21, 1e22, 1e23, 123456789012345680000.0,
+                                  9007199254740993.0, 1.7976931348623157e308, 2.2250738585072014e-308,
+                                  4.9e-324, 1e-5, 0.000123, 5e-324, -1234.5678, 1.0 / 3.0,
+                                  static_cast<double>(0.1f), static_cast<double>(3.4028235e38f),
+                                  static_cast<double>(1.4e-45f), INFINITY, -INFINITY, NAN};
+    for (double value : kValues) EXPECT_EQ(compatText(value), standardText(value)) << value;
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 100000; ++i) {
+        const double value = std::bit_cast<double>(static_cast<uint64_t>(random()));
+        if (std::isnan(value)) continue;
+        ASSERT_EQ(compatText(value), standardText(value)) << std::bit_cast<uint64_t>(value);
+        const double widened = static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(random())));
+        if (std::isnan(widened)) continue;
+        ASSERT_EQ(compatText(widened), standardText(widened)) << widened;
+        // Numbers of everyday size, where the fixed and scientific forms compete.
+        const double everyday = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 140) - 110);
+        ASSERT_EQ(compatText(everyday), standardText(everyday)) << everyday;
+    }
 }
 
 struct ReadCase {
