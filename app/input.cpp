@@ -82,25 +82,23 @@ void report(const OutputReport& outcome) {
     if (shell && shell->reportOutput) shell->reportOutput(outcome);
 }
 
-void exportAndReport() {
-    OutputReport outcome{};
-    FileFailure failure{};
-    outcome.written = exportMesh(&failure);
-    placedName(kExportFileName, outcome.file, sizeof outcome.file);
-    if (!outcome.written) std::snprintf(outcome.reason, sizeof outcome.reason, "%s", failure.reason);
-    report(outcome);
-}
-
-// P and G: written through the installed writers, reported as Tab's export is.
+// Tab, P and G: each writer's outcome told as one report. A writer this build lacks (the
+// web page's P and G where none is installed) says so instead of a reason.
 void writeAndReport(const char* name, bool available, bool written, const FileFailure& failure) {
     OutputReport outcome{};
-    outcome.written = available && written;
+    outcome.written = written;
     placedName(name, outcome.file, sizeof outcome.file);
     if (!outcome.written) {
         std::snprintf(outcome.reason, sizeof outcome.reason, "%s",
                       available ? failure.reason : "this build does not write it");
     }
     report(outcome);
+}
+
+void exportAndReport() {
+    FileFailure failure{};
+    const bool written = exportMesh(&failure);
+    writeAndReport(kExportFileName, true, written, failure);
 }
 
 void writePictureAndReport() {
@@ -133,8 +131,6 @@ void notify(const char* text) {
     if (shell && shell->reportNotice) shell->reportNotice(text);
 }
 
-bool isFinite(const ControlPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The drop: the point goes where the last frame drew it, and the move becomes a step to
 // undo. A point that would not be finite there (a coordinate near the float range, whose
 // view overflowed) stays where it was: a net file could not hold it.
@@ -144,7 +140,7 @@ void dropPoint() {
     const ControlPoint before = model.points[k];
     commitDrag();
     const ControlPoint after = model.points[k];
-    if (!isFinite(after)) {
+    if (!isFinitePoint(after)) {
         model.points[k] = before;
         noteModelChanged();
         notify(kDropRefusedText);

@@ -81,8 +81,7 @@ bool fullPathOf(const char* path, char* full, size_t capacity) {
 
 bool finiteModel() {
     for (int32_t n = 0; n < model.pointCount; ++n) {
-        const ControlPoint& p = model.points[n];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        if (!isFinitePoint(model.points[n])) return false;
     }
     return true;
 }

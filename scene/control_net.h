@@ -11,11 +11,17 @@
 // along the patch's u direction, a column along v.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 struct ControlPoint {
     float x, y, z;
 };
+
+// False for a point a net file could not hold (an infinite or NaN coordinate).
+inline bool isFinitePoint(const ControlPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 constexpr int kPointCount = 16;
 
