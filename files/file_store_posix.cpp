@@ -310,3 +310,40 @@ bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* 
     const FileContents file{path, bytes, size};
     return replaceFiles(&file, 1, failure);
 }
+
+bool createNewFile(const char* path, const void* bytes, size_t size, bool* exists, FileFailure* failure) {
+    *exists = false;
+    installSignalHandlers();
+    if (!temporaryPathFor(path, false, temporaryPaths[0], kPathRoom)) {
+        describe(failure, ENAMETOOLONG, 0, 0, 0);
+        return false;
+    }
+    int fd;
+    {
+        const TerminationBlocked blocked;
+        fd = mkostemp(temporaryPaths[0], O_CLOEXEC);  // for its owner only, as it stays
+        if (fd < 0) {
+            describe(failure, errno, 0, 0, 0);
+            return false;
+        }
+        temporaryCount = 1;
+    }
+    int error = writeAll(fd, static_cast<const uint8_t*>(bytes), size) ? 0 : errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    // link, unlike rename, fails where the name is taken: an earlier file is never replaced.
+    if (error == 0 && link(temporaryPaths[0], path) != 0) error = errno;
+    removeTemporaries();
+    if (error != 0) {
+        *exists = error == EEXIST;
+        describe(failure, error, 0, 0, 0);
+        return false;
+    }
+    const int directory = openDirectoryOf(path);
+    if (directory >= 0) {
+        fsync(directory);  // the new name survives a power loss; no failure where refused
+        removeStaleTemporaries(directory);
+        close(directory);
+    }
+    return true;
+}
