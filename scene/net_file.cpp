@@ -11,6 +11,13 @@
 #include <sys/stat.h>
 #if defined(_WIN32)
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -419,10 +426,9 @@ const char* kindOf(unsigned mode) {
 #endif
 }
 
-// Opens `path` for reading only if it is a regular file, or returns -1. A FIFO is opened
-// without waiting for a writer, and a device is not read at all.
-int openRegularFile(const char* path, char* problem, size_t capacity) {
 #if defined(_WIN32)
+// One try of openRegularFile; errno tells why it failed.
+int openRegularFileOnce(const char* path, char* problem, size_t capacity) {
     struct _stat64 status {};
     if (_stat64(path, &status) != 0) {
         std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
@@ -430,6 +436,7 @@ int openRegularFile(const char* path, char* problem, size_t capacity) {
     }
     if ((status.st_mode & _S_IFMT) != _S_IFREG) {
         std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
+        errno = 0;  // nothing to wait out
         return -1;
     }
     const int descriptor = _open(path, _O_RDONLY | _O_BINARY);
@@ -437,6 +444,21 @@ int openRegularFile(const char* path, char* problem, size_t capacity) {
         std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
     }
     return descriptor;
+}
+#endif
+
+// Opens `path` for reading only if it is a regular file, or returns -1. A FIFO is opened
+// without waiting for a writer, and a device is not read at all.
+int openRegularFile(const char* path, char* problem, size_t capacity) {
+#if defined(_WIN32)
+    // Another program replacing the file (another viewer's save) holds it for a moment in
+    // a state where Windows refuses to open it ("Permission denied"): wait out up to half
+    // a second of that before calling the file unreadable.
+    for (int tries = 1;; ++tries) {
+        const int descriptor = openRegularFileOnce(path, problem, capacity);
+        if (descriptor >= 0 || errno != EACCES || tries == 50) return descriptor;
+        Sleep(10);
+    }
 #else
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
