@@ -59,10 +59,15 @@ mergeInto(LibraryManager.library, {
       var turn = notches * webPage.kWheelNotch + webPage.wheelRest;
       var whole = Math.max(-32768, Math.min(32767, Math.trunc(turn)));
       webPage.wheelRest = turn - whole;
-      if (whole === 0) return;
+      webPage.sendWheelParts(position, whole);
+    },
+
+    // `parts` (of kWheelNotch, 16 bits) as one wheel message at `position`.
+    sendWheelParts: function(position, parts) {
+      if (parts === 0) return;
       webPage.moveTo(position);
       var flags = (webPage.held & 1 ? 4 : 0) | (webPage.held & 2 ? 8 : 0);
-      webPage.send(webPage.kWheel, position, ((whole & 0xFFFF) << 16 | flags) >>> 0);
+      webPage.send(webPage.kWheel, position, ((parts & 0xFFFF) << 16 | flags) >>> 0);
     },
 
     // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3
@@ -190,11 +195,13 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // The zoom follows how far apart the fingers are now against where they started, in
+    // whole parts of a notch, rounded: summed move by move, the parts would fall short of
+    // a whole notch at each doubling by a rounding error, and be cut to one notch less.
     startPinch: function() {
       webPage.endTouch();
       var state = webPage.pinchState();
-      webPage.touch = {kind: 'pinch', apart: state.apart};
-      webPage.wheelRest = 0;
+      webPage.touch = {kind: 'pinch', startApart: state.apart, sent: 0};
       webPage.moveTo(state.middle);
       webPage.send(webPage.kMiddleDown, state.middle);
     },
@@ -203,8 +210,10 @@ mergeInto(LibraryManager.library, {
       var gesture = webPage.touch;
       var state = webPage.pinchState();
       webPage.moveTo(state.middle);
-      webPage.sendWheel(state.middle, 4 * Math.log2(state.apart / gesture.apart));
-      gesture.apart = state.apart;
+      var parts = Math.round(4 * Math.log2(state.apart / gesture.startApart) * webPage.kWheelNotch);
+      var turn = Math.max(-32768, Math.min(32767, parts - gesture.sent));
+      gesture.sent += turn;
+      webPage.sendWheelParts(state.middle, turn);
     },
 
     endTouch: function() {
@@ -621,8 +630,16 @@ mergeInto(LibraryManager.library, {
   webShowHelp__deps: ['$webPage'],
   webShowHelp: function() {
     var help = document.getElementById('help');
-    if (help.open) webPage.closeDialog(help);
-    else help.show();
+    if (help.open) {
+      webPage.closeDialog(help);
+      return;
+    }
+    help.show();
+    // The panel itself takes the focus, at its top: show() focuses its first control,
+    // Close, at its end, and a small screen scrolls there.
+    help.tabIndex = -1;
+    help.focus({preventScroll: true});
+    help.scrollTop = 0;
   },
 
   webShowModes: function(modes) {

@@ -11,7 +11,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, check, compareFrame, findMarker, isGlb, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
+import {bounded, check, checkAccessibility, compareFrame, findMarker, isGlb, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
         waitForViewer} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
@@ -129,6 +129,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       }
       await settle(page);
       const layout = await checkLayout(page, `${size.width} x ${size.height}`);
+      await checkAccessibility(page, `the page at ${size.width} x ${size.height}`);
       const largest = layout.arrangement === 'below' ? size.width : size.height;
       check(layout.width >= Math.min(size.width, size.height) * 0.7 && layout.width <= largest,
             `${size.width} x ${size.height}: the screen takes most of the page (${layout.width}, ${layout.arrangement})`);
@@ -258,6 +259,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.click('#help-button');
     await settle(page);
     check(await page.$eval('#help', (d) => d.open), 'Help opens the help');
+    await checkAccessibility(page, 'the page with the help open');
     await page.keyboard.press('Escape');
     await settle(page);
     check(!(await page.$eval('#help', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
@@ -270,6 +272,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     check(!(await page.$eval('#help', (d) => d.open)), 'F1 again closes it');
     await page.click('#start-again');
     check(await page.$eval('#confirm-start', (d) => d.open), 'Start again asks first');
+    await checkAccessibility(page, 'the page asking whether to start again');
     await page.keyboard.press('Escape');
     check(!(await page.$eval('#confirm-start', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
           'Esc answers the question no, and the viewer runs on');
@@ -280,6 +283,24 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.press('Escape');
     await bounded(page.waitForFunction(() => bezierViewer.stopped()), 'Esc with nothing open stops the viewer');
     check(await page.$eval('#stopped', (d) => d.open), 'the page says the viewer has stopped');
+    await checkAccessibility(page, 'the stopped page');
+    await context.close();
+  }
+
+  // --- The help on a small screen, where it scrolls: it opens at its top, the panel focused.
+  {
+    const {context, page} = await fresh({width: 390, height: 480, hasTouch: true, isMobile: true});
+    await page.focus('#screen');
+    for (const open of [() => page.keyboard.press('F1'), () => page.click('#help-button')]) {
+      await open();
+      await settle(page);
+      const help = await page.$eval('#help', (d) => ({open: d.open, top: d.scrollTop, scrolls: d.scrollHeight > d.clientHeight,
+                                                      focused: document.activeElement === d}));
+      check(help.open && help.scrolls, `the help opens, taller than the small screen (${JSON.stringify(help)})`);
+      check(help.top === 0 && help.focused, `the help opens at its top with the focus on it (${JSON.stringify(help)})`);
+      await page.keyboard.press('Escape');
+      await settle(page);
+    }
     await context.close();
   }
 
@@ -543,24 +564,54 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     const m0 = middle(a, b0);
     replay.script.push(`move ${fa.x} ${fa.y}`, `rdown ${fa.x} ${fa.y}`, `rup ${fa.x} ${fa.y}`);
     replay.script.push(`move ${m0.x} ${m0.y}`, `mdown ${m0.x} ${m0.y}`);
-    let apart = Math.hypot(b0[0] - a[0], b0[1] - a[1]);
-    let rest = 0;
+    const apart = Math.hypot(b0[0] - a[0], b0[1] - a[1]);
+    let sent = 0;
     let last = m0;
     for (const [ax, ay, bx, by] of spread) {
       const m = middle([ax, ay], [bx, by]);
       if (m.x !== last.x || m.y !== last.y) replay.script.push(`move ${m.x} ${m.y}`);
       last = m;
-      const now = Math.hypot(bx - ax, by - ay);
-      const turn = 4 * Math.log2(now / apart) * 120 + rest;
-      const whole = Math.trunc(turn);
-      rest = turn - whole;
-      apart = now;
-      if (whole !== 0) replay.script.push(`wheel ${m.x} ${m.y} ${whole}`);
+      const parts = Math.round(4 * Math.log2(Math.hypot(bx - ax, by - ay) / apart) * 120);
+      if (parts !== sent) replay.script.push(`wheel ${m.x} ${m.y} ${parts - sent}`);
+      sent = parts;
     }
     replay.script.push(`mup ${last.x} ${last.y}`);
     check(replay.script.some((line) => line.startsWith('wheel')), 'spreading two fingers turns the wheel');
     const pinched = await compareFrame(page, replay, work, 'touch-pinch');
     check(!pinched.equals(turned), 'spreading two fingers zoomed in');
+
+    await context.close();
+  }
+
+  // --- Two fingers 40 CSS pixels apart spread to 80, a pixel each at a time about a
+  // midpoint that stays, on a page fresh (no part of a notch left over): a doubling is
+  // four quarter steps there, whatever the spread.
+  {
+    const {context, page, cdp} = await fresh(kSizes[0]);
+    const replay = makeReplay(replayTool, work);
+    await compareFrame(page, replay, work, 'pinch-start');
+    const box = await screenBox(page);
+    const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
+                                      y: Math.floor((y - box.top) * kSize / box.height)});
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
+    // Off every marker, so that the first finger turns the view.
+    const centre = [Math.round(box.left + 30), Math.round(box.top + box.height - 30)];
+    const pair = (half) => [[centre[0] - half, centre[1]], [centre[0] + half, centre[1]]];
+    await touch('touchStart', [pair(20)[0]]);
+    await touch('touchStart', pair(20));
+    for (let half = 21; half <= 40; ++half) await touch('touchMove', pair(half));
+    await touch('touchEnd', [pair(40)[0]]);
+    await touch('touchEnd', []);
+    const f0 = framePosition(...pair(20)[0]);
+    const mid = framePosition(...centre);
+    replay.script.push(`move ${f0.x} ${f0.y}`, `rdown ${f0.x} ${f0.y}`, `rup ${f0.x} ${f0.y}`,
+                       `move ${mid.x} ${mid.y}`, `mdown ${mid.x} ${mid.y}`);
+    replay.script.push(...Array(3).fill(`wheel ${mid.x} ${mid.y} 120`));
+    const threeSteps = replay.frame('pinch-three-steps');
+    replay.script.push(`wheel ${mid.x} ${mid.y} 120`, `mup ${mid.x} ${mid.y}`);
+    const doubled = await compareFrame(page, replay, work, 'pinch-doubled');
+    check(!doubled.equals(threeSteps), 'fingers twice as far apart zoom four quarter steps, not three');
     await context.close();
   }
 
