@@ -104,6 +104,17 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await waitForViewer(page);
     return {context, page, cdp};
   };
+  // Drags the marker at frame pixel `from` by (dx, dy) with the mouse, and the same into
+  // the replay's script.
+  const dragMarker = async (page, replay, from, dx, dy) => {
+    const box = await screenBox(page);
+    await page.mouse.move(...box.at(from.x, from.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(from.x + dx, from.y + dy));
+    await page.mouse.up();
+    replay.script.push(`move ${from.x} ${from.y}`, `ldown ${from.x} ${from.y}`,
+                       `move ${from.x + dx} ${from.y + dy}`, `lup ${from.x + dx} ${from.y + dy}`);
+  };
   const status = (page) => page.$eval('#status', (e) => ({text: e.textContent, failed: e.className === 'failed'}));
   const download = async (name, bytes) => {
     const file = path.join(downloads, name);
@@ -363,14 +374,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await until(async () => (await status(page)).text.includes('model.txt'), 'the page says it opened model.txt');
     const model = makeReplay(replayTool, work, ['--net', netFile('model.txt')]);
     const modelFrame = await compareFrame(page, model, work, 'model-opened');
-    const shared = findMarker(modelFrame);
-    const box = await screenBox(page);
-    await page.mouse.move(...box.at(shared.x, shared.y));
-    await page.mouse.down();
-    await page.mouse.move(...box.at(shared.x + 30, shared.y + 25));
-    await page.mouse.up();
-    model.script.push(`move ${shared.x} ${shared.y}`, `ldown ${shared.x} ${shared.y}`,
-                      `move ${shared.x + 30} ${shared.y + 25}`, `lup ${shared.x + 30} ${shared.y + 25}`);
+    await dragMarker(page, model, findMarker(modelFrame), 30, 25);
     check(!(await compareFrame(page, model, work, 'model-dragged')).equals(modelFrame), 'the model\'s point moved');
     // G: the two patches as one mesh with the seam shared, the same bytes as the replay tool's.
     await page.keyboard.press('KeyG');
@@ -448,6 +452,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await waitForViewer(page);
     await compareFrame(page, replay, work, 'kept-after-reload');
     check(/Restored/.test((await status(page)).text), `the page says it restored the net ("${(await status(page)).text}")`);
+    check(await netName() === '*surface.bpt', `after the reload the net is still marked as changed (${await netName()})`);
     // The undo steps came back with the net.
     await page.focus('#screen');
     await page.keyboard.down('Control');
@@ -459,6 +464,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.click('#undo');
     replay.script.push('key ctrl+z');
     check((await compareFrame(page, replay, work, 'kept-undone-twice')).equals(start), 'Undo again: the net as it started');
+    check(await netName() === 'the built-in net', `undone to the start, the net is no longer marked (${await netName()})`);
     await page.keyboard.down('Control');
     await page.keyboard.down('Shift');
     await page.keyboard.press('KeyZ');
@@ -469,6 +475,21 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.press('KeyS');
     check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
           'S after the reload downloads the net as it is');
+    replay.script.push('key 0x53');
+    check(await netName() === 'surface.bpt', `saved, the net is no longer marked (${await netName()})`);
+    await bounded(page.reload(), 'a reload after the save');
+    await waitForViewer(page);
+    await compareFrame(page, replay, work, 'kept-saved-after-reload');
+    check(await netName() === 'surface.bpt', `a reload after the save: the net is still not marked (${await netName()})`);
+
+    // An address refused as the work comes back: the page says both.
+    const foreign = `http://localhost:${server.port}/nets/moved.bpt`;
+    await bounded(page.goto(`${server.url}?net=${encodeURIComponent(foreign)}`), 'the page with another site\'s file');
+    await waitForViewer(page);
+    const both = await status(page);
+    check(both.failed && both.text.includes(foreign) && /own site/.test(both.text) && /Restored/.test(both.text),
+          `a refused address and the restored work are both reported ("${both.text}")`);
+    await compareFrame(page, replay, work, 'kept-after-refused-address');
 
     await page.click('#start-again');
     await page.click('#confirm-start-no');
@@ -481,6 +502,52 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await bounded(page.reload(), 'a reload after starting again');
     await waitForViewer(page);
     await compareFrame(page, makeReplay(replayTool, work), work, 'started-again-reloaded');
+    await context.close();
+  }
+
+  // --- Two tabs: each keeps its own work; a reload brings back its own; a new tab takes
+  // over the work of a tab closed, never of one still open.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const netName = (tab) => tab.$eval('#net-name', (e) => e.textContent);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'tabs-start');
+    await dragMarker(page, replay, findMarker(start), 30, 30);
+    const dragged = await compareFrame(page, replay, work, 'tabs-first-dragged');
+
+    const second = await context.newPage();
+    second.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
+    await second.setViewport(kSizes[1]);
+    await bounded(second.goto(server.url), 'the second tab loads');
+    await waitForViewer(second);
+    await compareFrame(second, makeReplay(replayTool, work), work, 'tabs-second-starts-afresh');
+    const input = await second.$('#open-file');
+    await input.uploadFile(netFile('twice.bpt'));
+    await until(async () => (await status(second)).text.includes('twice.bpt'), 'the second tab opens twice.bpt');
+    const twice = makeReplay(replayTool, work, ['--net', netFile('twice.bpt')]);
+    await compareFrame(second, twice, work, 'tabs-second-opened');
+
+    // A tab behind another draws no frames: each in front while it is looked at.
+    await page.bringToFront();
+    await bounded(page.reload(), 'the first tab reloads');
+    await waitForViewer(page);
+    check((await compareFrame(page, replay, work, 'tabs-first-reloaded')).equals(dragged) &&
+          await netName(page) === '*surface.bpt', `the first tab's reload brings back its own work (${await netName(page)})`);
+    await second.bringToFront();
+    await bounded(second.reload(), 'the second tab reloads');
+    await waitForViewer(second);
+    await compareFrame(second, twice, work, 'tabs-second-reloaded');
+    check(await netName(second) === 'twice.bpt', `the second tab's reload brings back its own file (${await netName(second)})`);
+
+    // The first tab closed, a new one takes over its work.
+    await page.close({runBeforeUnload: true});
+    const third = await context.newPage();
+    await third.setViewport(kSizes[1]);
+    await bounded(third.goto(server.url), 'a third tab loads');
+    await waitForViewer(third);
+    check((await compareFrame(third, replay, work, 'tabs-third-takes-over')).equals(dragged) &&
+          /closed/.test((await status(third)).text),
+          `a new tab takes over the work of the tab closed ("${(await status(third)).text}")`);
     await context.close();
   }
 
