@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/net_lock.h"
+#include "files/net_lock.h"
 #include "app/output_place.h"
 #include "app/view_navigation.h"
 #include "files/file_store.h"

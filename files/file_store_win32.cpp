@@ -5,7 +5,7 @@
 // process with STATUS_CONTROL_C_EXIT, as an interrupted program does on Windows.
 
 #include "files/file_store.h"
-#include "platform/win32/file_store_win32.h"
+#include "files/file_store_win32.h"
 
 #include <cstdio>
 #include <cstring>
