@@ -1,26 +1,12 @@
 #include "scene/net_file.h"
 
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#if defined(_WIN32)
-#include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "files/read_file.h"
 
 namespace {
 
@@ -55,7 +41,7 @@ enum class Stage : uint8_t {
 };
 
 struct Reader {
-    int descriptor;          // the open file
+    ReadableFile source;     // the open file
     const char* path;
     char* problem;
     size_t capacity;
@@ -316,30 +302,12 @@ ByteSource bytes;
 
 int nextByte() {
     if (bytes.at == bytes.end) {
-        long got;
-        do {
-#if defined(_WIN32)
-            got = _read(reader.descriptor, bytes.buffer, sizeof bytes.buffer);
-#else
-            got = read(reader.descriptor, bytes.buffer, sizeof bytes.buffer);
-#endif
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            if (got < 0) bytes.error = errno;
-            return EOF;
-        }
+        const int64_t got = readFileBytes(reader.source, bytes.buffer, sizeof bytes.buffer, &bytes.error);
+        if (got <= 0) return EOF;
         bytes.at = 0;
         bytes.end = static_cast<int32_t>(got);
     }
     return bytes.buffer[bytes.at++];
-}
-
-void closeDescriptor(int descriptor) {
-#if defined(_WIN32)
-    _close(descriptor);
-#else
-    close(descriptor);
-#endif
 }
 
 void startLine(Line* line, int32_t number) {
@@ -413,72 +381,17 @@ bool readStream() {
     return true;
 }
 
-// What kind of thing a path that is not a regular file names, for the refusal.
-const char* kindOf(unsigned mode) {
-#if defined(_WIN32)
-    if ((mode & _S_IFMT) == _S_IFDIR) return "a directory";
-    return "a device";
-#else
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a device";
-#endif
-}
-
-#if defined(_WIN32)
-// One try of openRegularFile; errno tells why it failed.
-int openRegularFileOnce(const char* path, char* problem, size_t capacity) {
-    struct _stat64 status {};
-    if (_stat64(path, &status) != 0) {
-        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-        return -1;
+// Opens `path` for reading only if it is a regular file.
+bool openNetFile(const char* path, ReadableFile* source, char* problem, size_t capacity) {
+    ReadFailure failure{};
+    if (openRegularFile(path, source, &failure)) return true;
+    if (failure.refusal == ReadRefusal::NotRegular) {
+        std::snprintf(problem, capacity, "%s: is %s, not a net file", path, failure.reason);
+    } else {
+        std::snprintf(problem, capacity, "%s: cannot be %s: %s", path,
+                      failure.refusal == ReadRefusal::CannotRead ? "read" : "opened", failure.reason);
     }
-    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
-        std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
-        errno = 0;  // nothing to wait out
-        return -1;
-    }
-    const int descriptor = _open(path, _O_RDONLY | _O_BINARY);
-    if (descriptor < 0) {
-        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-    }
-    return descriptor;
-}
-#endif
-
-// Opens `path` for reading only if it is a regular file, or returns -1. A FIFO is opened
-// without waiting for a writer, and a device is not read at all.
-int openRegularFile(const char* path, char* problem, size_t capacity) {
-#if defined(_WIN32)
-    // Another program replacing the file (another viewer's save) holds it for a moment in
-    // a state where Windows refuses to open it ("Permission denied"): wait out up to half
-    // a second of that before calling the file unreadable.
-    for (int tries = 1;; ++tries) {
-        const int descriptor = openRegularFileOnce(path, problem, capacity);
-        if (descriptor >= 0 || errno != EACCES || tries == 50) return descriptor;
-        Sleep(10);
-    }
-#else
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
-        std::snprintf(problem, capacity, "%s: cannot be opened: %s", path, std::strerror(errno));
-        return -1;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        std::snprintf(problem, capacity, "%s: cannot be read: %s", path, std::strerror(errno));
-        close(descriptor);
-        return -1;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        std::snprintf(problem, capacity, "%s: is %s, not a net file", path, kindOf(status.st_mode));
-        close(descriptor);
-        return -1;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return descriptor;
-#endif
+    return false;
 }
 
 // One value in its shortest form that reads back to the same float.
@@ -489,10 +402,10 @@ char* formatValue(char* at, char* end, float value) {
 }  // namespace
 
 bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity) {
-    const int descriptor = openRegularFile(path, problem, capacity);
-    if (descriptor < 0) return false;
+    ReadableFile source{};
+    if (!openNetFile(path, &source, problem, capacity)) return false;
     reader = Reader{};
-    reader.descriptor = descriptor;
+    reader.source = source;
     bytes.error = 0;
     bytes.at = bytes.end = 0;
     reader.path = path;
@@ -507,7 +420,7 @@ bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity
     file->numberBase = 0;
     file->vertexCount = 0;
     const bool read = readStream();
-    closeDescriptor(descriptor);
+    closeReadableFile(source);
     return read;
 }
 

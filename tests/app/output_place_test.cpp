@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "files/user_dirs_file.h"
 
 namespace {
 
