@@ -14,6 +14,9 @@ constexpr const char* kDefaultNetFileName = "surface.bpt";
 // How long a refused save waits for a second S that overwrites (the time the window
 // title shows the refusal).
 constexpr uint32_t kSaveConfirmMs = 4000;
+// What every program says of a save held for a second S, after why it was held.
+constexpr const char* kSecondSaveOverwrites = "S again within 4 s overwrites it";
+static_assert(kSaveConfirmMs == 4000, "kSecondSaveOverwrites names the time");
 
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" when no one line is to blame.
 struct NetProblem {
