@@ -3,6 +3,7 @@
 #include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/recovery_file.h"
 #include "app/shell.h"
 #include "app/view_navigation.h"
 #include "common/exact_math.h"
@@ -76,6 +77,36 @@ void buttonUp(uint8_t button) {
 
 void postQuit(int32_t code) {
     if (shell) shell->postQuit(code);
+}
+
+// Esc keeps the unsaved work before the window goes. When it cannot be kept, the window
+// stays and says why; a second Esc within kSecondEscMs quits all the same (status 1).
+constexpr uint64_t kSecondEscMs = 4000;
+bool escapeAsked = false;
+uint64_t escapeUntil = 0;
+
+void escape() {
+    if (!shell || !shell->keepUnsavedWork) {
+        postQuit(0);
+        return;
+    }
+    const uint64_t at = netDocumentMilliseconds();
+    if (escapeAsked && at <= escapeUntil) {
+        escapeAsked = false;
+        postQuit(1);
+        return;
+    }
+    escapeAsked = false;
+    if (keepUnsavedNetAtEsc()) {
+        postQuit(0);
+        return;
+    }
+    escapeAsked = true;
+    escapeUntil = at + kSecondEscMs;
+    char text[sizeof "could not keep the unsaved net ; Esc again within 4 s quits without it" + 4400];
+    std::snprintf(text, sizeof text, "could not keep the unsaved net %s; Esc again within 4 s quits without it",
+                  recoveryProblem());
+    if (shell->reportNotice) shell->reportNotice(text);
 }
 
 void report(const OutputReport& outcome) {
@@ -193,6 +224,7 @@ void resetInput() {
     rightReleaseAlreadyHandled = false;
     pan = PanGesture{};
     wheelRemainder = 0;
+    escapeAsked = false;
 }
 
 void onRightButton() { interaction.rotating = static_cast<uint8_t>((interaction.rotating + 1) & 1); }
@@ -262,7 +294,7 @@ void onKeyDown(uint32_t key) {
             resetView();
             wheelRemainder = 0;
             break;
-        case kVkEscape: postQuit(0); break;
+        case kVkEscape: escape(); break;
         case kVkTab: exportAndReport(); break;
         case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
         case kVkS: saveAndReport(); break;

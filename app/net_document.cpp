@@ -270,3 +270,5 @@ void resetNetDocument() {
 }
 
 void setNetDocumentClock(uint64_t (*milliseconds)()) { testClock = milliseconds; }
+
+uint64_t netDocumentMilliseconds() { return now(); }

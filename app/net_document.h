@@ -66,6 +66,9 @@ int32_t openedPatchNumber();
 // Forgets the opened file, and takes the built-in net as the saved one (start-up, tests).
 void resetNetDocument();
 
+// The clock that times the second S (and the second Esc), in milliseconds.
+uint64_t netDocumentMilliseconds();
+
 // The clock that times the second S, in milliseconds (a steady clock unless a test sets
 // another; null puts the steady clock back).
 void setNetDocumentClock(uint64_t (*milliseconds)());
