@@ -19,6 +19,7 @@ constexpr int32_t kMostNamesTried = 1000;
 
 char directory[4096];
 char problem[4096 + 256];  // why the last keep failed: "in DIRECTORY: REASON"
+
 bool keptAtEsc;            // Esc kept the net as modelVersion keptVersion is, in `path`
 uint32_t keptVersion;
 char path[4096 + 64];
@@ -26,6 +27,8 @@ char path[4096 + 64];
 // and its two quotes; the command adds the program's name and a --patch option.
 char quoted[4 * sizeof path + 3];
 char command[sizeof quoted + 64];
+// What the last keep at a quit said, without "bezier: ".
+char said[sizeof path + sizeof command + sizeof problem + 64];
 char reason[200];
 char text[kMaxNetFileText];
 
@@ -58,6 +61,7 @@ void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity) {
 namespace {
 
 bool keep(bool quitting) {
+    said[0] = '\0';
     if (!netHasUnsavedChanges()) return true;
     const char* fileName = nullptr;
     const size_t size = formatNetDocument(text, sizeof text, &fileName);
@@ -83,7 +87,8 @@ bool keep(bool quitting) {
         path[0] = '\0';
         std::snprintf(problem, sizeof problem, "in %s: %s", directory[0] ? directory : "the state directory", reason);
         if (quitting) {
-            std::fprintf(stderr, "bezier: could not keep the unsaved net %s; its changes are lost\n", problem);
+            std::snprintf(said, sizeof said, "could not keep the unsaved net %s; its changes are lost", problem);
+            std::fprintf(stderr, "bezier: %s\n", said);
             std::fflush(stderr);
         }
         return false;
@@ -93,7 +98,8 @@ bool keep(bool quitting) {
     char patchOption[32] = "";
     if (patch > 0) std::snprintf(patchOption, sizeof patchOption, " --patch %d", patch);
     std::snprintf(command, sizeof command, "bezier %s%s", quoted, patchOption);
-    std::fprintf(stderr, "bezier: the unsaved net is kept in %s; to reopen it: %s\n", path, command);
+    std::snprintf(said, sizeof said, "the unsaved net is kept in %s; to reopen it: %s", path, command);
+    std::fprintf(stderr, "bezier: %s\n", said);
     std::fflush(stderr);
     return true;
 }
@@ -115,3 +121,5 @@ bool keepUnsavedNetAtEsc() {
 const char* lastRecoveryFile() { return path; }
 
 const char* recoveryProblem() { return problem; }
+
+const char* recoveryReport() { return said; }

@@ -24,6 +24,10 @@ bool keepUnsavedNetAtEsc();
 // Why the last keepUnsavedNet failed: "in DIRECTORY: REASON".
 const char* recoveryProblem();
 
+// What the last keep said on stderr, without the program's name ("the unsaved net is kept
+// in ..."); empty when there was nothing to keep. For a program with no stderr to show.
+const char* recoveryReport();
+
 // A time in seconds since 1970 as the name gives it: "YYYYMMDD-HHMMSS" in UTC.
 void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity);
 
