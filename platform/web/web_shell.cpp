@@ -70,7 +70,7 @@ void present(const FrameImage&) {
         unshown[row].right = std::max(unshown[row].right, changed[row].right);
     }
     ++web.presented;
-    web.presentedFilled = interaction.filled;
+    web.presentedFilled = interaction.mode == DisplayMode::kSamplePoints ? 0 : 1;
 }
 
 void pauseBetweenFrames() {}  // the browser paces the animation frames
@@ -160,7 +160,8 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = (interaction.filled ? 1 : 0) | (interaction.lit ? 2 : 0);
+    const int32_t modes = (interaction.mode != DisplayMode::kSamplePoints ? 1 : 0) |
+                          (interaction.shadedMode == DisplayMode::kLit ? 2 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
