@@ -18,7 +18,7 @@
 #include "app/output_place.h"
 #include "app/net_document.h"
 #include "app/recovery_file.h"
-#include "platform/report_text.h"
+#include "app/report_text.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
 

@@ -24,7 +24,7 @@
 #include "app/recovery_file.h"
 #include "platform/frame_fit.h"
 #include "platform/win32/help_dialog.h"
-#include "platform/report_text.h"
+#include "app/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
