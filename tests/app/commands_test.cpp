@@ -14,6 +14,7 @@
 
 #include "app/frame_pipeline.h"
 #include "app/input.h"
+#include "app/key_names.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "scene/control_net.h"
@@ -152,6 +153,18 @@ TEST(Commands, EveryRowIsWhole) {
             EXPECT_EQ(binding.needed & binding.refused, 0) << command.name;
             const uint64_t id = uint64_t{binding.key} << 16 | binding.needed << 8 | binding.refused;
             EXPECT_TRUE(bindings.insert(id).second) << command.name << " binds a key another row binds";
+        }
+    }
+}
+
+// A replay script can press every command's key by name.
+TEST(Commands, EveryKeyHasAScriptName) {
+    for (int32_t c = 0; c < kCommandCount; ++c) {
+        for (const KeyBinding& binding : kCommands[c].keys) {
+            if (binding.key == 0) continue;
+            bool named = false;
+            for (int32_t n = 0; n < kScriptKeyNameCount; ++n) named |= kScriptKeyNames[n].key == binding.key;
+            EXPECT_TRUE(named) << kCommands[c].name << " " << binding.key;
         }
     }
 }
