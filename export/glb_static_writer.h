@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "export/key_surface_mesh.h"
+#include "tessellation/key_surface_mesh.h"
 
 // The bytes of `mesh` (at most kKeyMaxVertices vertices and kKeyMaxTriangles triangles)
 // as a .glb file, valid until the next call; null if the mesh does not fit.

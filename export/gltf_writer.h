@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 
 // Lays out `mesh` as glTF into `bytes`. False, with tinygltf's reason, if it fails.
 bool buildGltf(const SurfaceMesh& mesh, bool binary, std::string* bytes, std::string* reason);

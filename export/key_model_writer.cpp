@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "export/glb_static_writer.h"
-#include "export/key_surface_mesh.h"
+#include "tessellation/key_surface_mesh.h"
 
 bool writeModelGlb(const char* path, const Model& model, FileFailure* failure) {
     size_t size = 0;

@@ -1,6 +1,6 @@
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 
-#include "export/surface_tessellation.h"
+#include "tessellation/surface_tessellation.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "export/surface_tessellation.h"
+#include "tessellation/surface_tessellation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "tessellation/bernstein.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/key_outputs.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_shell.h"
 

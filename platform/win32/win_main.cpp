@@ -16,7 +16,7 @@
 #include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "platform/win32/win32_shell.h"
 
 namespace {

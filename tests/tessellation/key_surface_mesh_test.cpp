@@ -8,8 +8,8 @@
 #include <string>
 
 #include "export/glb_static_writer.h"
-#include "export/key_surface_mesh.h"
-#include "export/surface_mesh.h"
+#include "tessellation/key_surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "model_fixtures.h"
 
 namespace {

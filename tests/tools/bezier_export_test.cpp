@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "model_fixtures.h"
 #include "program_run.h"
 #include "replay_runner.h"

@@ -18,7 +18,7 @@
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
 #include "app/version.h"
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
 
