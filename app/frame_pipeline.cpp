@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/net_document.h"
+#include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Control points, the view transform and the interaction state the input handlers fill.
+// Control points and the interaction state the input handlers fill.
 // The points themselves live in the model (scene/model.h); a ControlNet is the 16 view
 // points of the one patch being drawn or evaluated.
 //
@@ -10,7 +10,6 @@
 // is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
 // along the patch's u direction, a column along v.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -48,28 +47,9 @@ struct InteractionState {
     uint8_t lit;           // 0 = filled mode coloured by position, 1 = lit by a headlight
 };
 
-constexpr float kViewScale = 3.0f;  // the scale at zoom 1
-// pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
-// quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
-constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
-
 extern ControlNet controlNet;
 extern InteractionState interaction;
 
-// Puts the built-in net, the starting interaction state and the starting view back
-// (start-up, tests).
-void resetScene();
-
-// Sines and cosines of the two view angles, formed in double and stored as float.
-struct ViewRotation {
-    float cx, sx, cz, sz;
-};
-ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
-
-// Every point of the model to its view point (scene/model.h, modelView).
-void transformControlPoints();
-// Offsets the selected view point by the drag while a drag is under way.
-void applyDragPreview();
-// Turns the selected point's view point, as last drawn, back into model space and stores
-// it: every patch that uses the point follows.
-void commitDrag();
+// Puts the control net's scratch view and the starting interaction state back
+// (scene/scene_reset.h puts the whole scene back).
+void resetInteraction();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tessellation/surface_mesh.h"
+#include "scene/view_transform.h"
 #include "tessellation/bernstein.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/model.h"
+#include "scene/view_transform.h"
 #include "test_support.h"
 
 namespace {

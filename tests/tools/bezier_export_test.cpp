@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "tessellation/surface_mesh.h"
 #include "model_fixtures.h"
 #include "program_run.h"
 #include "replay_runner.h"
-#include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "scene/scene_reset.h"
 #include "tessellation/grid_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "test_support.h"
 
 namespace {
