@@ -28,8 +28,6 @@ struct ControlNet {
     ControlPoint view[kPointCount];  // one patch's view points, gathered from the model's
 };
 
-// The pick byte of a pixel with nothing to pick (raster/frame_image.h).
-constexpr uint8_t kNoPick = 255;
 // `selected` when no point is held.
 constexpr int32_t kNoSelection = -1;
 
