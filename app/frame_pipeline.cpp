@@ -73,6 +73,7 @@ void renderFrame() {
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         evaluatePatch(p);
+        if (interaction.filled == 0) plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount);
         if (strips) evaluateStrips(p);
         if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
         if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
