@@ -73,6 +73,18 @@ inline int32_t roundToInt32(float x) {
 #endif
 }
 
+// rnd of a double, for the arithmetic done in double (the lit surface's colours).
+inline int32_t roundDoubleToInt32(double x) {
+    if (!(x >= -2147483648.0 && x < 2147483647.5)) return INT32_MIN;
+    const double whole = std::trunc(x);
+    const double fraction = x - whole;  // exact: whole and x share their exponent range
+    int32_t i = static_cast<int32_t>(whole);
+    const bool odd = (i & 1) != 0;
+    if (fraction > 0.5 || (fraction == 0.5 && odd)) i += 1;
+    else if (fraction < -0.5 || (fraction == -0.5 && odd)) i -= 1;
+    return i;
+}
+
 // A 32-bit result stored in a signed 16-bit field that saturates to the minimum, as the
 // mesh pass stores screen positions: anything outside -32768..32767 becomes -32768.
 inline int16_t toInt16OrMin(int32_t v) {
