@@ -44,9 +44,11 @@ inline void toExportAxes(const double model[3], double out[3]) {
 
 // Tessellates `patch` into `mesh`, `steps` quads in each direction (1..kMaxExportSteps).
 //
-// Normals are the cross product of the derivatives along u and v. Where it vanishes (a
-// collapsed edge, a cusp), the normal is taken a little way toward the inside of the
-// patch, and (0, 0, 1) where the whole patch is degenerate.
+// Normals are the cross product of the derivatives along u and v, made unit. Where the
+// derivatives give no direction (a collapsed edge, a cusp), the normal is the lit
+// surface's (tessellation/surface_normals.h): a step of 1/1024 across the edge toward the
+// inside of the patch, and (0, 0, 1) where the whole patch is degenerate. A derivative
+// that is only a residue of rounding, far below its terms, counts as none.
 //
 // The triangles face the start-up view: when the surface seen from the front covers
 // more area turning clockwise than counter-clockwise, winding and normals are reversed.

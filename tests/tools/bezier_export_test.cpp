@@ -22,6 +22,7 @@
 #include "scene/scene_reset.h"
 #include "tessellation/grid_mesh.h"
 #include "tessellation/surface_mesh.h"
+#include "tessellation/surface_normals.h"
 #include "test_support.h"
 
 namespace {
@@ -162,6 +163,36 @@ TEST(SurfaceMesh, NormalsAreUnitAndOnTheSideTheFacesTurnTo) {
             }
         }
         EXPECT_GT(faces, mesh.triangleCount * 9 / 10) << c.name;
+    }
+}
+
+// Along an edge drawn into a point the exports take the lit surface's normal: that of a
+// step of 1/1024 across the edge, at any number of steps, where rounding leaves the
+// vanishing derivative a residue as much as where it is exactly zero.
+TEST(SurfaceMesh, AnEdgeDrawnIntoAPointHasTheLitSurfacesNormals) {
+    for (bool rowZero : {true, false}) {
+        const NetPatch net = collapsedNet(rowZero);
+        auto lit = [&](double u, double v) {
+            const SurfaceNormal n = surfaceNormalAt(net.points, u, v);
+            return Vec{n.x, -n.y, -n.z};  // the export axes
+        };
+        for (int32_t steps : {5, 16, 24}) {
+            SurfaceMesh mesh;
+            tessellateSurface(net, steps, &mesh);
+            const int32_t side = steps + 1;
+            // The mesh faces the front view, its normals too: the side of the middle's.
+            const double middle = static_cast<double>(steps / 2) / steps;
+            const double facing = dot(normal(mesh, (steps / 2) * side + steps / 2), lit(middle, middle)) > 0 ? 1 : -1;
+            for (int32_t t = 0; t <= steps; ++t) {
+                const double along = static_cast<double>(t) / steps;
+                // Row 0 (v = 0) loses Su, so the step is in v; column 3 (u = 1) loses Sv.
+                const int32_t n = rowZero ? t : t * side + steps;
+                const Vec expected = rowZero ? lit(along, 1.0 / 1024) : lit(1.0 - 1.0 / 1024, along);
+                const Vec got = normal(mesh, n);
+                for (double d : {got.x - facing * expected.x, got.y - facing * expected.y, got.z - facing * expected.z})
+                    ASSERT_NEAR(d, 0.0, 1e-6) << (rowZero ? "row 0" : "column 3") << ", " << steps << " steps, at " << along;
+            }
+        }
     }
 }
 
