@@ -16,6 +16,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "tessellation/surface_tessellation.h"
 
 constexpr int32_t kDefaultExportSteps = 64;
 constexpr int32_t kMaxExportSteps = 1024;
@@ -34,6 +35,10 @@ struct SurfaceMesh {
     float minimum[3];                // per axis over the positions
     float maximum[3];
 };
+
+// The mesh's buffers and counts as the tessellation's arrays, for the writers that take
+// those (the .glb layout).
+MeshArrays meshArraysOf(SurfaceMesh& mesh);
 
 // Model space to the export axes.
 inline void toExportAxes(const double model[3], double out[3]) {

@@ -447,33 +447,16 @@ GlbChunks glbChunks(const std::string& file) {
     return chunks;
 }
 
-// The index values of a .glb file whose indices end its BIN chunk, as 16 or 32 bits.
-std::vector<uint32_t> glbIndices(const GlbChunks& chunks, size_t vertexBytes) {
-    const long count = chunks.counts.back();
-    const size_t width = (chunks.bin.size() - vertexBytes) / static_cast<size_t>(count) >= 4 ? 4 : 2;
-    std::vector<uint32_t> indices(static_cast<size_t>(count));
-    for (size_t k = 0; k < indices.size(); ++k)
-        for (size_t b = width; b-- > 0;)
-            indices[k] = indices[k] << 8 | static_cast<uint8_t>(chunks.bin[vertexBytes + width * k + b]);
-    return indices;
-}
-
-// G in the viewer writes, laid out by itself, the mesh bezier-export makes at 16 steps of
-// the net S saves at the same moment: the same vertices bit for bit, the same triangles,
-// the model as the drags left it, whatever the view.
-TEST_F(ExportTool, TheGKeyWritesTheMeshBezierExportMakesOfTheSavedNetAt16Steps) {
+// G in the viewer writes the file bezier-export makes at 16 steps of the net S saves at
+// the same moment, byte for byte: the same mesh in the same layout, the model as the
+// drags left it, whatever the view.
+TEST_F(ExportTool, TheGKeyWritesTheFileBezierExportMakesOfTheSavedNetAt16Steps) {
     auto expectSameMesh = [&](const std::filesystem::path& folder, const std::string& net, const char* what) {
         ASSERT_EQ(exportMesh({net, "--steps", "16", (folder / "expected.glb").string()}).exitCode, 0) << what;
-        const GlbChunks written = glbChunks(readWholeFile(directory.path / folder / "surface.glb"));
-        const GlbChunks expected = glbChunks(readWholeFile(directory.path / folder / "expected.glb"));
-        ASSERT_EQ(written.counts.size(), 5u) << what << ": " << written.json;
-        EXPECT_EQ(written.counts, expected.counts) << what;
-        // Positions, normals, texture coordinates and colours, 44 bytes a vertex, lead
-        // both BIN chunks.
-        const size_t vertexBytes = 44 * static_cast<size_t>(written.counts[0]);
-        EXPECT_TRUE(written.bin.compare(0, vertexBytes, expected.bin, 0, vertexBytes) == 0) << what;
-        EXPECT_EQ(written.bin.size(), vertexBytes + 4 * static_cast<size_t>(written.counts[4])) << what;
-        EXPECT_TRUE(glbIndices(written, vertexBytes) == glbIndices(expected, vertexBytes)) << what;
+        const std::string written = readWholeFile(directory.path / folder / "surface.glb");
+        const GlbChunks chunks = glbChunks(written);
+        ASSERT_EQ(chunks.counts.size(), 5u) << what << ": " << chunks.json;
+        EXPECT_TRUE(written == readWholeFile(directory.path / folder / "expected.glb")) << what;
     };
     const std::vector<std::vector<std::string>> sessions = {
         {"key s", "key g"},
