@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr InteractionState kStartingInteraction = {0, 0, 0, kNoSelection, 0, 0, 0, 0, 0, 0, 0};
+constexpr InteractionState kStartingInteraction = {
+    {0, 0, kNoSelection, 0, 0, 0, 0, 0, DisplayMode::kSamplePoints, DisplayMode::kPositionColours, 0}, 0};
 
 }  // namespace
 
