@@ -4,29 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/version.h"
-
-const char kControlsText[] =
-    "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
-    "  left button on a marker, drag    move that control point\n"
-    "  mouse wheel                      zoom in or out about the cursor\n"
-    "  + and -, main keys or keypad     zoom in or out about the image centre\n"
-    "  middle button (or Shift + right  move the model with the cursor (pan)\n"
-    "    button) held, mouse moved\n"
-    "  F                                fit: the whole net in the image, at any angle\n"
-    "  Home                             the starting view: no zoom, no pan, no turn\n"
-    "  Space                            switch between sample points and the shaded mesh\n"
-    "  L                                light the shaded mesh, or colour it by position again\n"
-    "  Tab                              write the mesh on screen to surface.3ds\n"
-    "  S                                save the control net (to FILE, or to surface.bpt)\n"
-    "  P                                write the frame as seen to surface.png\n"
-    "  G                                write the surface to surface.glb (glTF, model space)\n"
-    "  Ctrl+Z                           undo the last drop of a point\n"
-    "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
-    "  F1 or H                          show these controls\n"
-    "  Esc, or the window's close box   quit\n";
 
 namespace {
 
@@ -257,7 +238,7 @@ CommandLineReply commandLineReply(Program program, const CommandLine& line) {
     case CommandAction::ShowHelp:
         if (program == Program::Viewer) {
             std::snprintf(replyText, sizeof replyText, "%s\n%s%s%s", usageLine(program),
-                          kViewerHelpStart, kControlsText, kViewerHelpEnd);
+                          kViewerHelpStart, controlsText(), kViewerHelpEnd);
         } else {
             std::snprintf(replyText, sizeof replyText, "%s\n%s", usageLine(program), kReplayHelp);
         }
@@ -274,30 +255,52 @@ CommandLineReply commandLineReply(Program program, const CommandLine& line) {
     return {replyText, false, 2};
 }
 
-int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
-    parseCommandLine(program, argc, argv, line);
-    if (line->action != CommandAction::Run) {
-        const CommandLineReply reply = commandLineReply(program, *line);
-        FILE* stream = reply.toStandardOutput ? stdout : stderr;
-        // Help or version that did not reach its reader (a full disk, a closed pipe) is
-        // a failure, said where it can be.
-        if ((std::fputs(reply.text, stream) < 0 || std::fflush(stream) != 0) && reply.toStandardOutput) {
-            std::fprintf(stderr, "%s: cannot write the %s: %s\n", programName(program),
-                         line->action == CommandAction::ShowHelp ? "help" : "version", std::strerror(errno));
+namespace {
+
+bool tellOnTerminal(const char* text, bool toStandardOutput) {
+    FILE* stream = toStandardOutput ? stdout : stderr;
+    return std::fputs(text, stream) >= 0 && std::fflush(stream) == 0;
+}
+
+// A problem with its line end, or "bezier: " before it.
+char problemText[sizeof NetProblem::text + sizeof PlaceProblem::text + 16];
+
+}  // namespace
+
+const StartUpWords kTerminalWords = {tellOnTerminal, true};
+
+int answerCommandLine(Program program, const CommandLine& line, const StartUpWords& words) {
+    if (line.action != CommandAction::Run) {
+        const CommandLineReply reply = commandLineReply(program, line);
+        // Help or version that did not reach its reader is a failure, said where it can be.
+        if (!words.tell(reply.text, reply.toStandardOutput) && reply.toStandardOutput) {
+            if (words.sayUnwrittenReply) {
+                const int reason = errno;
+                std::snprintf(problemText, sizeof problemText, "%s: cannot write the %s: %s\n", programName(program),
+                              line.action == CommandAction::ShowHelp ? "help" : "version", std::strerror(reason));
+                words.tell(problemText, false);
+            }
             return 1;
         }
         return reply.exitStatus;
     }
-    if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {
-        std::fprintf(stderr, "%s\n", netProblem.text);
+    if (line.netPath && !openNetDocument(line.netPath, line.patch, &netProblem)) {
+        std::snprintf(problemText, sizeof problemText, "%s\n", netProblem.text);
+        words.tell(problemText, false);
         return 2;
     }
     // After the net file: a relative FILE names a file where the program started.
-    if (program == Program::Viewer && !enterOutputPlace(*line, &placeProblem)) {
-        std::fprintf(stderr, "bezier: %s\n", placeProblem.text);
+    if (program == Program::Viewer && !enterOutputPlace(line, &placeProblem)) {
+        std::snprintf(problemText, sizeof problemText, "bezier: %s\n", placeProblem.text);
+        words.tell(problemText, false);
         return 2;
     }
     return -1;
+}
+
+int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
+    parseCommandLine(program, argc, argv, line);
+    return answerCommandLine(program, *line, kTerminalWords);
 }
 
 int splitWindowsCommandLine(const char* commandLine, char* storage, size_t storageSize,

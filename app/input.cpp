@@ -1,9 +1,9 @@
 #include "app/input.h"
 
+#include "app/commands.h"
 #include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
-#include "app/recovery_file.h"
 #include "app/shell.h"
 #include "app/view_navigation.h"
 #include "common/exact_math.h"
@@ -75,89 +75,6 @@ void buttonUp(uint8_t button) {
     if (wasHeld && buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(false);
 }
 
-void postQuit(int32_t code) {
-    if (shell) shell->postQuit(code);
-}
-
-// Esc keeps the unsaved work before the window goes. When it cannot be kept, the window
-// stays and says why; a second Esc within kSecondEscMs quits all the same (status 1).
-constexpr uint64_t kSecondEscMs = 4000;
-bool escapeAsked = false;
-uint64_t escapeUntil = 0;
-
-void escape() {
-    if (!shell || !shell->keepUnsavedWork) {
-        postQuit(0);
-        return;
-    }
-    const uint64_t at = netDocumentMilliseconds();
-    if (escapeAsked && at <= escapeUntil) {
-        escapeAsked = false;
-        postQuit(1);
-        return;
-    }
-    escapeAsked = false;
-    if (keepUnsavedNetAtEsc()) {
-        postQuit(0);
-        return;
-    }
-    escapeAsked = true;
-    escapeUntil = at + kSecondEscMs;
-    char text[sizeof "could not keep the unsaved net ; Esc again within 4 s quits without it" + 4400];
-    std::snprintf(text, sizeof text, "could not keep the unsaved net %s; Esc again within 4 s quits without it",
-                  recoveryProblem());
-    if (shell->reportNotice) shell->reportNotice(text);
-}
-
-void report(const OutputReport& outcome) {
-    if (shell && shell->reportOutput) shell->reportOutput(outcome);
-}
-
-// Tab, P and G: each writer's outcome told as one report. A writer this build lacks (the
-// web page's P and G where none is installed) says so instead of a reason.
-void writeAndReport(const char* name, bool available, bool written, const FileFailure& failure) {
-    OutputReport outcome{};
-    outcome.written = written;
-    placedName(name, outcome.file, sizeof outcome.file);
-    if (!outcome.written) {
-        std::snprintf(outcome.reason, sizeof outcome.reason, "%s",
-                      available ? failure.reason : "this build does not write it");
-    }
-    report(outcome);
-}
-
-void exportAndReport() {
-    FileFailure failure{};
-    const bool written = exportMesh(&failure);
-    writeAndReport(kExportFileName, true, written, failure);
-}
-
-void writePictureAndReport() {
-    FileFailure failure{};
-    const bool available = outputs && outputs->writePicture;
-    const bool written = available && outputs->writePicture(kPictureFileName,
-                                                            reinterpret_cast<const uint8_t*>(frameImage.pixels),
-                                                            &failure);
-    writeAndReport(kPictureFileName, available, written, failure);
-}
-
-void writeModelAndReport() {
-    FileFailure failure{};
-    const bool available = outputs && outputs->writeModel;
-    const bool written = available && outputs->writeModel(kModelFileName, model, &failure);
-    writeAndReport(kModelFileName, available, written, failure);
-}
-
-void saveAndReport() {
-    OutputReport outcome{};
-    saveNetDocument(&outcome);
-    report(outcome);
-}
-
-void showHelp() {
-    if (shell && shell->showHelp) shell->showHelp();
-}
-
 void notify(const char* text) {
     if (shell && shell->reportNotice) shell->reportNotice(text);
 }
@@ -182,33 +99,6 @@ void dropPoint() {
     noteNetChanged();
 }
 
-void movePoint(int32_t k, const ControlPoint& to) {
-    model.points[k] = to;
-    noteModelChanged();
-    noteNetChanged();
-}
-
-// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
-// under way would otherwise be dropped onto a net that moved under it.
-void undoDrop() {
-    if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
-}
-
-void redoDrop() {
-    if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
-}
-
-void undoOrRedoKey(uint32_t key) {
-    if (!isKeyHeld(kVkControl)) return;
-    if (key == kVkY || isKeyHeld(kVkShift)) {
-        redoDrop();
-    } else {
-        undoDrop();
-    }
-}
-
 }  // namespace
 
 void installShell(const Shell* s) { shell = s; }
@@ -218,13 +108,14 @@ void installKeyOutputs(const KeyOutputs* o) { outputs = o; }
 const KeyOutputs* keyOutputs() { return outputs; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }
 
+void forgetWheelTurn() { wheelRemainder = 0; }
+
 void resetInput() {
     footprint = PressFootprint{};
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
     pan = PanGesture{};
     wheelRemainder = 0;
-    escapeAsked = false;
 }
 
 void onRightButton() { interaction.rotating = static_cast<uint8_t>((interaction.rotating + 1) & 1); }
@@ -283,33 +174,11 @@ void onMouseWheel(int32_t x, int32_t y, int32_t delta) {
     if (steps != 0) zoomViewAbout(steps, viewX(x), viewY(y));
 }
 
-void onKeyDown(uint32_t key) {
-    switch (key) {
-        case kVkOemPlus:
-        case kVkAdd: zoomViewAbout(1, 0.0, 0.0); break;
-        case kVkOemMinus:
-        case kVkSubtract: zoomViewAbout(-1, 0.0, 0.0); break;
-        case kVkF: fitView(); break;
-        case kVkHome:
-            resetView();
-            wheelRemainder = 0;
-            break;
-        case kVkEscape: escape(); break;
-        case kVkTab: exportAndReport(); break;
-        case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
-        case kVkS: saveAndReport(); break;
-        case kVkP: writePictureAndReport(); break;
-        case kVkG: writeModelAndReport(); break;
-        case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
-        case kVkY:
-        case kVkZ: undoOrRedoKey(key); break;
-        case kVkF1:
-        case kVkH: showHelp(); break;
-        default: break;
-    }
-}
+void onKeyDown(uint32_t key) { runKeyCommand(key); }
 
-void onDestroy() { postQuit(0); }
+void onDestroy() {
+    if (shell) shell->postQuit(0);
+}
 
 void onCaptureLost() {
     // Ends the gestures the lost capture would otherwise leave stuck: a drag is committed

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/report_text.h"
+#include "app/report_text.h"
 #include "replay_runner.h"
-#include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/scene_reset.h"
 
 namespace {
 
