@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/coordinate_entry.h"
 #include "app/input.h"
 #include "app/key_outputs.h"
 #include "app/messages.h"
@@ -15,6 +16,7 @@
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "scene/point_drag.h"
 #include "scene/undo_history.h"
 
 namespace {
@@ -104,8 +106,12 @@ void quit() {
     if (shell->reportNotice) shell->reportNotice(text);
 }
 
-void movePoint(int32_t k, const ControlPoint& to) {
-    model.points[k] = to;
+// Every point a step moved back where it was before it, or where it put them.
+void applyStep(const UndoStep& step, bool undo) {
+    for (int32_t i = 0; i < step.count; ++i) {
+        const UndoChange& change = stepChange(step, i);
+        if (change.point < model.pointCount) model.points[change.point] = undo ? change.before : change.after;
+    }
     noteModelChanged();
     noteNetChanged();
 }
@@ -114,13 +120,35 @@ void movePoint(int32_t k, const ControlPoint& to) {
 // under way would otherwise be dropped onto a net that moved under it.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+    if (const UndoStep* step = undoStep()) applyStep(*step, true);
 }
 
 void redoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+    if (const UndoStep* step = redoStep()) applyStep(*step, false);
 }
+
+// X, Y and Z while a point is held: the drag along that model axis, or free again.
+void lockAxis(uint8_t axis) {
+    if (interaction.selected == kNoSelection) return;
+    interaction.axisLock = interaction.axisLock == axis ? static_cast<uint8_t>(kAxisFree) : axis;
+}
+void lockX() { lockAxis(kAxisX); }
+void lockY() { lockAxis(kAxisY); }
+void lockZ() { lockAxis(kAxisZ); }
+
+// 1 and 7 (Ctrl: the opposite side): the two angles at exact quarter turns, the zoom and
+// the centre kept. The front looks along +y with z up; the back is the front turned half
+// about the view axis; the top looks along -z with y up, the bottom is the top turned
+// half about x (the starting angles).
+void standardView(int32_t angleSourceX, int32_t angleSourceZ) {
+    interaction.angleSourceX = angleSourceX;
+    interaction.angleSourceZ = angleSourceZ;
+}
+void frontView() { standardView(384, 0); }
+void backView() { standardView(128, 256); }
+void topView() { standardView(256, 0); }
+void bottomView() { standardView(0, 0); }
 
 // Space: the sample points, or the shaded mode shown last (or chosen since).
 void switchPointsOrShaded() {
@@ -139,7 +167,8 @@ void switchShading() {
 void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
 void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
 
-// Home: the wheel's part of a notch goes with the zoom it was on its way to.
+// Home: the view the net opened in; the wheel's part of a notch goes with the zoom it was
+// on its way to.
 void startingView() {
     resetView();
     forgetWheelTurn();
@@ -153,7 +182,10 @@ constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", nullptr};
 constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", nullptr};
 constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", nullptr};
-constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", nullptr};
+constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the view the net opened in (Home)", nullptr};
+constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y, z up (1; Ctrl+1 the back)", nullptr};
+constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up (7; Ctrl+7 the bottom)", nullptr};
+constexpr ToolbarButton kPlaceButton = {"Type point", "Enter", "Type the chosen point's coordinates, or an offset for several (Enter)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
@@ -173,11 +205,34 @@ const Command kCommands[] = {
      "right button held, or one finger off the markers",
      "turns the view: the position (not the movement) sets the two angles, one full turn every 512 frame pixels",
      nullptr, kChangesView, nullptr},
-    {"drag", {}, "left button on a marker, drag", "move that control point",
+    {"drag", {}, "left button on a marker, drag", "move that control point (the chosen ones with it)",
      "left button on a marker, drag, release",
      "left button, or one finger, on a marker",
-     "drags that control point (a finger takes the marker nearest to it, within about 7 mm)",
+     "drags that control point, and the chosen points with it when it is one of them (a finger takes the marker nearest to it, within about 7 mm)",
      nullptr, kChangesModel, nullptr},
+    {"choose", {}, "Shift + left click on a marker", "choose it too, or no longer",
+     "Shift + left click on a marker",
+     "<kbd>Shift</kbd> + left click on a marker",
+     "chooses it too, or no longer (chosen markers are amber)",
+     nullptr, kChangesFrame, nullptr},
+    {"choose-box", {}, "Shift + drag off the markers", "choose every marker in the box",
+     "Shift + left drag off the markers",
+     "<kbd>Shift</kbd> + left drag off the markers",
+     "chooses every marker inside the box; a click off the markers chooses none",
+     nullptr, kChangesFrame, nullptr},
+    {"lock-x", {{kVkX, 0, kControlHeld}}, "X, Y or Z while a point is held",
+     "move it along that model axis only; the same key frees it",
+     "X, Y or Z while a point is held",
+     "<kbd>X</kbd> <kbd>Y</kbd> <kbd>Z</kbd> while dragging", "moves the point along that model axis only; the same key frees it",
+     nullptr, kChangesFrame, lockX},
+    {"lock-y", {{kVkY, 0, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockY},
+    {"lock-z", {{kVkZ, 0, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockZ},
+    {"type-point", {kAnyHeld(kVkReturn)}, "Enter",
+     "type the point's x y z (for several chosen, an offset)",
+     "Enter",
+     "<kbd>Enter</kbd>",
+     "type the chosen point's coordinates (or the last dropped one's); with several chosen, an offset added to each",
+     &kPlaceButton, kChangesModel, openCoordinateEntry},
     {"wheel", {}, "mouse wheel", "zoom in or out about the cursor",
      "mouse wheel",
      "wheel, or two fingers pinched",
@@ -198,9 +253,21 @@ const Command kCommands[] = {
     {"fit", {kAnyHeld(kVkF)}, "F", "fit: the whole net in the image, at any angle", "F",
      "<kbd>F</kbd>", "fits the whole net into the picture",
      &kFitButton, kChangesView, fitView},
-    {"reset-view", {kAnyHeld(kVkHome)}, "Home", "the starting view: no zoom, no pan, no turn", "Home",
-     "<kbd>Home</kbd>", "back to the starting view",
+    {"reset-view", {kAnyHeld(kVkHome)}, "Home", "the view the net opened in", "Home",
+     "<kbd>Home</kbd>", "back to the view the net opened in",
      &kResetViewButton, kChangesView, startingView},
+    {"front-view", {{kVkDigit1, 0, kControlHeld}, {kVkNumpad1, 0, kControlHeld}}, "1 (main keys or keypad)",
+     "the front view: along +y, z up (zoom and centre kept)", "1, on the main keys or the keypad",
+     "<kbd>1</kbd>; <kbd>Ctrl</kbd>+<kbd>1</kbd>", "the front view (along +y, z up); the back view",
+     &kFrontButton, kChangesView, frontView},
+    {"back-view", {{kVkDigit1, kControlHeld, 0}, {kVkNumpad1, kControlHeld, 0}}, "Ctrl+1", "the back view",
+     "Ctrl+1", nullptr, nullptr, nullptr, kChangesView, backView},
+    {"top-view", {{kVkDigit7, 0, kControlHeld}, {kVkNumpad7, 0, kControlHeld}}, "7 (main keys or keypad)",
+     "the top view: along -z, y up", "7, on the main keys or the keypad",
+     "<kbd>7</kbd>; <kbd>Ctrl</kbd>+<kbd>7</kbd>", "the top view (along \xE2\x88\x92z, y up); the bottom view",
+     &kTopButton, kChangesView, topView},
+    {"bottom-view", {{kVkDigit7, kControlHeld, 0}, {kVkNumpad7, kControlHeld, 0}}, "Ctrl+7", "the bottom view",
+     "Ctrl+7", nullptr, nullptr, nullptr, kChangesView, bottomView},
     {"filled", {kAnyHeld(kVkSpace)}, "Space", "switch between sample points and the shaded mesh", "Space",
      "<kbd>Space</kbd>", "sample points or the filled surface",
      &kFilledButton, kChangesFrame, switchPointsOrShaded},
@@ -222,7 +289,7 @@ const Command kCommands[] = {
      "<kbd>G</kbd>",
      "exports the surface in model space as <code>surface.glb</code> (binary glTF, for other 3D programs), a download",
      &kExportGlbButton, kWritesFile, writeModelAndReport},
-    {"undo", {{kVkZ, kControlHeld, kShiftHeld}}, "Ctrl+Z", "undo the last drop of a point", "Ctrl+Z",
+    {"undo", {{kVkZ, kControlHeld, kShiftHeld}}, "Ctrl+Z", "undo the last drop or typed entry", "Ctrl+Z",
      "<kbd>Ctrl</kbd>+<kbd>Z</kbd>; <kbd>Ctrl</kbd>+<kbd>Y</kbd> or <kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Z</kbd>",
      "undoes the last drop; redoes it (the net's name shows <code>*</code> while it differs from its file)",
      &kUndoButton, kChangesModel, undoDrop},
@@ -253,7 +320,7 @@ constexpr size_t kInputColumn = 33;     // the line starts at kInputIndent + kIn
 constexpr size_t kInputWidth = kInputColumn - 2;  // two spaces at least before the line
 constexpr const char kContinuedIndent[] = "    ";
 
-char controls[2048];
+char controls[kControlsTextCapacity];
 
 size_t appendControl(size_t at, const Command& command) {
     const char* input = command.input;

@@ -67,6 +67,9 @@ const Command* commandForKey(uint32_t key);
 // Runs the command of a key press, if any.
 void runKeyCommand(uint32_t key);
 
+// Room for controlsText, its final NUL included.
+constexpr size_t kControlsTextCapacity = 4096;
+
 // The controls as the help lists them, one line each ending in '\n': a row's input
 // padded to its column (wrapped under itself where it is too long for it), then its line.
 const char* controlsText();

@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "app/coordinate_entry.h"
 #include "app/input.h"
+#include "app/view_navigation.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
+#include "scene/point_selection.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -18,14 +21,14 @@ namespace {
 // every change of it raises.
 struct FrameInputs {
     uint32_t modelVersion;
-    uint32_t unused;  // 0
+    uint32_t selectionVersion;  // the chosen points, stood for by their version likewise
     FrameInteraction interaction;
     ViewPlacement view;
 };
 static_assert(sizeof(FrameInputs) == 2 * sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
-    return FrameInputs{modelVersion, 0, interaction, viewPlacement};
+    return FrameInputs{modelVersion, selectionVersion, interaction, viewPlacement};
 }
 
 FrameInputs lastRendered;
@@ -51,7 +54,7 @@ void renderFrame() {
         gatherPatchView(p);
         drawControlNet(controlNet.view);
     }
-    drawMarkers(modelView.points, model.pointCount, interaction.selected);
+    drawMarkers(modelView.points, model.pointCount, interaction.selected, pointSelection.chosen);
     // A model's patches also get their edge strips, so that its seams close; a lone
     // patch is drawn as the grid alone.
     const bool strips = model.patchCount >= 2;
@@ -66,6 +69,8 @@ void renderFrame() {
     }
     if (shaded)
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
+    // The Shift box over everything, so that it shows whatever it crosses.
+    if (interaction.boxing) drawBoxOutline(interaction.pressX, interaction.pressY, interaction.currentX, interaction.currentY);
 }
 
 bool frameMayHaveChanged() {
@@ -79,6 +84,8 @@ void resetProgramState() {
     resetUndoHistory();
     resetNetDocument();
     resetInput();
+    resetCoordinateEntry();
+    forgetOpenedView();
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();

@@ -1,6 +1,7 @@
 #include "app/input.h"
 
 #include "app/commands.h"
+#include "app/coordinate_entry.h"
 #include "app/key_outputs.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
@@ -11,6 +12,8 @@
 #include "raster/frame_image.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "scene/point_drag.h"
+#include "scene/point_selection.h"
 #include "scene/undo_history.h"
 
 #include <algorithm>
@@ -75,28 +78,80 @@ void buttonUp(uint8_t button) {
     if (wasHeld && buttonsHeld == 0 && shell && shell->captureMouse) shell->captureMouse(false);
 }
 
+// The marker a press at (x, y) picks, from the frame on screen (the shell's footprint,
+// where it set one, is used by this press and forgotten).
+int32_t pressedPoint(int32_t x, int32_t y) {
+    const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
+    int32_t picked = inside ? pickedPoint(x, y) : kNoSelection;
+    if (footprint.set) picked = pickInFootprint(footprint.left, footprint.top, footprint.right, footprint.bottom);
+    footprint.set = false;
+    return picked;
+}
+
 void notify(const char* text) {
     if (shell && shell->reportNotice) shell->reportNotice(text);
 }
 
-// The drop: the point goes where the last frame drew it, and the move becomes a step to
-// undo. A point that would not be finite there (a coordinate near the float range, whose
-// view overflowed) stays where it was: a net file could not hold it.
+// The drop: the points go where the last frame drew them, and the move becomes one step
+// to undo, however many points it moved. When a point would not be finite there (a
+// coordinate near the float range, whose view overflowed) every one stays where it was: a
+// net file could not hold it.
+UndoChange dropChanges[kMaxModelPoints];
+
 void dropPoint() {
-    const int32_t k = interaction.selected;
-    if (k < 0 || k >= model.pointCount) return;
-    const ControlPoint before = model.points[k];
+    const int32_t* points = nullptr;
+    const int32_t count = draggedPoints(interaction.selected, &points);
+    if (count == 0) return;
+    for (int32_t i = 0; i < count; ++i) dropChanges[i] = UndoChange{points[i], model.points[points[i]], {}};
     commitDrag();
-    const ControlPoint after = model.points[k];
-    if (!isFinitePoint(after)) {
-        model.points[k] = before;
+    bool finite = true;
+    for (int32_t i = 0; i < count; ++i) finite = finite && isFinitePoint(model.points[points[i]]);
+    if (!finite) {
+        for (int32_t i = 0; i < count; ++i) model.points[points[i]] = dropChanges[i].before;
         noteModelChanged();
         notify(kDropRefusedText);
         return;
     }
-    if (std::memcmp(&before, &after, sizeof before) == 0) return;  // nothing to undo
-    recordStep(k, before, after);
+    notePlaced(interaction.selected);
+    int32_t moved = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        UndoChange change = dropChanges[i];
+        change.after = model.points[change.point];
+        if (std::memcmp(&change.before, &change.after, sizeof change.before) != 0) dropChanges[moved++] = change;
+    }
+    if (moved == 0) return;  // nothing to undo
+    recordStep(dropChanges, moved);
     noteNetChanged();
+}
+
+// Shift + press: a marker goes into the selection or out of it, and nothing is held; off
+// the markers the press starts the box.
+void onShiftLeftDown(int32_t x, int32_t y) {
+    interaction.pressX = x;
+    interaction.pressY = y;
+    const int32_t picked = pressedPoint(x, y);
+    interaction.selected = kNoSelection;
+    if (picked != kNoSelection) {
+        toggleChosen(picked);
+        return;
+    }
+    interaction.boxing = 1;
+    interaction.currentX = x;
+    interaction.currentY = y;
+}
+
+// The box's release: every point whose marker's centre lies in it joins the selection,
+// hidden or not.
+void chooseInBox() {
+    const int32_t left = std::min(interaction.pressX, interaction.currentX);
+    const int32_t right = std::max(interaction.pressX, interaction.currentX);
+    const int32_t top = std::min(interaction.pressY, interaction.currentY);
+    const int32_t bottom = std::max(interaction.pressY, interaction.currentY);
+    for (int32_t k = 0; k < model.pointCount; ++k) {
+        const int32_t column = wrapAdd(roundToInt32(modelView.points[k].x), kScreenOffset);
+        const int32_t row = wrapAdd(roundToInt32(modelView.points[k].y), kScreenOffset);
+        if (column >= left && column <= right && row >= top && row <= bottom) addChosen(k);
+    }
 }
 
 }  // namespace
@@ -126,6 +181,10 @@ void onMouseMove(int32_t x, int32_t y) {
         interaction.angleSourceZ = x & 0x1FF;
         interaction.angleSourceX = y & 0x1FF;
     }
+    if (interaction.boxing) {
+        interaction.currentX = x;
+        interaction.currentY = y;
+    }
     if (interaction.selected != kNoSelection) {
         interaction.dragging = 1;
         interaction.currentX = x;
@@ -151,19 +210,18 @@ void onLeftDown(int32_t x, int32_t y) {
     // Picks from the frame on screen; dragging and the current position keep their values.
     interaction.pressX = x;
     interaction.pressY = y;
-    const bool inside = x >= 0 && x < kImageSize && y >= 0 && y < kImageSize;
-    if (footprint.set) {
-        interaction.selected = pickInFootprint(footprint.left, footprint.top, footprint.right, footprint.bottom);
-    } else {
-        interaction.selected = inside ? pickedPoint(x, y) : kNoSelection;
-    }
-    footprint.set = false;
+    interaction.selected = pressedPoint(x, y);
+    // A click off the markers lets go of the chosen points.
+    if (interaction.selected == kNoSelection) clearChosen();
 }
 
 void onLeftUp() {
+    if (interaction.boxing) chooseInBox();
     if (interaction.dragging == 1 && interaction.selected != kNoSelection) dropPoint();
     interaction.selected = kNoSelection;
     interaction.dragging = 0;
+    interaction.boxing = 0;
+    interaction.axisLock = kAxisFree;  // each drag starts free
 }
 
 void onMouseWheel(int32_t x, int32_t y, int32_t delta) {
@@ -174,7 +232,11 @@ void onMouseWheel(int32_t x, int32_t y, int32_t delta) {
     if (steps != 0) zoomViewAbout(steps, viewX(x), viewY(y));
 }
 
-void onKeyDown(uint32_t key) { runKeyCommand(key); }
+void onKeyDown(uint32_t key) {
+    // While the typed entry is open every key is its own.
+    if (coordinateEntryOpen()) coordinateEntryKey(key);
+    else runKeyCommand(key);
+}
 
 void onDestroy() {
     if (shell) shell->postQuit(0);
@@ -218,9 +280,18 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
             buttonUp(kMiddleHeld);
             return 0;
         case kWmMouseWheel: onMouseWheel(positionX(lParam), positionY(lParam), wheelDelta(wParam)); return 0;
-        case kWmLButtonDown: buttonDown(kLeftHeld); onLeftDown(positionX(lParam), positionY(lParam)); return 0;
+        case kWmLButtonDown:
+            buttonDown(kLeftHeld);
+            if (wParam & kMkShift) onShiftLeftDown(positionX(lParam), positionY(lParam));
+            else onLeftDown(positionX(lParam), positionY(lParam));
+            return 0;
         case kWmLButtonUp: onLeftUp(); buttonUp(kLeftHeld); return 0;
         case kWmKeyDown: onKeyDown(static_cast<uint32_t>(wParam)); return 0;
+        case kWmChar:
+            // Characters are the typed entry's; otherwise, as ever, the platform's.
+            if (!coordinateEntryOpen()) break;
+            coordinateEntryCharacter(static_cast<uint32_t>(wParam));
+            return 0;
         case kWmDestroy: onDestroy(); return 0;
         case kWmMouseMove:
             onMouseMove(positionX(lParam), positionY(lParam));

@@ -18,6 +18,7 @@ enum MessageCode : uint32_t {
     kWmClose = 0x0010,
     kWmQuit = 0x0012,
     kWmKeyDown = 0x0100,
+    kWmChar = 0x0102,  // a typed character: wParam its code
     kWmMouseMove = 0x0200,
     kWmLButtonDown = 0x0201,
     kWmLButtonUp = 0x0202,
@@ -30,20 +31,29 @@ enum MessageCode : uint32_t {
 };
 
 enum VirtualKey : uint32_t {
+    kVkBack = 0x08,      // Backspace, in the typed entry
     kVkTab = 0x09,
+    kVkReturn = 0x0D,    // Enter: type a point's coordinates
     kVkShift = 0x10,    // either Shift key (for keyHeld)
     kVkControl = 0x11,  // either Ctrl key (for keyHeld)
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
-    kVkHome = 0x24,      // the starting view
+    kVkHome = 0x24,      // the view the net opened in
+    kVkDigit1 = 0x31,    // the front view; with Ctrl the back view
+    kVkDigit7 = 0x37,    // the top view; with Ctrl the bottom view
     kVkF = 0x46,         // fit the view to the model
     kVkG = 0x47,         // write the surface as glTF
     kVkH = 0x48,         // the controls, like F1
     kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkP = 0x50,         // write the frame as a PNG picture
     kVkS = 0x53,         // save the control net
-    kVkY = 0x59,         // with Ctrl: redo a drop
-    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo
+    kVkU = 0x55,         // split the patch under the cursor at u = 1/2
+    kVkV = 0x56,         // and at v = 1/2
+    kVkX = 0x58,         // while a point is held: lock the drag to the x axis
+    kVkY = 0x59,         // with Ctrl: redo a drop; while a point is held: lock to y
+    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo; held: lock to z
+    kVkNumpad1 = 0x61,   // the keypad's 1 and 7, as the main keys' 1 and 7
+    kVkNumpad7 = 0x67,
     kVkAdd = 0x6B,       // keypad +: zoom in
     kVkSubtract = 0x6D,  // keypad -: zoom out
     kVkF1 = 0x70,        // the controls

@@ -7,6 +7,7 @@
 //
 // All calls come from the one thread that runs the loop.
 
+#include "app/coordinate_entry.h"
 #include "app/messages.h"
 #include "app/output_report.h"
 #include "raster/frame_image.h"
@@ -60,6 +61,11 @@ struct Shell {
     // it again (a recovery file) and says where. False when it could not: the exit status
     // is then 1. May be null: the shell keeps nothing.
     bool (*keepUnsavedWork)() = nullptr;
+    // Enter: asks for a point's three coordinates (or an offset) in a dialog of the
+    // platform's, its fields starting with the question's values; the answer, when the
+    // user gives one, goes to takeTypedCoordinates (app/coordinate_entry.h), now or later.
+    // May be null: the line entry in the title takes typed characters instead.
+    void (*askCoordinates)(const CoordinateQuestion& question) = nullptr;
 };
 
 // The shell that dispatchEvent's default handling, quit and capture go to.

@@ -12,6 +12,7 @@
 // - the title a window program shows, with its reports of written files and refusals
 //   and the words of those reports (app/title_report.h, app/report_text.h);
 // - the command table: the controls as the help shows them (app/commands.h);
+// - the answer of a coordinates dialog (app/coordinate_entry.h);
 // - where the files go, and the names of the files the keys write (app/output_place.h,
 //   app/net_document.h, app/key_outputs.h, export/mesh_export.h);
 // - keeping unsaved work at the quit (app/recovery_file.h);
@@ -19,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/coordinate_entry.h"
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"

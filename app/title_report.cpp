@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/coordinate_entry.h"
 #include "app/net_document.h"
 #include "app/report_text.h"
+#include "scene/control_net.h"
+#include "scene/point_drag.h"
 
 namespace {
 
@@ -16,6 +19,28 @@ struct TitleReport {
 };
 
 TitleReport title;
+
+// The axis a held point's drag is locked to, as the title says it.
+const char* axisLockText() {
+    if (interaction.selected == kNoSelection) return "";
+    switch (interaction.axisLock) {
+        case kAxisX: return "x axis locked";
+        case kAxisY: return "y axis locked";
+        case kAxisZ: return "z axis locked";
+        default: return "";
+    }
+}
+
+// What the title says of the net: its file (netTitleText), then what is being edited: the
+// typed entry, or the axis a held point is locked to.
+const char* netAndEditing() {
+    static char text[kReportTextSize];
+    const char* net = netTitleText();
+    const char* typed = coordinateEntryText();
+    const char* editing = typed[0] != '\0' ? typed : axisLockText();
+    std::snprintf(text, sizeof text, "%s%s%s", net, net[0] != '\0' && editing[0] != '\0' ? "; " : "", editing);
+    return text;
+}
 
 bool reportOver(uint32_t now) { return static_cast<int32_t>(now - title.ends) >= 0; }
 
@@ -44,17 +69,18 @@ void reportNoticeInTitle(const char* text) {
 
 void followTitle() {
     if (!title.window) return;
-    if (title.shown) {
+    // A report gives way to the entry being typed, which the title must show as it goes.
+    if (title.shown && coordinateEntryText()[0] == '\0') {
         if (!reportOver(title.window->milliseconds())) return;
         title.shown = false;
-    } else if (std::strcmp(title.net, netTitleText()) == 0) {
+    } else if (std::strcmp(title.net, netAndEditing()) == 0) {
         return;
     }
     title.window->showNet();
 }
 
 const char* netTitleShown() {
-    std::snprintf(title.net, sizeof title.net, "%s", netTitleText());
+    std::snprintf(title.net, sizeof title.net, "%s", netAndEditing());
     return title.net;
 }
 

@@ -32,7 +32,8 @@ void reportNoticeInTitle(const char* text);
 // state changed since the title last said it.
 void followTitle();
 
-// What the title says of the net now (netTitleText), kept as the title's.
+// What the title says of the net now (netTitleText), then of the edit under way (the
+// typed entry, or "x axis locked"), kept as the title's.
 const char* netTitleShown();
 
 // While a report is in the title: true, with the milliseconds it has left (at least 1).

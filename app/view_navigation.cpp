@@ -46,6 +46,15 @@ void moveCentre(ViewPlacement* placement, const double offset[3]) {
     placement->centreZ += offset[2];
 }
 
+// The view the net on screen opened in: Home's.
+constexpr ViewPlacement kStartingPlacement = {0.0, 0.0, 0.0, 0, 0};
+ViewPlacement openedPlacement = kStartingPlacement;
+
+void startingAngles() {
+    interaction.angleSourceX = 0;
+    interaction.angleSourceZ = 0;
+}
+
 }  // namespace
 
 const ControlPoint* viewedPoints(int32_t* count) {
@@ -118,13 +127,15 @@ void fitView() {
 }
 
 void resetView() {
-    resetViewPlacement();
-    interaction.angleSourceX = 0;
-    interaction.angleSourceZ = 0;
+    viewPlacement = openedPlacement;
+    startingAngles();
 }
 
+void forgetOpenedView() { openedPlacement = kStartingPlacement; }
+
 void fitViewIfNetIsOffScale() {
-    resetView();
+    resetViewPlacement();
+    startingAngles();
     const ViewMap start = currentViewMap();
     int32_t count = 0;
     const ControlPoint* points = viewedPoints(&count);
@@ -146,4 +157,5 @@ void fitViewIfNetIsOffScale() {
     }
     constexpr int32_t kQuarter = kImageSize / 4;
     if (!inside || (right - left < kQuarter && bottom - top < kQuarter)) fitView();
+    openedPlacement = viewPlacement;
 }

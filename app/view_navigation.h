@@ -38,11 +38,15 @@ bool panView(int32_t dx, int32_t dy);
 // control point lies within kFitRadius of it (kMaxZoomStep when they are all one point).
 void fitView();
 
-// The starting view: k = 0, c = (0, 0, 0) and both angle sources 0.
+// Home: the view the net on screen opened in (its zoom and centre, fitted or not) with both
+// angle sources 0; for the built-in net the starting view, k = 0 and c = (0, 0, 0).
 void resetView();
+
+// The built-in net's starting view is Home's again (start-up, tests).
+void forgetOpenedView();
 
 // For a net just opened: the starting view, fitted (fitView) when the control points, in
 // the starting view, would not all lie inside the image or would span less than a
-// quarter of it both across and down. So a net saved from the starting one reopens in
+// quarter of it both across and down. Home gives this view again. So a net saved from the starting one reopens in
 // the starting view, and a teapot of size 3 or a net far from the origin opens in sight.
 void fitViewIfNetIsOffScale();

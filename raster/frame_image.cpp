@@ -81,12 +81,12 @@ void drawControlNet(const ControlPoint view[kPointCount]) {
         for (int j = 0; j < 3; ++j) segment(c + 4 * j, c + 4 * j + 4);
 }
 
-void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected, const uint8_t* chosen) {
     // 6 x 3 pixels, not centred: three columns left of the point and two right of it.
     for (int32_t k = 0; k < count; ++k) {
         const int64_t c = screenColumn(view[k].x);
         const int64_t r = screenRow(view[k].y);
-        const uint32_t colour = k == selected ? kMarkerRed : kMarkerWhite;
+        const uint32_t colour = k == selected ? kMarkerRed : chosen && chosen[k] ? kMarkerChosen : kMarkerWhite;
         const uint32_t value = static_cast<uint32_t>(markerPickByte(k)) << 24 | colour;
         for (int64_t d = -1; d <= 1; ++d) {
             int64_t first = c - 3;
@@ -95,6 +95,26 @@ void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
             std::fill(pickImage.point + (r + d) * kImageSize + first, pickImage.point + (r + d) * kImageSize + last,
                       static_cast<uint16_t>(k));
         }
+    }
+}
+
+void drawBoxOutline(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int64_t left = std::min(x0, x1);
+    const int64_t right = std::max(x0, x1);
+    const int64_t top = std::min(y0, y1);
+    const int64_t bottom = std::max(y0, y1);
+    for (int64_t row = std::max<int64_t>(top, 0); row <= std::min<int64_t>(bottom, kImageSize - 1); ++row) {
+        int64_t first = left;
+        int64_t last = right + 1;
+        if (row == top || row == bottom) {
+            fillRowClipped(row, first, last, kBoxPixel);
+            continue;
+        }
+        int64_t a = left, b = left + 1;
+        fillRowClipped(row, a, b, kBoxPixel);
+        a = right;
+        b = right + 1;
+        fillRowClipped(row, a, b, kBoxPixel);
     }
 }
 

@@ -28,6 +28,8 @@ constexpr uint32_t kNetPixel = 0xFF00FF00u;     // green, nothing to pick
 constexpr uint32_t kSamplePixel = 0xFFFFFFFFu;  // white, nothing to pick
 constexpr uint32_t kMarkerWhite = 0x00FFFFFFu;  // or'ed with k << 24
 constexpr uint32_t kMarkerRed = 0x00FF0000u;    // the selected point's marker
+constexpr uint32_t kMarkerChosen = 0x00FFC000u; // amber: a chosen point's marker (scene/point_selection.h)
+constexpr uint32_t kBoxPixel = 0xFFFFC000u;     // amber, nothing to pick: the Shift box's outline
 
 struct alignas(16) FrameImage {
     uint32_t pixels[kPixelCount];
@@ -63,9 +65,13 @@ void clearFrame();
 void drawControlNet(const ControlPoint view[kPointCount]);
 void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void drawRun(int32_t row, int32_t a, int32_t b);
-// The markers of view points 0 .. count - 1 in that order, the selected one red: where
-// markers overlap, the higher point number wins.
-void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected);
+// The markers of view points 0 .. count - 1 in that order, the selected one red, the
+// chosen ones (chosen[k] != 0; null: none) amber: where markers overlap, the higher point
+// number wins.
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected, const uint8_t* chosen = nullptr);
+// The one-pixel outline of the box with corners at pixels (x0, y0) and (x1, y1), both
+// inside it, in either order; what lies off the image is dropped.
+void drawBoxOutline(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void plotFour(const int32_t x[4], const int32_t y[4]);
 // Point mode's white points: `count` (a multiple of 4) mesh vertices in order, four at a
 // time, each at the whole numbers its x and y hold.

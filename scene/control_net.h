@@ -56,9 +56,11 @@ struct FrameInteraction {
     // The shaded mode that sample points switch to (position colours or lit): the last
     // one shown, or the one chosen while the points were shown.
     DisplayMode shadedMode;
-    uint8_t unused;        // 0
+    uint8_t axisLock;      // the model axis a drag is held to (scene/point_drag.h), or 0
+    uint8_t boxing;        // 1 while a Shift drag draws the box from the press to the current position
+    uint8_t unused[7];     // 0 (a whole number of int32s and of doubles in FrameInputs)
 };
-static_assert(sizeof(FrameInteraction) == 8 * sizeof(int32_t));
+static_assert(sizeof(FrameInteraction) == 10 * sizeof(int32_t));
 
 struct InteractionState : FrameInteraction {
     uint8_t rotating;      // 1 while mouse movement sets the angle sources

@@ -1,5 +1,7 @@
 #include "scene/model.h"
 
+#include "scene/point_selection.h"
+
 namespace {
 
 // -44.8 and -33.6 are the nearest floats to those decimals.
@@ -62,6 +64,8 @@ bool installModel(const Model& loaded) {
     // A selection names a point of the model it was made in.
     interaction.selected = kNoSelection;
     interaction.dragging = 0;
+    clearChosen();
+    forgetPlaced();
     noteModelChanged();
     return true;
 }

@@ -89,20 +89,31 @@ bool readNetWholeNumber(const char* value, int32_t* number) {
     return error == std::errc() && end == last;
 }
 
-bool readNetFloat(const NetLine& line, const char* value, float* number) {
+FloatRead readFloatValue(const char* value, float* number) {
     const char* first = skipPlus(value);
     const char* last = first + std::strlen(first);
     const auto [end, error] = std::from_chars(first, last, *number, std::chars_format::general);
-    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) {
-        return failNetLine(line.number, "\"%s\" is not a number", shownNetValue(value));
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) return FloatRead::kNotANumber;
+    if (error == std::errc::result_out_of_range) return FloatRead::kOutOfRange;
+    if (!std::isfinite(*number)) return FloatRead::kNotFinite;
+    return FloatRead::kRead;
+}
+
+const char* floatReadProblem(FloatRead outcome) {
+    switch (outcome) {
+        case FloatRead::kNotANumber: return "is not a number";
+        case FloatRead::kOutOfRange: return "does not fit a float (beyond about 3.4e38, or below 1.4e-45 but not 0)";
+        case FloatRead::kNotFinite: return "is not a finite number";
+        case FloatRead::kRead: break;
     }
-    if (error == std::errc::result_out_of_range) {
-        return failNetLine(line.number,
-                           "%s does not fit a float (beyond about 3.4e38, or below 1.4e-45 but not 0)",
-                           shownNetValue(value));
-    }
-    if (!std::isfinite(*number)) return failNetLine(line.number, "%s is not a finite number", shownNetValue(value));
-    return true;
+    return "";
+}
+
+bool readNetFloat(const NetLine& line, const char* value, float* number) {
+    const FloatRead outcome = readFloatValue(value, number);
+    if (outcome == FloatRead::kRead) return true;
+    const char* format = outcome == FloatRead::kNotANumber ? "\"%s\" %s" : "%s %s";
+    return failNetLine(line.number, format, shownNetValue(value), floatReadProblem(outcome));
 }
 
 bool isNetCommaLine(const NetLine& line, int32_t count) {

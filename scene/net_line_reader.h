@@ -56,6 +56,18 @@ const char* shownNetValue(const char* value, int slot = 0);
 // A whole number alone (a leading '+' allowed).
 bool readNetWholeNumber(const char* value, int32_t* number);
 
+// How a value reads as a float: the nearest float to the decimal, or why not.
+enum class FloatRead : uint8_t {
+    kRead,
+    kNotANumber,
+    kOutOfRange,  // beyond the float range, or too small to be anything but 0
+    kNotFinite,   // inf, nan
+};
+FloatRead readFloatValue(const char* value, float* number);
+
+// What a message says of a value that did not read (not kRead), after the value.
+const char* floatReadProblem(FloatRead outcome);
+
 // A finite number that fits a float; the line is blamed for anything else.
 bool readNetFloat(const NetLine& line, const char* value, float* number);
 

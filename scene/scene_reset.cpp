@@ -2,10 +2,13 @@
 
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "scene/point_selection.h"
 #include "scene/view_transform.h"
 
 void resetScene() {
     resetModel();
     resetInteraction();
+    clearChosen();
+    forgetPlaced();
     resetViewPlacement();
 }

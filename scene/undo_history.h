@@ -1,9 +1,10 @@
 #pragma once
-// The drops that can be taken back and done again: a fixed-size ring of steps, each one
-// drop, holding the moved point's number and its coordinates before and after, bit for
-// bit, so that undoing and redoing put exactly the same floats back and every frame
-// returns byte for byte. When the ring is full the oldest step goes. A new step after
-// some undos drops the steps that could have been redone.
+// The edits that can be taken back and done again: a fixed-size ring of steps, each one
+// drop or one typed entry, however many points it moved. A step's changes (each a point's
+// number and its coordinates before and after, bit for bit) lie in a second ring, so
+// that undoing and redoing put exactly the same floats back and every frame returns byte
+// for byte. When either ring is full the oldest steps go. A new step after some undos
+// drops the steps that could have been redone.
 //
 // The history knows only point numbers and coordinates; the caller applies a step to the
 // points it names and decides when a step may be taken.
@@ -11,35 +12,52 @@
 #include <cstdint>
 
 #include "scene/control_net.h"
+#include "scene/model.h"
 
 constexpr int32_t kUndoSteps = 1024;
+// Room for the changes of every held step: a step that moves every point of the largest
+// model fits, though it leaves room for few others.
+constexpr int32_t kUndoChanges = kMaxModelPoints;
 
-struct UndoStep {
+struct UndoChange {
     int32_t point;        // the moved point's number
-    ControlPoint before;  // its coordinates before the drop
+    ControlPoint before;  // its coordinates before the step
     ControlPoint after;   // and after it
 };
 
+struct UndoStep {
+    int32_t first;  // its first change in the ring of changes, 0 .. kUndoChanges - 1
+    int32_t count;  // its changes, 1 .. kUndoChanges, in order around the ring
+};
+
 struct UndoHistory {
-    UndoStep steps[kUndoSteps];  // a ring: the oldest held step is at `oldest`
-    int32_t oldest;              // 0 .. kUndoSteps - 1
-    int32_t held;                // steps in the ring, 0 .. kUndoSteps
-    int32_t done;                // of those, the ones in effect (the rest can be redone), 0 .. held
+    UndoStep steps[kUndoSteps];        // a ring: the oldest held step is at `oldest`
+    UndoChange changes[kUndoChanges];  // a ring of the held steps' changes, in step order
+    int32_t oldest;                    // 0 .. kUndoSteps - 1
+    int32_t held;                      // steps in the ring, 0 .. kUndoSteps
+    int32_t done;                      // of those, the ones in effect (the rest can be redone), 0 .. held
+    int32_t nextChange;                // where the next step's changes go, 0 .. kUndoChanges - 1
 };
 
 extern UndoHistory undoHistory;
 
-// Records a drop that moved `point` from `before` to `after`; steps that could have been
-// redone are dropped, and the oldest step when the ring is full.
-void recordStep(int32_t point, const ControlPoint& before, const ControlPoint& after);
+// Records a step of `count` changes (1 .. kUndoChanges; others are ignored); steps that
+// could have been redone are dropped, and the oldest steps while either ring is full.
+void recordStep(const UndoChange* changes, int32_t count);
 
-// The step an undo takes back (its `before` goes back into the point), or null when there
-// is none; the step then counts as undone.
+// A step that moved one point.
+void recordPointStep(int32_t point, const ControlPoint& before, const ControlPoint& after);
+
+// The step an undo takes back (each change's `before` goes back into its point), or null
+// when there is none; the step then counts as undone.
 const UndoStep* undoStep();
 
-// The step a redo does again (its `after` goes back into the point), or null when there is
-// none; the step then counts as done.
+// The step a redo does again (each change's `after` goes back into its point), or null
+// when there is none; the step then counts as done.
 const UndoStep* redoStep();
+
+// Change i (0 .. step.count - 1) of a step.
+const UndoChange& stepChange(const UndoStep& step, int32_t i);
 
 // Forgets every step (start-up, a newly opened net, tests).
 void resetUndoHistory();

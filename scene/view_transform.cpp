@@ -4,6 +4,7 @@
 
 #include "common/exact_math.h"
 #include "scene/model.h"
+#include "scene/point_drag.h"
 
 namespace {
 
@@ -94,16 +95,14 @@ void transformControlPoints() {
 
 void applyDragPreview() {
     if (!selectionIsAPoint() || interaction.dragging != 1) return;
-    ControlPoint& p = modelView.points[interaction.selected];
-    p.x += static_cast<float>(wrapSub(interaction.currentX, interaction.pressX));
-    p.y += static_cast<float>(wrapSub(interaction.currentY, interaction.pressY));
+    previewDraggedPoints();
 }
 
 // The inverse of the view transform, applied to the point as last drawn and with the
-// view as it is at the drop.
+// view as it is at the drop (scene/point_drag.h: the chosen points with it, or along an
+// axis).
 void commitDrag() {
     if (!selectionIsAPoint()) return;
-    const int32_t k = interaction.selected;
-    model.points[k] = modelOf(currentViewMap(), modelView.points[k]);
+    commitDraggedPoints();
     noteModelChanged();
 }

@@ -74,8 +74,9 @@ void unrotate(const ViewRotation& rotation, double x, double y, double z, double
 
 // Every point of the model to its view point (scene/model.h, modelView).
 void transformControlPoints();
-// Offsets the selected view point by the drag while a drag is under way.
+// Offsets the selected view point (and the points dragged with it, scene/point_drag.h) by
+// the drag while a drag is under way.
 void applyDragPreview();
 // Turns the selected point's view point, as last drawn, back into model space and stores
-// it: every patch that uses the point follows.
+// it (and the points dragged with it): every patch that uses them follows.
 void commitDrag();

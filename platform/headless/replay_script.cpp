@@ -313,10 +313,44 @@ int appendText(char* out, size_t size, const char* format, ...) {
 
 }  // namespace
 
+// `text STRING`: the rest of the line, to a comment, without the spaces around it.
+bool parseTextLine(std::string_view text, ParsedLine* parsed) {
+    const size_t comment = text.find('#');
+    if (comment != std::string_view::npos) text = text.substr(0, comment);
+    size_t at = 0;
+    while (at < text.size() && isSeparator(text[at])) ++at;
+    if (text.substr(at, 4) != "text" || (at + 4 < text.size() && !isSeparator(text[at + 4]))) return false;
+    std::string_view rest = text.substr(at + 4);
+    while (!rest.empty() && isSeparator(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && isSeparator(rest.back())) rest.remove_suffix(1);
+    if (rest.empty()) {
+        setProblem(parsed, "missing STRING: expected \"text STRING\"");
+        return true;
+    }
+    if (rest.size() > static_cast<size_t>(kMaxScriptText)) {
+        setProblem(parsed, "STRING has %zu characters, more than %d", rest.size(), kMaxScriptText);
+        return true;
+    }
+    for (const char c : rest) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
+            setProblem(parsed, "STRING %s has a character that is not printable ASCII", quote(rest).text);
+            return true;
+        }
+    }
+    parsed->kind = ParsedLine::kCommand;
+    parsed->command.command = ScriptCommand::kCharacter;
+    parsed->textLength = static_cast<int32_t>(rest.size());
+    std::memcpy(parsed->text, rest.data(), rest.size());
+    parsed->text[rest.size()] = '\0';
+    return true;
+}
+
 void parseScriptLine(std::string_view text, ParsedLine* parsed) {
     parsed->kind = ParsedLine::kBlank;
     parsed->command = ScriptLine{};
     parsed->problem[0] = '\0';
+    parsed->textLength = 0;
+    if (parseTextLine(text, parsed)) return;
     Words words;
     splitWords(text, &words);
     if (words.count == 0) return;
@@ -367,6 +401,10 @@ ShellMessage scriptMessage(const ScriptLine& line, WindowHandle window) {
         case ScriptCommand::kWheel: message.message = kWmMouseWheel; break;
         case ScriptCommand::kKey:
             message.message = kWmKeyDown;
+            message.wParam = line.key;
+            return message;
+        case ScriptCommand::kCharacter:
+            message.message = kWmChar;
             message.wParam = line.key;
             return message;
         case ScriptCommand::kClose: message.message = kWmClose; return message;
@@ -428,7 +466,9 @@ bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) 
                        parsed.problem);
             return false;
         }
-        if (script->count == kMaxScriptCommands) {
+        // A text line is a command per character.
+        const int32_t commands = parsed.command.command == ScriptCommand::kCharacter ? parsed.textLength : 1;
+        if (script->count > kMaxScriptCommands - commands) {
             appendText(problem->text, sizeof problem->text,
                        "%s:%d: more than %d commands (blank and comment lines not "
                        "counted), the most one script may hold", path, lineNumber,
@@ -436,7 +476,12 @@ bool loadScript(const char* path, ReplayScript* script, ScriptProblem* problem) 
             return false;
         }
         parsed.command.lineNumber = lineNumber;
-        script->lines[script->count++] = parsed.command;
+        for (int32_t i = 0; i < commands; ++i) {
+            if (parsed.command.command == ScriptCommand::kCharacter) {
+                parsed.command.key = static_cast<unsigned char>(parsed.text[i]);
+            }
+            script->lines[script->count++] = parsed.command;
+        }
     }
     return true;
 }

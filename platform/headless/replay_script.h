@@ -9,6 +9,9 @@
 //   wheel X Y DELTA [shift] [ctrl] a wheel turn at X, Y: DELTA in -32768..32767, 120 a notch
 //   key [ctrl+][shift+]K           a key-down: K in 0..255 or a key name (kScriptKeyNames),
 //                                  with Ctrl or Shift held if prefixed
+//   text STRING                    each character of STRING (the rest of the line, to a
+//                                  comment, printable ASCII, 1..kMaxScriptText of them)
+//                                  as a character message (kWmChar), one a loop pass
 //   close                          the close box
 //   idle N                         N loop passes with no message (0..INT32_MAX)
 //   shot NAME                      write the frame on screen as NAME.bgra and NAME.png
@@ -27,6 +30,7 @@
 constexpr int32_t kMaxScriptCommands = 100000;
 constexpr int32_t kMaxScriptBytes = 16 * 1024 * 1024;
 constexpr int32_t kMaxNameLength = 64;
+constexpr int32_t kMaxScriptText = 200;  // characters of one `text` line
 constexpr int32_t kMinPosition = -32768;  // a 16-bit field read as signed ...
 constexpr int32_t kMaxPosition = 65535;   // ... or as unsigned
 
@@ -40,6 +44,7 @@ enum class ScriptCommand : uint8_t {
     kMiddleUp,
     kWheel,
     kKey,
+    kCharacter,  // one character of a `text` line
     kClose,
     kIdle,
     kShot,
@@ -51,7 +56,7 @@ struct ScriptLine {
     int32_t lineNumber;              // 1-based line of the script file
     int32_t x, y;                    // client position of a mouse command
     int32_t delta;                   // the turn of `wheel`, -32768..32767
-    uint32_t key;                    // virtual key code of `key`, 0..255
+    uint32_t key;                    // virtual key code of `key`, 0..255; a character's code
     uint8_t held;                    // kScriptShift | kScriptControl held during the message
     int32_t passes;                  // loop passes of `idle`
     char name[kMaxNameLength + 1];   // output name of `shot` and `keep`, NUL-terminated
@@ -65,6 +70,9 @@ enum ScriptHeldKey : uint8_t { kScriptShift = 1, kScriptControl = 2 };
 struct ParsedLine {
     enum Kind : uint8_t { kBlank, kCommand, kProblem } kind;
     ScriptLine command;  // valid when kind == kCommand (lineNumber is left 0)
+    // A `text` line: its characters, each one kCharacter command of `command`'s kind.
+    char text[kMaxScriptText + 1];
+    int32_t textLength;
     char problem[192];   // valid when kind == kProblem
 };
 

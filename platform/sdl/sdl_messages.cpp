@@ -83,6 +83,13 @@ ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captur
             return wheelMessage(event.wheel, window, map, held);
         case SDL_KEYDOWN:
             return ShellMessage{window, kWmKeyDown, virtualKeyFor(event.key.keysym), 0};
+        case SDL_TEXTINPUT: {
+            // A typed character, as Windows's WM_CHAR brings it: ASCII alone, the typed
+            // entry takes no other.
+            const unsigned char first = static_cast<unsigned char>(event.text.text[0]);
+            if (first == 0 || first >= 0x80 || event.text.text[1] != '\0') return ShellMessage{window, kWmNull, 0, 0};
+            return ShellMessage{window, kWmChar, first, 0};
+        }
         case SDL_WINDOWEVENT:
             return windowMessage(event.window, window, captured);
         case SDL_QUIT:

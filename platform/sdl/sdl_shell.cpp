@@ -39,7 +39,7 @@ struct SdlShell {
     long copies;
     char title[sizeof kWindowTitle + 8 + kReportTextSize];
     char baseTitle[sizeof kWindowTitle + kReportTextSize + 4200];  // and where files go, if told
-    char help[2048 + 4200];  // the controls, and where the files go
+    char help[kControlsTextCapacity + 4200];  // the controls, and where the files go
 };
 
 static SdlShell shell;

@@ -93,15 +93,20 @@ void showTitleIfChanged() {
 }
 
 // A kept history fits the net it was kept with, unless the storage was tampered with:
-// its counts in range and every step naming a point of the model.
+// its counts in range and every step's changes in the ring, naming points of the model.
 bool historyFitsModel(const UndoHistory& history) {
     if (history.oldest < 0 || history.oldest >= kUndoSteps || history.held < 0 || history.held > kUndoSteps ||
-        history.done < 0 || history.done > history.held) {
+        history.done < 0 || history.done > history.held || history.nextChange < 0 ||
+        history.nextChange >= kUndoChanges) {
         return false;
     }
     for (int32_t i = 0; i < history.held; ++i) {
-        const int32_t point = history.steps[(history.oldest + i) % kUndoSteps].point;
-        if (point < 0 || point >= model.pointCount) return false;
+        const UndoStep& step = history.steps[(history.oldest + i) % kUndoSteps];
+        if (step.first < 0 || step.first >= kUndoChanges || step.count < 1 || step.count > kUndoChanges) return false;
+        for (int32_t c = 0; c < step.count; ++c) {
+            const int32_t point = history.changes[(step.first + c) % kUndoChanges].point;
+            if (point < 0 || point >= model.pointCount) return false;
+        }
     }
     return true;
 }

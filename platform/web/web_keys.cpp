@@ -84,6 +84,16 @@ bool domKeyOf(uint32_t virtualKey, char (&code)[24], char (&key)[8]) {
         std::snprintf(key, sizeof key, "%c", static_cast<char>(virtualKey - 'A' + 'a'));
         return true;
     }
+    if (virtualKey >= '1' && virtualKey <= '9') {
+        std::snprintf(code, sizeof code, "Digit%c", static_cast<char>(virtualKey));
+        std::snprintf(key, sizeof key, "%c", static_cast<char>(virtualKey));
+        return true;
+    }
+    if (virtualKey >= kVkNumpad1 && virtualKey < kVkNumpad1 + 9) {
+        std::snprintf(code, sizeof code, "Numpad%u", static_cast<unsigned>(virtualKey - kVkNumpad1 + 1));
+        std::snprintf(key, sizeof key, "%u", static_cast<unsigned>(virtualKey - kVkNumpad1 + 1));
+        return true;
+    }
     if (virtualKey >= kVkF1 && virtualKey < kVkF1 + 24) {
         std::snprintf(code, sizeof code, "F%u", static_cast<unsigned>(virtualKey - kVkF1 + 1));
         std::snprintf(key, sizeof key, "%s", code);
@@ -94,7 +104,7 @@ bool domKeyOf(uint32_t virtualKey, char (&code)[24], char (&key)[8]) {
         uint32_t virtualKey;
         const char* key;
     } kTyped[] = {{kVkSpace, " "}, {kVkTab, "Tab"}, {kVkHome, "Home"}, {kVkEscape, "Escape"},
-                  {kVkOemPlus, "="}, {kVkOemMinus, "-"}};
+                  {kVkOemPlus, "="}, {kVkOemMinus, "-"}, {kVkReturn, "Enter"}};
     for (const NamedKey& named : kSingleKeys) {
         if (named.virtualKey != virtualKey) continue;
         std::snprintf(code, sizeof code, "%s", named.code);

@@ -8,7 +8,7 @@
 namespace {
 
 // The text: the controls' lines, a blank one and where the files go, with CR LF ends.
-char text[4096 + 4200];
+char text[kControlsTextCapacity + 256 + 4200];
 char place[4200];
 // The dialog's template, built in memory: DLGTEMPLATE, its menu, class, title and font,
 // then each item's DLGITEMTEMPLATE on a DWORD boundary, all strings UTF-16.

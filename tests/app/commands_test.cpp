@@ -169,24 +169,32 @@ TEST(Commands, EveryKeyHasAScriptName) {
     }
 }
 
-// The help's lines, as --help and the F1 box have always shown them.
+// The help's lines, as --help and the F1 box show them.
 TEST(Commands, TheControlsTextIsTheHelpsLines) {
     EXPECT_STREQ(controlsText(),
         "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
-        "  left button on a marker, drag    move that control point\n"
+        "  left button on a marker, drag    move that control point (the chosen ones with it)\n"
+        "  Shift + left click on a marker   choose it too, or no longer\n"
+        "  Shift + drag off the markers     choose every marker in the box\n"
+        "  X, Y or Z while a point is held  move it along that model axis only; the same key frees it\n"
+        "  Enter                            type the point's x y z (for several chosen, an offset)\n"
         "  mouse wheel                      zoom in or out about the cursor\n"
         "  + and -, main keys or keypad     zoom in or out about the image centre\n"
         "  middle button (or Shift + right  move the model with the cursor (pan)\n"
         "    button) held, mouse moved\n"
         "  F                                fit: the whole net in the image, at any angle\n"
-        "  Home                             the starting view: no zoom, no pan, no turn\n"
+        "  Home                             the view the net opened in\n"
+        "  1 (main keys or keypad)          the front view: along +y, z up (zoom and centre kept)\n"
+        "  Ctrl+1                           the back view\n"
+        "  7 (main keys or keypad)          the top view: along -z, y up\n"
+        "  Ctrl+7                           the bottom view\n"
         "  Space                            switch between sample points and the shaded mesh\n"
         "  L                                light the shaded mesh, or colour it by position again\n"
         "  Tab                              write the mesh on screen to surface.3ds\n"
         "  S                                save the control net (to FILE, or to surface.bpt)\n"
         "  P                                write the frame as seen to surface.png\n"
         "  G                                write the surface to surface.glb (glTF, model space)\n"
-        "  Ctrl+Z                           undo the last drop of a point\n"
+        "  Ctrl+Z                           undo the last drop or typed entry\n"
         "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
         "  F1 or H                          show these controls\n"
         "  Esc, or the window's close box   quit\n");
@@ -217,10 +225,16 @@ TEST(Commands, KeysFindTheirRowsWithTheModifiersTheyAskFor) {
     } cases[] = {
         {kVkZ, kControlHeld, "undo"},
         {kVkZ, kControlHeld | kShiftHeld, "redo"},
-        {kVkZ, 0, "none"},
-        {kVkZ, kShiftHeld, "none"},
+        {kVkZ, 0, "lock-z"},
+        {kVkZ, kShiftHeld, "lock-z"},
         {kVkY, kControlHeld | kShiftHeld, "redo"},
-        {kVkY, 0, "none"},
+        {kVkY, 0, "lock-y"},
+        {kVkX, kControlHeld, "none"},
+        {kVkDigit1, 0, "front-view"},
+        {kVkNumpad1, kControlHeld, "back-view"},
+        {kVkDigit7, kShiftHeld, "top-view"},
+        {kVkDigit7, kControlHeld | kShiftHeld, "bottom-view"},
+        {kVkReturn, kControlHeld, "type-point"},
         {kVkS, kControlHeld, "save"},
         {kVkAdd, kShiftHeld, "zoom-in"},
         {kVkOemMinus, 0, "zoom-out"},

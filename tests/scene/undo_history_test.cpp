@@ -20,15 +20,17 @@ bool sameBits(const ControlPoint& a, const ControlPoint& b) {
            std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
-void record(int32_t n) { recordStep(n % 16, before(n), after(n)); }
+void record(int32_t n) { recordPointStep(n % 16, before(n), after(n)); }
 
 // The steps undo gives, newest first, until there are none.
 std::vector<int32_t> undoAll() {
     std::vector<int32_t> steps;
     while (const UndoStep* step = undoStep()) {
-        const int32_t n = static_cast<int32_t>(step->before.x);
-        EXPECT_EQ(step->point, n % 16);
-        EXPECT_TRUE(sameBits(step->before, before(n)) && sameBits(step->after, after(n))) << n;
+        EXPECT_EQ(step->count, 1);
+        const UndoChange& change = stepChange(*step, 0);
+        const int32_t n = static_cast<int32_t>(change.before.x);
+        EXPECT_EQ(change.point, n % 16);
+        EXPECT_TRUE(sameBits(change.before, before(n)) && sameBits(change.after, after(n))) << n;
         steps.push_back(n);
     }
     return steps;
@@ -45,16 +47,16 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheStepsBackAndForth) {
     EXPECT_EQ(redoStep(), nullptr);  // nothing undone yet
     const UndoStep* step = undoStep();
     ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->before.x, 2.0f);
+    EXPECT_EQ(stepChange(*step, 0).before.x, 2.0f);
     step = redoStep();
     ASSERT_NE(step, nullptr);
-    EXPECT_TRUE(sameBits(step->after, after(2)));
+    EXPECT_TRUE(sameBits(stepChange(*step, 0).after, after(2)));
     EXPECT_EQ(redoStep(), nullptr);
     EXPECT_EQ(undoAll(), (std::vector<int32_t>{2, 1, 0}));
     for (int32_t n = 0; n < 3; ++n) {
         step = redoStep();
         ASSERT_NE(step, nullptr);
-        EXPECT_EQ(step->before.x, static_cast<float>(n));
+        EXPECT_EQ(stepChange(*step, 0).before.x, static_cast<float>(n));
     }
     EXPECT_EQ(redoStep(), nullptr);
 }
@@ -81,6 +83,42 @@ TEST_F(UndoHistoryTest, AFullRingDropsTheOldestSteps) {
     for (int32_t n = total - 11; n >= total - kUndoSteps; --n) expected.push_back(n);
     EXPECT_EQ(undoAll(), expected);
     EXPECT_GE(kUndoSteps, 1000);
+}
+
+// A step of `count` changes whose points are n, n + 1, ...: each change's before.x names
+// its step.
+void recordMany(int32_t n, int32_t count) {
+    static UndoChange changes[kUndoChanges];
+    for (int32_t i = 0; i < count; ++i) changes[i] = UndoChange{(n + i) % kMaxModelPoints, before(n), after(n)};
+    recordStep(changes, count);
+}
+
+TEST_F(UndoHistoryTest, StepsOfManyPointsKeepEveryChangeAndGoOldestFirstWhenTheirRingIsFull) {
+    // Steps of 5000 points fill the ring of changes after three; later ones push the
+    // oldest out, around the ring's end, and each step gives back all its changes.
+    const int32_t count = 5000;
+    for (int32_t n = 0; n < 7; ++n) recordMany(n, count);
+    EXPECT_EQ(undoHistory.held, kUndoChanges / count);
+    for (int32_t n = 6; n > 6 - kUndoChanges / count; --n) {
+        const UndoStep* step = undoStep();
+        ASSERT_NE(step, nullptr);
+        ASSERT_EQ(step->count, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const UndoChange& change = stepChange(*step, i);
+            ASSERT_EQ(change.point, (n + i) % kMaxModelPoints);
+            ASSERT_TRUE(sameBits(change.before, before(n)) && sameBits(change.after, after(n)));
+        }
+    }
+    EXPECT_EQ(undoStep(), nullptr);
+    // A step of every point of the largest model fits alone, and one-point steps after it
+    // drop it only when they need its room.
+    recordMany(0, kUndoChanges);
+    EXPECT_EQ(undoHistory.held, 1);
+    record(1);
+    EXPECT_EQ(undoHistory.held, 1);
+    EXPECT_EQ(undoAll(), (std::vector<int32_t>{1}));
+    recordStep(nullptr, 0);  // an empty step is no step
+    EXPECT_EQ(undoHistory.held, 1);
 }
 
 }  // namespace

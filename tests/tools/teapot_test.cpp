@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -222,6 +223,75 @@ TEST_F(Teapot, BezierExportMakesOneMeshWithSharedSeamsFromEitherFormat) {
     ASSERT_EQ(runProgramIn(directory.path, BEZIER_EXPORT_PATH, {"teapot-index.bpt", "teapot.glb"}).exitCode, 0);
     const ProgramRun report = runProgramIn(directory.path, NODE_PROGRAM, {GLTF_VALIDATOR_SCRIPT, "teapot.glb"});
     EXPECT_EQ(report.exitCode, 0) << report.output << report.errors;
+}
+
+// The extent of the surface in a filled frame (every pixel but the black ground, the
+// green net and the markers), and the first and last surface columns of its top and
+// bottom rows.
+struct SurfaceExtent {
+    int left = 1000, right = -1, top = 1000, bottom = -1;
+    int topFirst = 1000, topLast = -1, bottomFirst = 1000, bottomLast = -1;
+};
+
+SurfaceExtent surfaceExtent(const std::string& frame) {
+    SurfaceExtent e;
+    const auto surface = [&](int column, int row) {
+        const size_t at = (static_cast<size_t>(row) * 1000 + column) * 4;
+        const uint8_t b = static_cast<uint8_t>(frame[at]), g = static_cast<uint8_t>(frame[at + 1]),
+                      r = static_cast<uint8_t>(frame[at + 2]), pick = static_cast<uint8_t>(frame[at + 3]);
+        return pick == 255 && (r | g | b) != 0 && !(r == 0 && g == 255 && b == 0);
+    };
+    for (int row = 0; row < 1000; ++row) {
+        for (int column = 0; column < 1000; ++column) {
+            if (!surface(column, row)) continue;
+            e.left = std::min(e.left, column);
+            e.right = std::max(e.right, column);
+            e.top = std::min(e.top, row);
+            e.bottom = std::max(e.bottom, row);
+        }
+    }
+    for (int column = 0; column < 1000; ++column) {
+        if (e.top < 1000 && surface(column, e.top)) {
+            e.topFirst = std::min(e.topFirst, column);
+            e.topLast = std::max(e.topLast, column);
+        }
+        if (e.bottom >= 0 && surface(column, e.bottom)) {
+            e.bottomFirst = std::min(e.bottomFirst, column);
+            e.bottomLast = std::max(e.bottomLast, column);
+        }
+    }
+    return e;
+}
+
+// Its data are z-up: 1 shows it upright from the front, the knob on top and the wide foot
+// below, its spout (which reaches farther from the axis than the handle) on the right;
+// 7 from above, the knob in the middle, the spout on the right again.
+TEST_F(Teapot, TheStandardViewsShowItUprightFromTheFrontAndFromTheTop) {
+    replay({"--net", kFiles[0]}, {"key space", "key digit1", "shot front", "key digit7", "shot top"});
+    const SurfaceExtent front = surfaceExtent(shot("front"));
+    const int width = front.right - front.left;
+    EXPECT_LT(front.topLast - front.topFirst, width / 4) << "the knob";
+    EXPECT_NEAR((front.topFirst + front.topLast) / 2, 500, 10) << "the knob on the axis";
+    EXPECT_GT(front.bottomLast - front.bottomFirst, 2 * (front.topLast - front.topFirst)) << "the foot";
+    EXPECT_GT(front.right - 500, 500 - front.left) << "the spout on the right";
+    EXPECT_LT(front.bottom, 600);  // its foot at z = 0, the image centre's height
+    const SurfaceExtent top = surfaceExtent(shot("top"));
+    EXPECT_NEAR((top.top + top.bottom) / 2, 500, 2) << "symmetric about y = 0";
+    EXPECT_GT(top.right - 500, 500 - top.left) << "the spout on the right";
+    EXPECT_LT(top.bottom - top.top, front.bottom - front.top + 200);
+}
+
+// Of size 1 it opens fitted; Home gives that fitted frame back, whatever the view became.
+TEST_F(Teapot, HomeGivesBackTheFittedViewItOpenedIn) {
+    std::filesystem::create_directory(directory.path / "small");
+    const ProgramRun made = runProgramIn(directory.path, NODE_PROGRAM, {TEAPOT_SCRIPT, "small", "1"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    replay({"--net", "small/teapot-index.bpt"},
+           {"key space", "shot opened", "rdown 0 0", "move 300 90", "rup 300 90", "wheel 500 500 480", "key minus",
+            "key f", "key digit1", "mdown 500 500", "move 450 520", "mup 450 520", "shot moved", "key home",
+            "shot home"});
+    EXPECT_NE(shot("moved"), shot("opened"));
+    EXPECT_TRUE(shot("home") == shot("opened"));
 }
 
 }  // namespace

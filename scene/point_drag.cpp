@@ -1,0 +1,90 @@
+#include "scene/point_drag.h"
+
+#include "common/exact_math.h"
+#include "scene/model.h"
+#include "scene/point_selection.h"
+
+namespace {
+
+// An axis whose direction on screen is shorter than this part of its length counts as
+// seen end-on: near the line of sight a small movement would throw the point far.
+constexpr double kEndOnPart = 1.0 / 16.0;
+
+float* coordinate(ControlPoint& p, uint8_t axis) { return axis == kAxisX ? &p.x : axis == kAxisY ? &p.y : &p.z; }
+
+ControlPoint movedAlong(ControlPoint p, uint8_t axis, double travel) {
+    float* c = coordinate(p, axis);
+    *c = static_cast<float>(static_cast<double>(*c) + travel);
+    return p;
+}
+
+int32_t dragOffsetX() { return wrapSub(interaction.currentX, interaction.pressX); }
+int32_t dragOffsetY() { return wrapSub(interaction.currentY, interaction.pressY); }
+
+}  // namespace
+
+double axisTravel(const ViewMap& map, uint8_t axis, int32_t dx, int32_t dy) {
+    // The axis's unit vector turned into the view, in pixels: x only turns about z; y and
+    // z first turn about x.
+    const ViewRotation& r = map.rotation;
+    double sx = 0.0, sy = 0.0;
+    if (axis == kAxisX) {
+        sx = r.cz;
+        sy = -static_cast<double>(r.sz);
+    } else {
+        const double y1 = axis == kAxisY ? r.cx : r.sx;
+        sx = y1 * r.sz;
+        sy = y1 * r.cz;
+    }
+    const double length = sx * sx + sy * sy;  // the screen part of a unit vector, squared
+    if (length < kEndOnPart * kEndOnPart) return 0.0;
+    return (dx * sx + dy * sy) / (length * map.scale);
+}
+
+void previewDraggedPoints() {
+    const int32_t* points = nullptr;
+    const int32_t count = draggedPoints(interaction.selected, &points);
+    const int32_t dx = dragOffsetX();
+    const int32_t dy = dragOffsetY();
+    if (interaction.axisLock != kAxisFree) {
+        const ViewMap map = currentViewMap();
+        const double travel = axisTravel(map, interaction.axisLock, dx, dy);
+        for (int32_t i = 0; i < count; ++i) {
+            modelView.points[points[i]] = viewOf(map, movedAlong(model.points[points[i]], interaction.axisLock, travel));
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        ControlPoint& p = modelView.points[points[i]];
+        p.x += static_cast<float>(dx);
+        p.y += static_cast<float>(dy);
+    }
+}
+
+void commitDraggedPoints() {
+    const int32_t* points = nullptr;
+    const int32_t count = draggedPoints(interaction.selected, &points);
+    const ViewMap map = currentViewMap();
+    if (interaction.axisLock != kAxisFree) {
+        const double travel = axisTravel(map, interaction.axisLock, dragOffsetX(), dragOffsetY());
+        for (int32_t i = 0; i < count; ++i) {
+            ControlPoint& p = model.points[points[i]];
+            p = movedAlong(p, interaction.axisLock, travel);
+        }
+        return;
+    }
+    // The inverse of the view transform, applied to the held point as last drawn; the
+    // others follow by the same vector.
+    const int32_t held = interaction.selected;
+    const ControlPoint from = model.points[held];
+    const ControlPoint to = modelOf(map, modelView.points[held]);
+    const double move[3] = {static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y,
+                            static_cast<double>(to.z) - from.z};
+    for (int32_t i = 0; i < count; ++i) {
+        ControlPoint& p = model.points[points[i]];
+        if (points[i] == held) continue;
+        p = ControlPoint{static_cast<float>(p.x + move[0]), static_cast<float>(p.y + move[1]),
+                         static_cast<float>(p.z + move[2])};
+    }
+    model.points[held] = to;
+}
