@@ -4,51 +4,19 @@
 
 #include "app/commands.h"
 #include "app/output_place.h"
+#include "platform/win32/dialog_template.h"
 
 namespace {
 
 // The text: the controls' lines, a blank one and where the files go, with CR LF ends.
 char text[kControlsTextCapacity + 256 + 4200];
 char place[4200];
-// The dialog's template, built in memory: DLGTEMPLATE, its menu, class, title and font,
-// then each item's DLGITEMTEMPLATE on a DWORD boundary, all strings UTF-16.
+// The dialog's template (platform/win32/dialog_template.h).
 alignas(4) WORD dialog[2048 + sizeof text];
+constexpr DialogWords kDialog = {dialog, sizeof dialog / sizeof dialog[0]};
 constexpr int kMargin = 7;  // dialog units, until the box is laid out around its text
 constexpr WORD kTextId = 100;
 constexpr int kButtonWidth = 50, kButtonHeight = 14;
-
-size_t put(size_t at, WORD value) {
-    dialog[at] = value;
-    return at + 1;
-}
-
-size_t putDword(size_t at, DWORD value) {
-    at = put(at, LOWORD(value));
-    return put(at, HIWORD(value));
-}
-
-size_t putText(size_t at, const char* from) {
-    const int written = MultiByteToWideChar(CP_ACP, 0, from, -1, reinterpret_cast<wchar_t*>(dialog + at),
-                                            static_cast<int>(sizeof dialog / sizeof dialog[0] - at));
-    return written > 0 ? at + static_cast<size_t>(written) : put(at, 0);
-}
-
-size_t alignToDword(size_t at) { return (at + 1) & ~size_t{1}; }
-
-size_t putItem(size_t at, DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const char* title) {
-    at = alignToDword(at);
-    at = putDword(at, style | WS_CHILD | WS_VISIBLE);
-    at = putDword(at, 0);
-    at = put(at, static_cast<WORD>(x));
-    at = put(at, static_cast<WORD>(y));
-    at = put(at, static_cast<WORD>(cx));
-    at = put(at, static_cast<WORD>(cy));
-    at = put(at, id);
-    at = put(at, 0xFFFF);  // a predefined class, by its atom
-    at = put(at, kind);
-    at = putText(at, title);
-    return put(at, 0);  // no creation data
-}
 
 // The controls with CR LF line ends, as an edit or static control wants them.
 // Returns the number of lines, and the longest line's characters in `columns`.
@@ -144,20 +112,20 @@ void showHelpDialog(HWND owner, const char* title) {
     const short textHeight = static_cast<short>((lines + (columns > shownColumns ? 2 : 0)) * 8);
     const short width = textWidth + 2 * kMargin;
     const short height = textHeight + kButtonHeight + 3 * kMargin;
-    size_t at = putDword(0, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    at = putDword(at, 0);
-    at = put(at, 2);  // two items
-    at = put(at, 0);
-    at = put(at, 0);
-    at = put(at, static_cast<WORD>(width));
-    at = put(at, static_cast<WORD>(height));
-    at = put(at, 0);  // no menu
-    at = put(at, 0);  // the standard dialog class
-    at = putText(at, title);
-    at = put(at, 9);  // points
-    at = putText(at, "MS Shell Dlg");
-    at = putItem(at, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, textWidth, textHeight, kTextId, 0x0082, text);
-    putItem(at, BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - kButtonWidth),
+    size_t at = putDword(kDialog, 0, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    at = putDword(kDialog, at, 0);
+    at = putWord(kDialog, at, 2);  // two items
+    at = putWord(kDialog, at, 0);
+    at = putWord(kDialog, at, 0);
+    at = putWord(kDialog, at, static_cast<WORD>(width));
+    at = putWord(kDialog, at, static_cast<WORD>(height));
+    at = putWord(kDialog, at, 0);  // no menu
+    at = putWord(kDialog, at, 0);  // the standard dialog class
+    at = putText(kDialog, at, title);
+    at = putWord(kDialog, at, 9);  // points
+    at = putText(kDialog, at, "MS Shell Dlg");
+    at = putItem(kDialog, at, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, textWidth, textHeight, kTextId, 0x0082, text);
+    putItem(kDialog, at, BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - kButtonWidth),
             static_cast<short>(height - kMargin - kButtonHeight), kButtonWidth, kButtonHeight, IDOK, 0x0080, "OK");
     DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(dialog), owner, helpProcedure, 0);
 }
