@@ -185,7 +185,6 @@ constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the pi
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the view the net opened in (Home)", nullptr};
 constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y, z up (1; Ctrl+1 the back)", nullptr};
 constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up (7; Ctrl+7 the bottom)", nullptr};
-constexpr ToolbarButton kPlaceButton = {"Type point", "Enter", "Type the chosen point's coordinates, or an offset for several (Enter)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
@@ -232,7 +231,7 @@ const Command kCommands[] = {
      "Enter",
      "<kbd>Enter</kbd>",
      "type the chosen point's coordinates (or the last dropped one's); with several chosen, an offset added to each",
-     &kPlaceButton, kChangesModel, openCoordinateEntry},
+     nullptr, kChangesModel, openCoordinateEntry},
     {"wheel", {}, "mouse wheel", "zoom in or out about the cursor",
      "mouse wheel",
      "wheel, or two fingers pinched",

@@ -106,6 +106,9 @@ void checkSave(int32_t patchNumber) {
 }
 
 void key(uint32_t code, bool control, bool shift) {
+    // A typed entry that Enter opened would take the key: Esc closes it first, so that
+    // every key runs its command.
+    if (coordinateEntryOpen()) dispatchEvent(nullptr, kWmKeyDown, kVkEscape, 0);
     controlHeld = control;
     shiftHeld = shift;
     dispatchEvent(nullptr, kWmKeyDown, code, 0);

@@ -47,4 +47,8 @@ int webTakeKeptHistory(void* history, size_t capacity);
 // What the page shows of the net: its file's name, "*" before it while changed (empty: the
 // built-in net as it started).
 void webShowNetTitle(const char* text);
+// Opens the dialog that asks for a point's coordinates: `prompt` ("x y z" or "+dx dy
+// dz", offset != 0), its three number fields starting at x, y and z. Its OK hands the
+// fields to webTakeCoordinates.
+void webAskCoordinates(const char* prompt, const char* x, const char* y, const char* z, int32_t offset);
 }

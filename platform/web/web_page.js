@@ -595,6 +595,14 @@ mergeInto(LibraryManager.library, {
       document.getElementById('go-on').addEventListener('click', function() {
         location.replace(location.pathname);
       });
+      document.getElementById('coordinates-form').addEventListener('submit', function(event) {
+        event.preventDefault();
+        var stack = stackSave();
+        var text = function(id) { return allocateUTF8OnStack(document.getElementById(id).value || ''); };
+        _webTakeCoordinates(text('coordinate-x'), text('coordinate-y'), text('coordinate-z'));
+        stackRestore(stack);
+        webPage.closeDialog(document.getElementById('coordinates'));
+      });
       document.querySelectorAll('dialog .close').forEach(function(button) {
         button.addEventListener('click', function() { webPage.closeDialog(button.closest('dialog')); });
       });
@@ -721,6 +729,23 @@ mergeInto(LibraryManager.library, {
 
   // F1 or H again puts it away.
   webShowHelp__deps: ['$webPage'],
+  webAskCoordinates__deps: ['$webPage'],
+  webAskCoordinates: function(prompt, x, y, z, offset) {
+    var dialog = document.getElementById('coordinates');
+    document.getElementById('coordinates-title').textContent =
+        offset ? 'Move the chosen points by (dx dy dz)' : 'Place the point at (x y z)';
+    var values = [x, y, z];
+    ['coordinate-x', 'coordinate-y', 'coordinate-z'].forEach(function(id, i) {
+      var field = document.getElementById(id);
+      field.value = UTF8ToString(values[i]);
+      field.labels[0].firstChild.textContent = (offset ? 'd' : '') + 'xyz'[i] + ' ';
+    });
+    dialog.showModal();
+    var first = document.getElementById('coordinate-x');
+    first.focus();
+    first.select();
+  },
+
   webShowHelp: function() {
     var help = document.getElementById('help');
     if (help.open) {

@@ -126,6 +126,12 @@ void showHelp() { webShowHelp(); }
 
 void reportNotice(const char* text) { webShowReport(text, 1); }
 
+// Enter: the page's dialog of three number fields; its answer comes to webTakeCoordinates.
+void askCoordinates(const CoordinateQuestion& question) {
+    webAskCoordinates(question.prompt, question.values[0], question.values[1], question.values[2],
+                      question.offset ? 1 : 0);
+}
+
 // As of the message being handled: the page reports the modifiers with every event.
 bool keyHeld(uint32_t virtualKey) {
     if (virtualKey == kVkShift) return (web.heldKeys & kHeldShift) != 0;
@@ -153,6 +159,7 @@ constexpr Shell kShell = {
     .keyHeld = keyHeld,
     .reportNotice = reportNotice,
     .keepUnsavedWork = nullptr,  // the page keeps no files
+    .askCoordinates = askCoordinates,
 };
 
 // The modes' buttons, a bit each in the table's order, set while the mode is on.
@@ -281,6 +288,14 @@ EMSCRIPTEN_KEEPALIVE int32_t webOpenFile(const char* path) {
 EMSCRIPTEN_KEEPALIVE int32_t webNearestMarker(int32_t x, int32_t y, int32_t radius) {
     int32_t px = 0, py = 0;
     return nearestPickablePixel(x, y, radius, pickablePixel, &px, &py) ? py * kImageSize + px : -1;
+}
+
+// The coordinates dialog's three fields, as typed; the points are placed, or the page says
+// why not.
+EMSCRIPTEN_KEEPALIVE int32_t webTakeCoordinates(const char* x, const char* y, const char* z) {
+    const bool placed = takeTypedCoordinates(x, y, z);
+    web.keepDue |= placed;
+    return placed ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t webPendingMessages() { return pendingMessageCount(); }

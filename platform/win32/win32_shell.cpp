@@ -19,6 +19,7 @@
 
 #include "app/shell_api.h"
 #include "platform/frame_fit.h"
+#include "platform/win32/coordinates_dialog.h"
 #include "platform/win32/help_dialog.h"
 
 static constexpr char kClassName[] = "Bezier";
@@ -362,6 +363,9 @@ static void shutDown(int32_t exitCode) {
 // F1 or H: the controls and where the files go, in a box that holds the loop until closed.
 static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
 
+// Enter: the coordinates in a box of three fields, which holds the loop until closed.
+static void askCoordinates(const CoordinateQuestion& question) { askCoordinatesInDialog(shell.window, question); }
+
 // The state of the key as of the message being handled: the top bit of GetKeyState.
 static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(virtualKey)) < 0; }
 
@@ -382,6 +386,7 @@ static constexpr Shell kShell = {
     .keyHeld = keyHeld,
     .reportNotice = reportNoticeInTitle,
     .keepUnsavedWork = keepUnsavedWork,
+    .askCoordinates = askCoordinates,
 };
 
 const Shell& win32Shell() { return kShell; }

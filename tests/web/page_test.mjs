@@ -59,7 +59,8 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'front-view', 'top-view',
+                   'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -348,6 +349,31 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       saving.run([]);
       check(await download('moved.bpt', fs.readFileSync(movedFile)), `a save after ${saving.script.length / 5} drags downloads them all`);
     }
+    // Enter asks for the coordinates of the point dropped last in a dialog of three number
+    // fields, started at its coordinates; Place puts it there, as the replay tool's typed
+    // entry does, and S saves it.
+    await page.keyboard.press('Enter');
+    await until(() => page.$eval('#coordinates', (d) => d.open), 'the coordinates dialog after Enter');
+    const fields = ['#coordinate-x', '#coordinate-y', '#coordinate-z'];
+    const started = await Promise.all(fields.map((id) => page.$eval(id, (e) => e.value)));
+    check(started.every((value) => value !== '' && Number.isFinite(Number(value))), `the fields start at the point (${started})`);
+    for (const [i, value] of ['1.25', '0', '3'].entries()) {
+      await page.$eval(fields[i], (e, v) => { e.value = v; }, value);
+    }
+    await page.focus(fields[2]);
+    await page.keyboard.press('Enter');
+    await until(async () => !(await page.$eval('#coordinates', (d) => d.open)), 'the dialog closed by Place');
+    await page.focus('#screen');
+    await page.keyboard.press('KeyS');
+    saving.script.push('key return', 'text 1.25 0 3', 'key return', 'key 0x53');
+    await settle(page);
+    const beforeTyped = fs.readFileSync(movedFile);
+    fs.writeFileSync(movedFile, nets['moved.bpt']);
+    saving.run([]);
+    const typed = fs.readFileSync(movedFile);
+    check(typed.toString().includes('\n1.25 0 3\n') && await download('moved.bpt', typed),
+          'the dialog\'s coordinates are saved as the replay tool\'s typed ones');
+    fs.writeFileSync(movedFile, beforeTyped);
     const reopen = await page.$('#open-file');
     await reopen.uploadFile(netFile('moved.bpt'));
     await until(async () => (await status(page)).text.startsWith('opened'), 'the page opens moved.bpt again');

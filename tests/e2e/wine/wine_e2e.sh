@@ -23,7 +23,8 @@
 # lies on the screen and shows the frame scaled; a turn, Space and a drag of a marker
 # pressed where the scaled frame shows it, then Tab: the picture and surface.3ds are
 # bezier-replay's for the frame positions the client positions map to; the title says
-# what Tab wrote; F1 shows the controls in a message box, closed with Return; the window
+# what Tab wrote; F1 shows the controls in a message box, closed with Return; Enter asks
+# for the coordinates of the point dropped last in a box of three fields; the window
 # resized to a wide shape shows the frame between black bars, and a turn there is the
 # replay's; Esc.
 # Run 4, on a display scaled to 150 % with room for the frame at that scale: the client
@@ -612,6 +613,30 @@ mouse mousemove --window "$window" 700 420
 mouse mouseup 3
 waitForScaled run3-wide
 log "run 3: resized to 800x500, the frame letterboxed, and a turn there as the replay's"
+
+# Enter asks for the coordinates of the point dropped last in a box of three edit fields;
+# OK places it there, and S saves it as typed.
+mouse key Return
+coordinatesBox=
+findCoordinates() {
+    coordinatesBox=$(timeout 5 xdotool search --onlyvisible --name '^Place the point at$' 2>/dev/null | head -n 1)
+    [ -n "$coordinatesBox" ]
+}
+waitFor 15 "a box titled 'Place the point at' after Return" findCoordinates
+timeout 5 xdotool windowfocus "$coordinatesBox" || fail "cannot focus the coordinates box"
+mouse type --delay 30 "1.25"
+mouse key Tab
+mouse type --delay 30 "0"
+mouse key Tab
+mouse type --delay 30 "3"
+mouse key Return
+coordinatesGone() { ! findCoordinates; }
+waitFor 15 "Return to take the coordinates" coordinatesGone
+timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+mouse key s
+typedSaved() { grep -qx '1.25 0 3' "$runDir/surface.bpt" 2>/dev/null; }
+waitFor 15 "surface.bpt to hold the point typed in the box" typedSaved
+log "run 3: Enter asked for the coordinates in a box of three fields; S saved them as typed"
 mouse key Escape
 waitForExit "Esc"
 log "run 3 took $(since "$started") s"
