@@ -42,18 +42,9 @@ void askCoordinatesInDialog(HWND owner, const CoordinateQuestion& question) {
     const short width = kMargin * 3 + kLabelWidth + kFieldWidth;
     const short buttonsTop = kMargin + 3 * (kRowHeight + 4) + 4;
     const short height = buttonsTop + kRowHeight + kMargin;
-    size_t at = putDword(kDialog, 0, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    at = putDword(kDialog, at, 0);
-    at = putWord(kDialog, at, 8);  // three labels, three fields, two buttons
-    at = putWord(kDialog, at, 0);
-    at = putWord(kDialog, at, 0);
-    at = putWord(kDialog, at, static_cast<WORD>(width));
-    at = putWord(kDialog, at, static_cast<WORD>(height));
-    at = putWord(kDialog, at, 0);  // no menu
-    at = putWord(kDialog, at, 0);  // the standard dialog class
-    at = putText(kDialog, at, question.offset ? "Move the chosen points by" : "Place the point at");
-    at = putWord(kDialog, at, 9);  // points
-    at = putText(kDialog, at, "MS Shell Dlg");
+    // Three labels, three fields, two buttons.
+    size_t at = putDialogHeader(kDialog, 8, width, height,
+                                question.offset ? "Move the chosen points by" : "Place the point at");
     const char* const names[2][3] = {{"x", "y", "z"}, {"dx", "dy", "dz"}};
     for (int i = 0; i < 3; ++i) {
         const short top = static_cast<short>(kMargin + i * (kRowHeight + 4));

@@ -33,3 +33,18 @@ size_t putItem(const DialogWords& dialog, size_t at, DWORD style, short x, short
     at = putText(dialog, at, title);
     return putWord(dialog, at, 0);  // no creation data
 }
+
+size_t putDialogHeader(const DialogWords& dialog, WORD items, short width, short height, const char* title) {
+    size_t at = putDword(dialog, 0, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    at = putDword(dialog, at, 0);
+    at = putWord(dialog, at, items);
+    at = putWord(dialog, at, 0);
+    at = putWord(dialog, at, 0);
+    at = putWord(dialog, at, static_cast<WORD>(width));
+    at = putWord(dialog, at, static_cast<WORD>(height));
+    at = putWord(dialog, at, 0);  // no menu
+    at = putWord(dialog, at, 0);  // the standard dialog class
+    at = putText(dialog, at, title);
+    at = putWord(dialog, at, 9);  // points
+    return putText(dialog, at, "MS Shell Dlg");
+}

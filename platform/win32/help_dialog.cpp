@@ -112,18 +112,7 @@ void showHelpDialog(HWND owner, const char* title) {
     const short textHeight = static_cast<short>((lines + (columns > shownColumns ? 2 : 0)) * 8);
     const short width = textWidth + 2 * kMargin;
     const short height = textHeight + kButtonHeight + 3 * kMargin;
-    size_t at = putDword(kDialog, 0, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    at = putDword(kDialog, at, 0);
-    at = putWord(kDialog, at, 2);  // two items
-    at = putWord(kDialog, at, 0);
-    at = putWord(kDialog, at, 0);
-    at = putWord(kDialog, at, static_cast<WORD>(width));
-    at = putWord(kDialog, at, static_cast<WORD>(height));
-    at = putWord(kDialog, at, 0);  // no menu
-    at = putWord(kDialog, at, 0);  // the standard dialog class
-    at = putText(kDialog, at, title);
-    at = putWord(kDialog, at, 9);  // points
-    at = putText(kDialog, at, "MS Shell Dlg");
+    size_t at = putDialogHeader(kDialog, 2, width, height, title);  // two items
     at = putItem(kDialog, at, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, textWidth, textHeight, kTextId, 0x0082, text);
     putItem(kDialog, at, BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - kButtonWidth),
             static_cast<short>(height - kMargin - kButtonHeight), kButtonWidth, kButtonHeight, IDOK, 0x0080, "OK");
