@@ -2,7 +2,9 @@
 // FILE (or patch N alone) into N x N quads each (default 64, 1..1024) and writes them to
 // OUT as one mesh whose seams are shared where the patches share control points; OUT's
 // ending chooses the format: .glb or .gltf (glTF 2.0), .obj (Wavefront) or .stl (binary
-// STL).
+// STL); .step or .stp (STEP) and .iges or .igs (IGES) take the exact surface, each patch a
+// B-spline surface; .bpt writes a net file. FILE may also be a STEP or IGES file, whose
+// B-spline and Bezier surfaces become the patches (cad_exchange.h says which it takes).
 //
 // Exit status: 0 when OUT is written; 1 when it cannot be (any earlier OUT is left as it
 // was); 2 for a wrong command line or a net file that cannot be read or is not valid.
@@ -18,13 +20,14 @@
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
 #include "app/version.h"
+#include "cad_exchange.h"
 #include "export/surface_mesh.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
 
 namespace {
 
-enum class Format { kGlb, kGltf, kObj, kStl };
+enum class Format { kGlb, kGltf, kObj, kStl, kStep, kIges, kNet };
 
 NetFile net;
 Model netModel;
@@ -32,13 +35,18 @@ NetModelSource source;
 char problem[4352];
 
 constexpr const char kUsage[] =
-    "usage: bezier-export FILE [--patch N] [--steps N] OUT\n"
+    "usage: bezier-export FILE [--patch N] [--steps N] [--approximate E] OUT\n"
     "       bezier-export -h | --help | --version\n"
-    "  FILE       a net file of bicubic patches (either text format)\n"
+    "  FILE       a net file of bicubic patches (either text format), or a STEP\n"
+    "             (.step, .stp) or IGES (.iges, .igs) file of B-spline surfaces\n"
     "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
-    "  OUT        the mesh, its format by its ending: .glb or .gltf (glTF 2.0),\n"
-    "             .obj (Wavefront OBJ) or .stl (binary STL)\n"
+    "  --approximate E  approximate the STEP or IGES surfaces that are not bicubic\n"
+    "             exactly (rational, of higher degree, planes...) within E\n"
+    "  OUT        the output, its format by its ending: .glb or .gltf (glTF 2.0),\n"
+    "             .obj (Wavefront OBJ) or .stl (binary STL) for a mesh; .step or\n"
+    "             .stp (STEP) or .iges or .igs (IGES) for the exact surface; .bpt\n"
+    "             for a net file\n"
     "  -h, --help print this help and exit\n"
     "  --version  print the version and exit\n"
     "  --         end of the options (for a FILE or OUT whose name starts with '-')\n";
@@ -55,6 +63,12 @@ bool wholeNumber(const char* text, int32_t* number) {
     return error == std::errc() && last == end && end != text;
 }
 
+bool positiveNumber(const char* text, double* number) {
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, *number);
+    return error == std::errc() && last == end && end != text && *number > 0 && *number <= 1e300;
+}
+
 bool endsWith(const char* text, const char* ending) {
     const size_t length = std::strlen(text);
     const size_t tail = std::strlen(ending);
@@ -69,7 +83,9 @@ bool formatOf(const char* path, Format* format) {
     const struct {
         const char* ending;
         Format format;
-    } kEndings[] = {{".glb", Format::kGlb}, {".gltf", Format::kGltf}, {".obj", Format::kObj}, {".stl", Format::kStl}};
+    } kEndings[] = {{".glb", Format::kGlb},   {".gltf", Format::kGltf}, {".obj", Format::kObj},
+                    {".stl", Format::kStl},   {".step", Format::kStep}, {".stp", Format::kStep},
+                    {".iges", Format::kIges}, {".igs", Format::kIges},  {".bpt", Format::kNet}};
     for (const auto& e : kEndings) {
         if (endsWith(path, e.ending)) {
             *format = e.format;
@@ -79,6 +95,37 @@ bool formatOf(const char* path, Format* format) {
     return false;
 }
 
+bool writeBytes(const char* path, const std::string& bytes) {
+    FileFailure failure{};
+    if (replaceFile(path, bytes.data(), bytes.size(), &failure)) return true;
+    std::fprintf(stderr, "bezier-export: cannot write %s: %s\n", path, failure.reason);
+    return false;
+}
+
+// The exact surface (STEP, IGES or a net file) of every patch, or of patch `patch` alone.
+int writeSurface(const NetFile& file, int32_t patch, Format format, const char* path) {
+    static NetFile one;
+    const NetFile* source = &file;
+    if (patch > 0) {
+        one.patchCount = 1;
+        one.patches[0] = file.patches[patch - 1];
+        one.format = NetFormat::Patches;
+        source = &one;
+    }
+    std::string bytes;
+    if (format == Format::kNet) {
+        static char text[kMaxNetFileText];
+        bytes.assign(text, formatNetFile(*source, text, sizeof text));
+    } else {
+        std::string reason;
+        if (!buildCadFile(*source, format == Format::kStep ? CadFormat::Step : CadFormat::Iges, &bytes, &reason)) {
+            std::fprintf(stderr, "bezier-export: %s: %s\n", path, reason.c_str());
+            return 1;
+        }
+    }
+    return writeBytes(path, bytes) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +133,7 @@ int main(int argc, char** argv) {
     int32_t pathCount = 0;
     int32_t patch = 0;  // every patch
     int32_t steps = kDefaultExportSteps;
+    double approximate = 0;  // exact conversion only
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -107,6 +155,15 @@ int main(int argc, char** argv) {
             std::printf("bezier-export %s\n", kProgramVersion);
             return 0;
         }
+        if (std::strncmp(word, "--approximate", 13) == 0 && (word[13] == '\0' || word[13] == '=')) {
+            const char* value = word[13] == '=' ? word + 14 : nullptr;
+            if (value == nullptr) {
+                if (i + 1 == argc) return usage("--approximate needs a bound");
+                value = argv[++i];
+            }
+            if (!positiveNumber(value, &approximate)) return usage("--approximate takes a number above 0");
+            continue;
+        }
         // --patch N, --patch=N, and the same for --steps.
         const bool isPatch = std::strncmp(word, "--patch", 7) == 0 && (word[7] == '\0' || word[7] == '=');
         const bool isSteps = std::strncmp(word, "--steps", 7) == 0 && (word[7] == '\0' || word[7] == '=');
@@ -125,9 +182,22 @@ int main(int argc, char** argv) {
     }
     if (pathCount != 2) return usage("a net file and an output are needed");
     Format format;
-    if (!formatOf(paths[1], &format)) return usage("OUT must end in .glb, .gltf, .obj or .stl");
+    if (!formatOf(paths[1], &format)) {
+        return usage("OUT must end in .glb, .gltf, .obj, .stl, .step, .stp, .iges, .igs or .bpt");
+    }
 
-    if (!readNetFile(paths[0], &net, problem, sizeof problem)) {
+    CadFormat cadInput;
+    if (cadFormatOf(paths[0], &cadInput)) {
+        std::string notes, reason;
+        const bool read = readCadFile(paths[0], cadInput, approximate, &net, &notes, &reason);
+        std::fprintf(stderr, "%s", notes.c_str());
+        if (!read) {
+            std::fprintf(stderr, "%s\n", reason.c_str());
+            return 2;
+        }
+    } else if (approximate > 0) {
+        return usage("--approximate is for a STEP or IGES FILE");
+    } else if (!readNetFile(paths[0], &net, problem, sizeof problem)) {
         std::fprintf(stderr, "%s\n", problem);
         return 2;
     }
@@ -139,6 +209,9 @@ int main(int argc, char** argv) {
     if (net.patchCount == 0) {
         std::fprintf(stderr, "%s: the file has no patches\n", paths[0]);
         return 2;
+    }
+    if (format == Format::kStep || format == Format::kIges || format == Format::kNet) {
+        return writeSurface(net, patch, format, paths[1]);
     }
     static SurfaceMesh mesh;
     if (patch > 0 || net.patchCount == 1) {
@@ -165,10 +238,5 @@ int main(int argc, char** argv) {
     } else {
         buildStl(mesh, &bytes);
     }
-    FileFailure failure{};
-    if (!replaceFile(paths[1], bytes.data(), bytes.size(), &failure)) {
-        std::fprintf(stderr, "bezier-export: cannot write %s: %s\n", paths[1], failure.reason);
-        return 1;
-    }
-    return 0;
+    return writeBytes(paths[1], bytes) ? 0 : 1;
 }
