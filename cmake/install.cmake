@@ -40,11 +40,11 @@ foreach(page ${bezier_programs})
   bezier_gzipped(install/${page}.1 ${page}.1)
   install(FILES ${bezier_install_data}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-bezier_gzipped(install/changelog changelog)
+bezier_gzipped(debian/changelog changelog)
 add_custom_target(bezier-documents ALL DEPENDS ${bezier_gzipped_files})
 
 set(bezier_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bezier)
-install(FILES ${bezier_install_data}/changelog.gz install/copyright DESTINATION ${bezier_doc_dir})
+install(FILES ${bezier_install_data}/changelog.gz debian/copyright DESTINATION ${bezier_doc_dir})
 install(FILES install/bezier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES install/bezier-patch.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME bezier.xml)
