@@ -45,8 +45,11 @@ root=$work/root/usr
 for program in bezier bezier-replay bezier-export; do
   dynamic=$(readelf -d "$root/bin/$program")
   grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not bound now"
-  readelf -lW "$root/bin/$program" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-  readelf --dyn-syms -W "$root/bin/$program" | grep -q __stack_chk_fail || fail "$program has no stack protector"
+  # (Read whole first: grep -q would end the pipe early, which pipefail counts as failure.)
+  segments=$(readelf -lW "$root/bin/$program")
+  grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
+  symbols=$(readelf --dyn-syms -W "$root/bin/$program")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
   kernel=$(grep -c 'NEEDED.*libTK' <<<"$dynamic")
   if [ "$program" = bezier-export ]; then
     [ "$kernel" -gt 0 ] || fail "bezier-export does not link the CAD kernel"
