@@ -63,7 +63,8 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_executable(frame-icon install/frame_icon.cpp)
   target_link_libraries(frame-icon PRIVATE bezier_png bezier_core bezier_program_code)
   set(bezier_icon_sizes 16 24 32 48 64 128 256)
-  set(bezier_icons ${bezier_install_data}/bezier.svg)
+  set(bezier_icons ${bezier_install_data}/bezier.svg ${bezier_install_data}/bezier.ico
+                   ${bezier_install_data}/window_icon.cpp)
   foreach(size ${bezier_icon_sizes})
     list(APPEND bezier_icons ${bezier_install_data}/bezier-${size}.png)
     install(FILES ${bezier_install_data}/bezier-${size}.png
@@ -75,6 +76,9 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMENT "Making the icons from the program's own drawing"
     VERBATIM)
   add_custom_target(bezier-icon ALL DEPENDS ${bezier_icons})
+  # The desktop program's window icon, the 64-pixel picture compiled in.
+  add_library(bezier_window_icon STATIC ${bezier_install_data}/window_icon.cpp)
+  target_include_directories(bezier_window_icon PUBLIC ${PROJECT_SOURCE_DIR})
   install(FILES ${bezier_install_data}/bezier.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()

@@ -20,6 +20,7 @@
 #include "app/recovery_file.h"
 #include "platform/report_text.h"
 #include "platform/sdl/sdl_messages.h"
+#include "platform/sdl/sdl_window_icon.h"
 #include "platform/sdl/window_picture.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
@@ -113,6 +114,7 @@ static void startUp() {
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(shell.window, 100, 100);
+    setWindowIcon(shell.window);
     fitDecoratedWindow(area, side);
     measurePointer();
     shell.wholeDue = true;

@@ -9,7 +9,8 @@
 # byte, and an export of its saved net), the desktop entry is valid and names a program,
 # an icon and a file type that are in the package, the icons are PNGs of their sizes and
 # a well-formed SVG, the file type is recognised by name and by content, the AppStream
-# metadata is valid, and the manual pages are compressed and format without warnings.
+# metadata is valid and its screenshots are docs/'s pictures, and the manual pages are
+# compressed and format without warnings.
 # usage: debian_package_test.sh SOURCE_DIR VERSION BEZIER_REPLAY
 set -u -o pipefail
 source=$1
@@ -139,6 +140,18 @@ if command -v appstreamcli >/dev/null 2>&1; then
 else
   fail "appstreamcli is not installed (scripts/install-deps)"
 fi
+
+# The screenshots are the README's pictures in docs/, of the sizes the metadata gives.
+python3 - "$root/share/metainfo/org.example.bezier.metainfo.xml" "$source/docs" <<'PY' || fail "the metadata's screenshots are not docs/'s pictures"
+import os, struct, sys, xml.etree.ElementTree as tree
+images = tree.parse(sys.argv[1]).getroot().findall('./screenshots/screenshot/image')
+assert images, 'no screenshots'
+for image in images:
+    path = os.path.join(sys.argv[2], image.text.rsplit('/docs/', 1)[1])
+    with open(path, 'rb') as picture:
+        width, height = struct.unpack('>II', picture.read(24)[16:24])
+    assert (str(width), str(height)) == (image.get('width'), image.get('height')), path
+PY
 
 [ "$(gzip -dc "$root/share/doc/bezier/changelog.gz" | head -1)" = "bezier ($version) unstable; urgency=medium" ] ||
   fail "the changelog does not start with this version"
