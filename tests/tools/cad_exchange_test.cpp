@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -202,6 +203,33 @@ TEST_F(CadExchange, AFileTheKernelCannotReadOrAnApproximationOfANetIsAnError) {
         EXPECT_EQ(run.exitCode, 2) << c.said;
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
     }
+}
+
+TEST_F(CadExchange, TheTeapotAsFreeFormObjIsTheSameNetToTheViewerAndBack) {
+    makeTeapot();
+    ASSERT_EQ(exportTo({"teapot-index.bpt", "--free-form", "teapot.obj"}).exitCode, 0);
+    const std::string obj = readWholeFile(directory.path / "teapot.obj");
+    size_t vertexLines = 0, surfaces = 0;
+    for (size_t at = obj.find("\nv "); at != std::string::npos; at = obj.find("\nv ", at + 1)) ++vertexLines;
+    for (size_t at = obj.find("surf 0 1 0 1 "); at != std::string::npos; at = obj.find("surf 0 1 0 1 ", at + 1)) ++surfaces;
+    EXPECT_EQ(vertexLines, 290u);  // each shared point once
+    EXPECT_EQ(surfaces, 32u);
+    ASSERT_EQ(exportTo({"teapot.obj", "back.bpt"}).exitCode, 0);
+    readNet(directory.path / "teapot-index.bpt", &net);
+    readNet(directory.path / "back.bpt", &back);
+    ASSERT_EQ(back.patchCount, 32);
+    EXPECT_EQ(std::memcmp(back.patches, net.patches, sizeof(NetPatch) * 32), 0);
+    // The replay tool opens it as the same model: the same frames, turned and filled.
+    writeWholeFile(directory.path / "script.txt", "key space\nrdown 0 0\nmove 300 90\nrup 300 90\nshot turned\n");
+    for (const char* name : {"teapot-index.bpt", "teapot.obj"}) {
+        const ReplayRun run = runReplayTool({"--net", name, "script.txt", std::string("out-") + name}, directory.path);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+    EXPECT_EQ(readWholeFile(directory.path / "out-teapot.obj" / "turned.bgra"),
+              readWholeFile(directory.path / "out-teapot-index.bpt" / "turned.bgra"));
+    const ProgramRun wrong = exportTo({"teapot.obj", "--free-form", "teapot.glb"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.errors.find("--free-form is for an .obj OUT"), std::string::npos) << wrong.errors;
 }
 
 }  // namespace

@@ -23,26 +23,29 @@
 #include "cad_exchange.h"
 #include "export/surface_mesh.h"
 #include "scene/net_file.h"
+#include "scene/net_format_obj.h"
 #include "scene/net_model.h"
 
 namespace {
 
-enum class Format { kGlb, kGltf, kObj, kStl, kStep, kIges, kNet };
+enum class Format { kGlb, kGltf, kObj, kStl, kStep, kIges, kNet, kFreeForm };
 
 NetFile net;
 Model netModel;
-NetModelSource source;
+NetModelSource source, netSource;
 char problem[4352];
 
 constexpr const char kUsage[] =
-    "usage: bezier-export FILE [--patch N] [--steps N] [--approximate E] OUT\n"
+    "usage: bezier-export FILE [--patch N] [--steps N] [--approximate E] [--free-form] OUT\n"
     "       bezier-export -h | --help | --version\n"
-    "  FILE       a net file of bicubic patches (either text format), or a STEP\n"
+    "  FILE       a net file of bicubic patches (patch, index or free-form OBJ), or a STEP\n"
     "             (.step, .stp) or IGES (.iges, .igs) file of B-spline surfaces\n"
     "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
     "  --approximate E  approximate the STEP or IGES surfaces that are not bicubic\n"
     "             exactly (rational, of higher degree, planes...) within E\n"
+    "  --free-form  write an .obj OUT as the patches themselves (cstype bezier,\n"
+    "             deg 3 3, surf), which the viewer reads back, not as a mesh\n"
     "  OUT        the output, its format by its ending: .glb or .gltf (glTF 2.0),\n"
     "             .obj (Wavefront OBJ) or .stl (binary STL) for a mesh; .step or\n"
     "             .stp (STEP) or .iges or .igs (IGES) for the exact surface; .bpt\n"
@@ -113,8 +116,19 @@ int writeSurface(const NetFile& file, int32_t patch, Format format, const char* 
         source = &one;
     }
     std::string bytes;
-    if (format == Format::kNet) {
+    if (format == Format::kNet || format == Format::kFreeForm) {
+        static NetFile written;
         static char text[kMaxNetFileText];
+        if (format == Format::kFreeForm) {
+            // The model's points, shared points once, in the model's order.
+            buildNetModel(*source, 0, &netModel, &netSource);
+            freeFormNetOf(netModel, &written);
+            source = &written;
+        } else if (source->format == NetFormat::FreeForm) {
+            written = *source;  // a .bpt of free-form OBJ's patches: the index format
+            written.format = NetFormat::Indexed;
+            source = &written;
+        }
         bytes.assign(text, formatNetFile(*source, text, sizeof text));
     } else {
         std::string reason;
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
     int32_t patch = 0;  // every patch
     int32_t steps = kDefaultExportSteps;
     double approximate = 0;  // exact conversion only
+    bool freeForm = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -154,6 +169,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(word, "--version") == 0) {
             std::printf("bezier-export %s\n", kProgramVersion);
             return 0;
+        }
+        if (std::strcmp(word, "--free-form") == 0) {
+            freeForm = true;
+            continue;
         }
         if (std::strncmp(word, "--approximate", 13) == 0 && (word[13] == '\0' || word[13] == '=')) {
             const char* value = word[13] == '=' ? word + 14 : nullptr;
@@ -186,6 +205,11 @@ int main(int argc, char** argv) {
         return usage("OUT must end in .glb, .gltf, .obj, .stl, .step, .stp, .iges, .igs or .bpt");
     }
 
+    if (freeForm) {
+        if (format != Format::kObj) return usage("--free-form is for an .obj OUT");
+        format = Format::kFreeForm;
+    }
+
     CadFormat cadInput;
     if (cadFormatOf(paths[0], &cadInput)) {
         std::string notes, reason;
@@ -210,7 +234,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the file has no patches\n", paths[0]);
         return 2;
     }
-    if (format == Format::kStep || format == Format::kIges || format == Format::kNet) {
+    if (format == Format::kStep || format == Format::kIges || format == Format::kNet || format == Format::kFreeForm) {
         return writeSurface(net, patch, format, paths[1]);
     }
     static SurfaceMesh mesh;
