@@ -19,6 +19,7 @@
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
+#include "export/z_up_axes.h"
 #include "app/version.h"
 #include "cad_exchange.h"
 #include "export/surface_mesh.h"
@@ -36,12 +37,16 @@ NetModelSource source, netSource;
 char problem[4352];
 
 constexpr const char kUsage[] =
-    "usage: bezier-export FILE [--patch N] [--steps N] [--approximate E] [--free-form] OUT\n"
+    "usage: bezier-export FILE [--patch N] [--steps N] [--up z] [--approximate E]\n"
+    "                     [--free-form] OUT\n"
     "       bezier-export -h | --help | --version\n"
     "  FILE       a net file of bicubic patches (patch, index or free-form OBJ), or a STEP\n"
     "             (.step, .stp) or IGES (.iges, .igs) file of B-spline surfaces\n"
     "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
+    "  --up z     the model's z axis is up (the teapot sets, CAD): the mesh stands\n"
+    "             upright in y-up programs (glTF, OBJ: model z as y) and STL gets model\n"
+    "             space; --up view (the default) exports the start-up view's axes\n"
     "  --approximate E  approximate the STEP or IGES surfaces that are not bicubic\n"
     "             exactly (rational, of higher degree, planes...) within E\n"
     "  --free-form  write an .obj OUT as the patches themselves (cstype bezier,\n"
@@ -149,6 +154,7 @@ int main(int argc, char** argv) {
     int32_t steps = kDefaultExportSteps;
     double approximate = 0;  // exact conversion only
     bool freeForm = false;
+    bool zUp = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -169,6 +175,18 @@ int main(int argc, char** argv) {
         if (std::strcmp(word, "--version") == 0) {
             std::printf("bezier-export %s\n", kProgramVersion);
             return 0;
+        }
+        if (std::strncmp(word, "--up", 4) == 0 && (word[4] == '\0' || word[4] == '=')) {
+            const char* value = word[4] == '=' ? word + 5 : nullptr;
+            if (value == nullptr) {
+                if (i + 1 == argc) return usage("--up needs z or view");
+                value = argv[++i];
+            }
+            if (std::strcmp(value, "z") != 0 && std::strcmp(value, "view") != 0) {
+                return usage("--up takes z or view, not '", value, "'");
+            }
+            zUp = std::strcmp(value, "z") == 0;
+            continue;
         }
         if (std::strcmp(word, "--free-form") == 0) {
             freeForm = true;
@@ -210,6 +228,9 @@ int main(int argc, char** argv) {
         format = Format::kFreeForm;
     }
 
+    const bool meshOut = format == Format::kGlb || format == Format::kGltf || format == Format::kObj || format == Format::kStl;
+    if (zUp && !meshOut) return usage("--up z is for a mesh OUT (.glb, .gltf, .obj or .stl): the others keep model space");
+
     CadFormat cadInput;
     if (cadFormatOf(paths[0], &cadInput)) {
         std::string notes, reason;
@@ -250,6 +271,7 @@ int main(int argc, char** argv) {
         buildNetModel(net, 0, &netModel, &source);
         tessellateModelSurface(netModel, steps, &mesh);
     }
+    if (zUp) turnModelZUp(mesh.positions.data(), mesh.normals.data(), mesh.vertexCount, mesh.minimum, mesh.maximum);
     std::string bytes;
     if (format == Format::kGlb || format == Format::kGltf) {
         std::string reason;
