@@ -12,6 +12,10 @@ if ! command -v blender >/dev/null 2>&1; then
   echo "SKIP: Blender is not installed"
   exit 77
 fi
+if ! /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  echo "SKIP: Blender's glTF importer needs python3-numpy, which Blender recommends"
+  exit 77
+fi
 . "$(dirname "$0")/checks.sh" blender
 
 "$node" "$teapot" "$work" >/dev/null || { echo "FAIL: no teapot"; exit 1; }
@@ -20,7 +24,9 @@ cat >"$work/bounds.py" <<'PY'
 import sys
 import bpy
 bpy.ops.wm.read_factory_settings(use_empty=True)
-bpy.ops.import_scene.gltf(filepath=sys.argv[sys.argv.index('--') + 1])
+# Smooth shading: Debian 12's Blender 3.4 guesses flat faces (its default, NORMALS) with
+# numpy's bool alias, which its numpy 1.24 no longer has.
+bpy.ops.import_scene.gltf(filepath=sys.argv[sys.argv.index('--') + 1], import_shading='SMOOTH')
 low, high = [float('inf')] * 3, [float('-inf')] * 3
 for item in bpy.context.scene.objects:
     if item.type != 'MESH':
