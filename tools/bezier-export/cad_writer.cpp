@@ -1,7 +1,9 @@
 // A net's patches as a STEP or IGES shell of B-spline faces (cad_exchange.h). The kernel
 // reports failure by exceptions; they stop here.
 
+#include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -105,6 +107,15 @@ bool stepBytes(const TopoDS_Shape& shape, std::string* bytes, std::string* reaso
     // Written to memory rather than to the file, so that the file is replaced whole
     // like every other output.
     Handle(StepData_StepModel) model = writer.Model();
+    // The header names the program that wrote the file (the kernel names itself by default).
+    APIHeaderSection_MakeHeader header(model);
+    const std::string program = std::string("bezier-export ") + kProgramVersion;
+    header.SetName(new TCollection_HAsciiString("Bezier surface"));
+    header.SetDescriptionValue(1, new TCollection_HAsciiString("bicubic Bezier patches as B-spline surfaces"));
+    header.SetAuthorValue(1, new TCollection_HAsciiString(""));
+    header.SetOrganizationValue(1, new TCollection_HAsciiString(""));
+    header.SetOriginatingSystem(new TCollection_HAsciiString(program.c_str()));
+    header.SetAuthorisation(new TCollection_HAsciiString(""));
     Handle(StepData_Protocol) protocol = Handle(StepData_Protocol)::DownCast(writer.WS()->NormAdaptor()->Protocol());
     StepData_StepWriter text(model);
     // Seventeen digits give every double back its own bits (the default keeps six).
