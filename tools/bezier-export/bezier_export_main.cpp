@@ -38,13 +38,16 @@ NetModelSource source, netSource;
 char problem[4352];
 
 constexpr const char kUsage[] =
-    "usage: bezier-export FILE [--patch N] [--steps N] [--up z] [--approximate E]\n"
-    "                     [--free-form] OUT\n"
+    "usage: bezier-export FILE [--patch N] [--steps N | --tolerance E] [--up z]\n"
+    "                     [--approximate E] [--free-form] OUT\n"
     "       bezier-export -h | --help | --version\n"
     "  FILE       a net file of bicubic patches (patch, index or free-form OBJ), or a STEP\n"
     "             (.step, .stp) or IGES (.iges, .igs) file of B-spline surfaces\n"
     "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
+    "  --tolerance E  instead of --steps: each patch its own grid, fine enough that no\n"
+    "             point of the surface lies farther than E from the mesh (a bound\n"
+    "             from the control net's second differences); seams stay shared\n"
     "  --up z     the model's z axis is up (the teapot sets, CAD): the mesh stands\n"
     "             upright in y-up programs (glTF, OBJ: model z as y) and STL gets model\n"
     "             space; --up view (the default) exports the start-up view's axes\n"
@@ -156,6 +159,8 @@ int main(int argc, char** argv) {
     double approximate = 0;  // exact conversion only
     bool freeForm = false;
     bool zUp = false;
+    bool stepsGiven = false;
+    double tolerance = 0;  // 0: --steps
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -177,29 +182,36 @@ int main(int argc, char** argv) {
             std::printf("bezier-export %s\n", kProgramVersion);
             return 0;
         }
-        if (std::strncmp(word, "--up", 4) == 0 && (word[4] == '\0' || word[4] == '=')) {
-            const char* value = word[4] == '=' ? word + 5 : nullptr;
-            if (value == nullptr) {
-                if (i + 1 == argc) return usage("--up needs z or view");
-                value = argv[++i];
-            }
+        // --name VALUE or --name=VALUE; `missing` set when the value is not there.
+        bool missing = false;
+        const auto valueOf = [&](const char* name) -> const char* {
+            const size_t length = std::strlen(name);
+            if (std::strncmp(word, name, length) != 0 || (word[length] != '\0' && word[length] != '=')) return nullptr;
+            if (word[length] == '=') return word + length + 1;
+            if (i + 1 < argc) return argv[++i];
+            missing = true;
+            return "";
+        };
+        if (const char* value = valueOf("--tolerance")) {
+            if (missing) return usage("--tolerance needs a distance");
+            if (!positiveNumber(value, &tolerance)) return usage("--tolerance takes a distance above 0");
+            continue;
+        }
+        if (const char* value = valueOf("--up")) {
+            if (missing) return usage("--up needs z or view");
             if (std::strcmp(value, "z") != 0 && std::strcmp(value, "view") != 0) {
                 return usage("--up takes z or view, not '", value, "'");
             }
             zUp = std::strcmp(value, "z") == 0;
             continue;
         }
-        if (std::strcmp(word, "--free-form") == 0) {
-            freeForm = true;
+        if (const char* value = valueOf("--approximate")) {
+            if (missing) return usage("--approximate needs a bound");
+            if (!positiveNumber(value, &approximate)) return usage("--approximate takes a number above 0");
             continue;
         }
-        if (std::strncmp(word, "--approximate", 13) == 0 && (word[13] == '\0' || word[13] == '=')) {
-            const char* value = word[13] == '=' ? word + 14 : nullptr;
-            if (value == nullptr) {
-                if (i + 1 == argc) return usage("--approximate needs a bound");
-                value = argv[++i];
-            }
-            if (!positiveNumber(value, &approximate)) return usage("--approximate takes a number above 0");
+        if (std::strcmp(word, "--free-form") == 0) {
+            freeForm = true;
             continue;
         }
         // --patch N, --patch=N, and the same for --steps.
@@ -217,6 +229,7 @@ int main(int argc, char** argv) {
         }
         if (isPatch && patch < 1) return usage("--patch counts from 1");
         if (isSteps && (steps < 1 || steps > kMaxExportSteps)) return usage("--steps must lie in 1..1024");
+        stepsGiven = stepsGiven || isSteps;
     }
     if (pathCount != 2) return usage("a net file and an output are needed");
     Format format;
@@ -230,6 +243,8 @@ int main(int argc, char** argv) {
     }
 
     const bool meshOut = format == Format::kGlb || format == Format::kGltf || format == Format::kObj || format == Format::kStl;
+    if (tolerance > 0 && stepsGiven) return usage("--steps and --tolerance: one or the other");
+    if (tolerance > 0 && !meshOut) return usage("--tolerance is for a mesh OUT (.glb, .gltf, .obj or .stl)");
     if (zUp && !meshOut) return usage("--up z is for a mesh OUT (.glb, .gltf, .obj or .stl): the others keep model space");
 
     CadFormat cadInput;
@@ -260,7 +275,25 @@ int main(int argc, char** argv) {
         return writeSurface(net, patch, format, paths[1]);
     }
     static SurfaceMesh mesh;
-    if (patch > 0 || net.patchCount == 1) {
+    if (tolerance > 0) {
+        // Every patch its own grid from the bound, the counts along shared edges the same.
+        static PatchGrid grids[kMaxPatches];
+        buildNetModel(net, patch, &netModel, &source);
+        int32_t failed = 0;
+        if (!modelChordGrids(netModel, tolerance, kMaxExportSteps, grids, &failed)) {
+            std::fprintf(stderr, "bezier-export: patch %d needs more than %d x %d quads for --tolerance %g\n",
+                         patch > 0 ? patch : failed + 1, kMaxExportSteps, kMaxExportSteps, tolerance);
+            return 2;
+        }
+        int64_t samples = 0;
+        for (int32_t p = 0; p < netModel.patchCount; ++p) samples += int64_t{grids[p].across + 1} * (grids[p].down + 1);
+        if (samples > kMaxModelSamples) {
+            std::fprintf(stderr, "bezier-export: --tolerance %g needs %lld vertices, more than %lld: a larger tolerance\n",
+                         tolerance, static_cast<long long>(samples), static_cast<long long>(kMaxModelSamples));
+            return 2;
+        }
+        tessellateModelSurface(netModel, 1, &mesh, grids);
+    } else if (patch > 0 || net.patchCount == 1) {
         tessellateSurface(net.patches[patch > 0 ? patch - 1 : 0], steps, &mesh);
     } else {
         const int64_t side = steps + 1;
