@@ -1,6 +1,7 @@
 #include "scene/net_format_obj.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,11 +28,12 @@ ObjReader reader;
 
 bool is(const char* value, const char* word) { return std::strcmp(value, word) == 0; }
 
+// A parameter's value, 0 or 1 however written ("1", "1.0", "1e0"). strtod: the web
+// build's C++ library has no from_chars for doubles; the programs keep the C locale.
 bool isNumber(const char* value, double expected) {
-    double number = 0;
-    const char* end = value + std::strlen(value);
-    const auto [last, error] = std::from_chars(value, end, number);
-    return error == std::errc() && last == end && number == expected;
+    char* end = nullptr;
+    const double number = std::strtod(value, &end);
+    return end != value && *end == '\0' && number == expected;
 }
 
 // A vertex reference of a surf line, "v", "v/vt", "v/vt/vn" or "v//vn", as a 0-based
