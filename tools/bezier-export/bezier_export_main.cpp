@@ -20,6 +20,7 @@
 #include <string>
 
 #include "files/file_store.h"
+#include "files/standard_output.h"
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
         if (curvatureTolerance >= 0.0) tolerances.curvatureDifference = curvatureTolerance;
         std::string report;
         (text ? writeContinuityText : writeContinuityJson)(netModel, patch - 1, tolerances, &report);
-        if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
+        if (!writeStandardOutput(report.data(), report.size())) {
             std::fprintf(stderr, "bezier-export: cannot write the report\n");
             return 1;
         }
