@@ -107,16 +107,17 @@ int32_t keepTangents(const Model& m, const SeamLinks& links, int32_t dragged, co
     // is left to move: that edge point may yet move with its other seam (a tangent plane
     // moved whole), and the line through it is then kept from there.
     int32_t waiting = 0, nextWaiting = 0;
+    // `other` onto the line from `from` through `pivot`, as they are now, at the ratio of
+    // its distance from the pivot to `from`'s before the drag.
+    auto keepLine = [&](int32_t pivot, int32_t from, int32_t other) {
+        const double near = length(minus(m.points[from], m.points[pivot]));
+        if (moved(other) || near == 0.0) return;  // no line to keep
+        const double ratio = length(minus(m.points[other], m.points[pivot])) / near;
+        move(other, plus(now(pivot), minus(now(from), now(pivot)), -ratio));
+    };
     auto mirrorThrough = [&](int32_t entry) {
         const SeamLink& link = links.links[entry / 2];
-        const int32_t n = link.neighbour[entry % 2];
-        const int32_t mirror = link.neighbour[1 - entry % 2];
-        if (moved(link.edgePoint) || moved(mirror)) return;
-        const ControlPoint& e = m.points[link.edgePoint];
-        const double near = length(minus(m.points[n], e));
-        if (near == 0.0) return;  // no line to keep
-        const double ratio = length(minus(m.points[mirror], e)) / near;
-        move(mirror, plus(e, minus(moves[scratch.moveOf[n]].to, e), -ratio));
+        if (!moved(link.edgePoint)) keepLine(link.edgePoint, link.neighbour[entry % 2], link.neighbour[1 - entry % 2]);
     };
     for (int32_t at = 0; at < count || nextWaiting < waiting;) {
         if (at == count) {
@@ -133,13 +134,9 @@ int32_t keepTangents(const Model& m, const SeamLinks& links, int32_t dragged, co
                 translate(link.neighbour[1], by);
             } else if (link.hub[0] != link.hub[1]) {
                 // A hub stays: the other neighbour goes onto the line from it through the
-                // moved edge point, at the old ratio.
-                const int32_t hub = link.neighbour[link.hub[0] ? 0 : 1];
-                const int32_t other = link.neighbour[link.hub[0] ? 1 : 0];
-                const double near = length(minus(m.points[hub], m.points[n]));
-                if (moved(other) || near == 0.0) continue;
-                const double ratio = length(minus(m.points[other], m.points[n])) / near;
-                move(other, plus(moves[at - 1].to, minus(now(hub), moves[at - 1].to), -ratio));
+                // moved edge point.
+                const int side = link.hub[0] ? 0 : 1;
+                keepLine(n, link.neighbour[side], link.neighbour[1 - side]);
             }
         }
         for (int32_t i = links.neighbourStart[n]; i < links.neighbourStart[n + 1]; ++i) {
