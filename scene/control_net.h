@@ -34,18 +34,37 @@ constexpr uint8_t kNoPick = 255;
 // `selected` when no point is held.
 constexpr int32_t kNoSelection = -1;
 
-struct InteractionState {
-    uint8_t rotating;      // 1 while mouse movement sets the angle sources
+// What the frame shows of the surface: its 256 sample points, or the shaded mesh coloured
+// by position or lit by a headlight. A further way of drawing it is one more value.
+enum class DisplayMode : uint8_t {
+    kSamplePoints,
+    kPositionColours,
+    kLit,
+};
+
+// The interaction state a frame is drawn from. A frame that may differ from the last one
+// is told by comparing the whole of it, byte for byte (app/frame_pipeline.h): a field
+// added here is compared with no further change, and one that does not decide the frame
+// belongs in InteractionState below. No padding, so that the bytes are the values.
+struct FrameInteraction {
     int32_t angleSourceZ;  // cursor x AND 0x1FF: angle about view z, in kAngleUnit
     int32_t angleSourceX;  // cursor y AND 0x1FF: angle about x, in kAngleUnit
     int32_t selected;      // model point held by the left button, or kNoSelection
-    uint8_t dragging;      // 1 once the cursor moved while a point is selected
-    uint8_t filled;        // 0 = sample points, 1 = shaded mesh
     int32_t pressX;        // client position of the left press
     int32_t pressY;
     int32_t currentX;      // client position of the latest movement while selected
     int32_t currentY;
-    uint8_t lit;           // 0 = filled mode coloured by position, 1 = lit by a headlight
+    uint8_t dragging;      // 1 once the cursor moved while a point is selected
+    DisplayMode mode;      // what is drawn of the surface
+    // The shaded mode that sample points switch to (position colours or lit): the last
+    // one shown, or the one chosen while the points were shown.
+    DisplayMode shadedMode;
+    uint8_t unused;        // 0
+};
+static_assert(sizeof(FrameInteraction) == 8 * sizeof(int32_t));
+
+struct InteractionState : FrameInteraction {
+    uint8_t rotating;      // 1 while mouse movement sets the angle sources
 };
 
 constexpr float kViewScale = 3.0f;  // the scale at zoom 1

@@ -17,7 +17,7 @@ void emitFour(uint32_t first, const Samples4& s) {
         gridMesh.vertices[first + lane] = MeshVertex{static_cast<float>(s.x[lane]), static_cast<float>(s.y[lane]),
                                                      static_cast<float>(s.z[lane])};
     }
-    if (interaction.filled == 0) plotFour(s.x, s.y);
+    if (interaction.mode == DisplayMode::kSamplePoints) plotFour(s.x, s.y);
 }
 
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "app/shell_api.h"
 #if BEZIER_KEY_OUTPUTS
 #include "export/key_output_writers.h"
 #endif

@@ -151,9 +151,9 @@ TEST_F(ViewNavigation, ZoomAndPanStopWhereAControlPointWouldPassTheLimit) {
             EXPECT_LE(largestViewCoordinate(), kViewLimit + 1) << angles;
         }
         // The frames stay inside their images (the sanitizer build checks the writes).
-        interaction.filled = 1;
+        interaction.mode = DisplayMode::kPositionColours;
         renderFrame();
-        interaction.filled = 0;
+        interaction.mode = DisplayMode::kSamplePoints;
         renderFrame();
         // Out as far as it goes: it stops at the end of the range.
         zoomViewAbout(-5000, -100, 400);

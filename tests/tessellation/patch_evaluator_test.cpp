@@ -26,7 +26,7 @@ protected:
 TEST_F(PatchEvaluatorTest, StartingNetGivesTheKnownVertices) {
     transformControlPoints();
     gatherPatchView(0);
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     evaluatePatch();
     EXPECT_EQ(gridMesh.vertexCount, 256u);
     const Vertex expected[] = {

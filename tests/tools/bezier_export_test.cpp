@@ -119,7 +119,7 @@ TEST(SurfaceMesh, VerticesLieWhereTheViewerPutsTheSurfaceAtStartUp) {
     // The viewer samples u = 1/16 .. 16/16 and v = 0 .. 15/16 in view space, three times
     // model space, rounded to whole units; 16 steps sample the same parameters.
     resetEverything();
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     SurfaceMesh mesh;
     tessellateSurface(builtInNet(), 16, &mesh);
