@@ -9,7 +9,7 @@
 namespace {
 
 constexpr InteractionState kStartingInteraction = {
-    {0, 0, kNoSelection, 0, 0, 0, 0, 0, DisplayMode::kSamplePoints, DisplayMode::kPositionColours, 0}, 0};
+    {0, 0, kNoSelection, 0, 0, 0, 0, 0, DisplayMode::kSamplePoints, DisplayMode::kPositionColours, 0, 0, {}}, 0};
 
 // A selection that names a point of the model; any other value selects nothing.
 bool selectionIsAPoint() {

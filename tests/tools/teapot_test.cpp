@@ -18,6 +18,7 @@
 #include "scene/net_file.h"
 #include "scene/net_model.h"
 #include "seam_coverage.h"
+#include "seam_drags.h"
 #include "test_support.h"
 
 namespace {
@@ -184,6 +185,28 @@ TEST_F(Teapot, FilledItLeavesNoUndrawnStripAlongItsSeams) {
         EXPECT_EQ(coverage.drawn, 0) << angle[0] << ", " << angle[1];
         EXPECT_GT(coverage.gridsAlone, 100) << angle[0] << ", " << angle[1];
     }
+}
+
+TEST_F(Teapot, RandomDragsWithTangentsKeptLeaveEveryTangentSeamTangent) {
+    static Model teapot;
+    static NetModelSource source;
+    buildNetModel(read("teapot-index.bpt"), 0, &teapot, &source);
+    for (const uint8_t keep : {1, 0}) {
+        int32_t broken = 0;
+        for (const int32_t angles : {0, 300 + 90 * 512}) {
+            resetEverything();
+            ASSERT_TRUE(installModel(teapot));
+            interaction.keepTangents = keep;
+            interaction.angleSourceZ = angles % 512;
+            interaction.angleSourceX = angles / 512;
+            broken += brokenByRandomDrags(static_cast<uint32_t>(angles) + 7, 40, 30);
+        }
+        // Left alone, the same drags break some: the check can fail.
+        if (keep == 0) {
+            EXPECT_GT(broken, 0);
+        }
+    }
+    resetEverything();
 }
 
 TEST_F(Teapot, BezierExportMakesOneMeshWithSharedSeamsFromEitherFormat) {
