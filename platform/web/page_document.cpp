@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/net_document.h"
+#include "app/title_report.h"
 #include "platform/web/web_page.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
@@ -18,7 +19,7 @@ struct KeptWork {
     size_t size;
     UndoHistory history;            // the undo steps the page keeps with it
     char fresh[kMaxNetFileText];    // the net's text now, to compare
-    char title[600];                // what the page shows of the net (netTitleText) now
+    char title[600];                // what the page shows of the net (netTitleNow) now
 };
 
 KeptWork kept;
@@ -42,7 +43,7 @@ void takeAsKept(size_t size, const char* name) {
 }
 
 void showTitleIfChanged() {
-    const char* title = netTitleText();
+    const char* title = netTitleNow();
     if (std::strcmp(title, kept.title) == 0) return;
     std::snprintf(kept.title, sizeof kept.title, "%s", title);
     webShowNetTitle(kept.title);

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "app/model_seams.h"
+#include "app/net_document.h"
+#include "app/title_report.h"
 #include "app/shell.h"
 #include "raster/seam_overlay.h"
 #include "scene/undo_history.h"
@@ -144,6 +148,19 @@ TEST_F(SeamsTest, ADragWithTangentsKeptIsOneStepToUndoAndMovesEachPointOnce) {
     renderFrame();
     EXPECT_TRUE(frameBytes() == dropped);
     EXPECT_EQ(undoHistory.done, 9);
+}
+
+TEST_F(SeamsTest, TheTitleCountsTheSeamsWhileShownAndSaysWhenTangentsAreKept) {
+    EXPECT_STREQ(netTitleNow(), netTitleText());  // neither: as ever
+    interaction.seamsShown = 1;
+    const ModelSeams& seams = currentModelSeams();
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "seams: 0 G0, %d G1, %d G2", seams.counts[2], seams.counts[3]);
+    EXPECT_STREQ(netTitleNow(), expected);
+    interaction.keepTangents = 1;
+    EXPECT_STREQ(netTitleNow(), (std::string(expected) + " - tangents kept").c_str());
+    interaction.seamsShown = 0;
+    EXPECT_STREQ(netTitleNow(), "tangents kept");
 }
 
 }  // namespace
