@@ -6,6 +6,7 @@
 #include "app/model_seams.h"
 #include "app/tangent_drag.h"
 #include "app/net_document.h"
+#include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
@@ -62,6 +63,7 @@ void renderFrame() {
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         evaluatePatch(p);
+        if (interaction.mode == DisplayMode::kSamplePoints) plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount);
         if (strips) evaluateStrips(p);
         if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
         if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);

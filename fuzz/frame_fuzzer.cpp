@@ -8,6 +8,7 @@
 
 #include "app/frame_pipeline.h"
 #include "export/mesh_export.h"
+#include "scene/scene_reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool built = false;

@@ -1,5 +1,5 @@
 #pragma once
-// Control points, the view transform and the interaction state the input handlers fill.
+// Control points and the interaction state the input handlers fill.
 // The points themselves live in the model (scene/model.h); a ControlNet is the 16 view
 // points of the one patch being drawn or evaluated.
 //
@@ -10,7 +10,6 @@
 // is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
 // along the patch's u direction, a column along v.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -29,8 +28,6 @@ struct ControlNet {
     ControlPoint view[kPointCount];  // one patch's view points, gathered from the model's
 };
 
-// The pick byte of a pixel with nothing to pick (raster/frame_image.h).
-constexpr uint8_t kNoPick = 255;
 // `selected` when no point is held.
 constexpr int32_t kNoSelection = -1;
 
@@ -69,28 +66,9 @@ struct InteractionState : FrameInteraction {
     uint8_t rotating;      // 1 while mouse movement sets the angle sources
 };
 
-constexpr float kViewScale = 3.0f;  // the scale at zoom 1
-// pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
-// quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
-constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
-
 extern ControlNet controlNet;
 extern InteractionState interaction;
 
-// Puts the built-in net, the starting interaction state and the starting view back
-// (start-up, tests).
-void resetScene();
-
-// Sines and cosines of the two view angles, formed in double and stored as float.
-struct ViewRotation {
-    float cx, sx, cz, sz;
-};
-ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
-
-// Every point of the model to its view point (scene/model.h, modelView).
-void transformControlPoints();
-// Offsets the selected view point by the drag while a drag is under way.
-void applyDragPreview();
-// Turns the selected point's view point, as last drawn, back into model space and stores
-// it: every patch that uses the point follows.
-void commitDrag();
+// Puts the control net's scratch view and the starting interaction state back
+// (scene/scene_reset.h puts the whole scene back).
+void resetInteraction();

@@ -13,7 +13,7 @@
 
 #include "app/shell_api.h"
 #if BEZIER_KEY_OUTPUTS
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #endif
 #include "platform/headless/file_calls.h"
 #include "platform/headless/headless_shell.h"

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "app/shell_api.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_shell.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "app/shell_api.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "platform/win32/win32_shell.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "app/input.h"
 #include "app/key_outputs.h"
 #include "app/net_document.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "export/png_encoder.h"
 #include "export/mesh_export.h"
 #include "model_fixtures.h"

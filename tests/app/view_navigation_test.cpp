@@ -11,6 +11,7 @@
 #include "app/input.h"
 #include "common/exact_math.h"
 #include "scene/model.h"
+#include "scene/scene_reset.h"
 #include "test_support.h"
 
 namespace {
