@@ -28,7 +28,8 @@ void webShowReport(const char* text, int failed);
 void webShowHelp();
 // The viewer has stopped: the page says so and offers to start again.
 void webStopped(int32_t exitCode);
-// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh, bit 1 the lit surface.
+// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh, bit 1 the lit
+// surface, bit 2 the seams shown, bit 3 tangents kept.
 void webShowModes(int32_t modes);
 // Puts the net kept in the browser's storage into the module's file system and its path
 // (at most `capacity` bytes with the terminating zero) into `path`; false when none is kept.

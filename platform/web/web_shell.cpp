@@ -171,7 +171,8 @@ void showLastFrame() {
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
     const int32_t modes = (interaction.mode != DisplayMode::kSamplePoints ? 1 : 0) |
-                          (interaction.shadedMode == DisplayMode::kLit ? 2 : 0);
+                          (interaction.shadedMode == DisplayMode::kLit ? 2 : 0) | (interaction.seamsShown == 1 ? 4 : 0) |
+                          (interaction.keepTangents == 1 ? 8 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
