@@ -128,23 +128,28 @@ void startingView() {
     forgetWheelTurn();
 }
 
+bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
+bool litChosen() { return interaction.shadedMode == DisplayMode::kLit; }
+bool seamsShown() { return interaction.seamsShown == 1; }
+bool tangentsKept() { return interaction.keepTangents == 1; }
+
 constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 
-constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", false};
-constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", false};
-constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", false};
-constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", false};
-constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", true};
-constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", true};
-constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", true};
-constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", true};
-constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", false};
-constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", false};
-constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", false};
-constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", false};
-constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", false};
-constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", false};
-constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", false};
+constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", nullptr};
+constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", nullptr};
+constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", nullptr};
+constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", nullptr};
+constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
+constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
+constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
+constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
+constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
+constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
+constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", nullptr};
+constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", nullptr};
+constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", nullptr};
+constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", nullptr};
 
 }  // namespace
 
