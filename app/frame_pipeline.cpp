@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/model_seams.h"
+#include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
+#include "raster/seam_overlay.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -44,6 +47,7 @@ void renderFrame() {
     clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
+    previewKeptTangents();
     // Every patch's net, then every point's marker once, then every patch's surface.
     const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
     const bool lit = interaction.mode == DisplayMode::kLit;
@@ -66,6 +70,10 @@ void renderFrame() {
     }
     if (shaded)
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
+    if (interaction.seamsShown == 1) {
+        const ModelSeams& seams = currentModelSeams();
+        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
+    }
 }
 
 bool frameMayHaveChanged() {

@@ -4,7 +4,7 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 
-#include "cad_kernel.h"
+#include "tools/bezier-export/cad_kernel.h"
 
 void quietKernel() {
     const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();

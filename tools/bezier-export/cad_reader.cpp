@@ -36,20 +36,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cad_exchange.h"
-#include "cad_kernel.h"
+#include "tools/bezier-export/cad_exchange.h"
+#include "tools/bezier-export/cad_kernel.h"
 
 namespace {
-
-bool endsWith(const char* text, const char* ending) {
-    const size_t length = std::strlen(text), tail = std::strlen(ending);
-    if (length <= tail) return false;
-    for (size_t i = 0; i < tail; ++i) {
-        const char c = text[length - tail + i];
-        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
-    }
-    return true;
-}
 
 std::string decimal(double value) {
     char text[32];
@@ -326,18 +316,6 @@ void fillNetFile(const std::vector<NetPatch>& patches, NetFile* file) {
 }
 
 }  // namespace
-
-bool cadFormatOf(const char* path, CadFormat* format) {
-    if (endsWith(path, ".step") || endsWith(path, ".stp")) {
-        *format = CadFormat::Step;
-        return true;
-    }
-    if (endsWith(path, ".iges") || endsWith(path, ".igs")) {
-        *format = CadFormat::Iges;
-        return true;
-    }
-    return false;
-}
 
 bool readCadFile(const char* path, CadFormat format, double approximate, NetFile* file, std::string* notes,
                  std::string* problem) {

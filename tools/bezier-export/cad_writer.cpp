@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "app/version.h"
-#include "cad_exchange.h"
-#include "cad_kernel.h"
+#include "tools/bezier-export/cad_exchange.h"
+#include "tools/bezier-export/cad_kernel.h"
 
 namespace {
 
