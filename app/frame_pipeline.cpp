@@ -90,6 +90,7 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    resetModelSeams();
     markImagesDirtied();
     rendered = false;
 }
