@@ -72,7 +72,9 @@ void renderFrame() {
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
     if (interaction.seamsShown == 1) {
         const ModelSeams& seams = currentModelSeams();
-        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
+        const PointMove* moves = nullptr;
+        const int32_t moving = previewedMoves(&moves);
+        drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
     }
 }
 
@@ -90,6 +92,7 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    resetModelSeams();
     markImagesDirtied();
     rendered = false;
 }
