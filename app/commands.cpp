@@ -118,6 +118,7 @@ void applyStep(const UndoStep& step, bool undo) {
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
 // under way would otherwise be dropped onto a net that moved under it.
+// A drop that moved several points (tangents kept) is undone and redone whole.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
     if (const UndoStep* step = undoStep()) applyStep(*step, true);
@@ -164,6 +165,12 @@ void switchShading() {
     if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
 }
 
+// C: the shared edges over the surface in their continuity's colours, or not.
+void switchSeams() { interaction.seamsShown = static_cast<uint8_t>(interaction.seamsShown ^ 1); }
+
+// T: drags keep the seams tangent, or move the one point alone.
+void switchTangentKeeping() { interaction.keepTangents = static_cast<uint8_t>(interaction.keepTangents ^ 1); }
+
 void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
 void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
 
@@ -176,6 +183,8 @@ void startingView() {
 
 bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
 bool litChosen() { return interaction.shadedMode == DisplayMode::kLit; }
+bool seamsShown() { return interaction.seamsShown == 1; }
+bool tangentsKept() { return interaction.keepTangents == 1; }
 
 constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 
@@ -187,6 +196,8 @@ constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y,
 constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up (7; Ctrl+7 the bottom)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
+constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
 constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
 constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
@@ -273,6 +284,14 @@ const Command kCommands[] = {
     {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
      "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
      &kLitButton, kChangesFrame, switchShading},
+    {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
+     "<kbd>C</kbd>",
+     "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
+     &kSeamsButton, kChangesFrame, switchSeams},
+    {"tangents", {kAnyHeld(kVkT)}, "T", "keep the seams tangent while dragging", "T",
+     "<kbd>T</kbd>",
+     "keeps the seams tangent while dragging: the points across a seam follow the dragged one (the title says so while on)",
+     &kTangentsButton, kChangesFrame, switchTangentKeeping},
     {"export-3ds", {kAnyHeld(kVkTab)}, "Tab", "write the mesh on screen to surface.3ds", "Tab",
      "<kbd>Tab</kbd>",
      "exports the mesh on screen as <code>surface.3ds</code>, a download (from the drawing; on a button, Tab moves on)",

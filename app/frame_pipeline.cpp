@@ -5,11 +5,14 @@
 #include "app/coordinate_entry.h"
 #include "app/input.h"
 #include "app/view_navigation.h"
+#include "app/model_seams.h"
+#include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
+#include "raster/seam_overlay.h"
 #include "scene/point_selection.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
@@ -47,6 +50,7 @@ void renderFrame() {
     clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
+    previewKeptTangents();
     // Every patch's net, then every point's marker once, then every patch's surface.
     const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
     const bool lit = interaction.mode == DisplayMode::kLit;
@@ -69,6 +73,12 @@ void renderFrame() {
     }
     if (shaded)
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
+    if (interaction.seamsShown == 1) {
+        const ModelSeams& seams = currentModelSeams();
+        const PointMove* moves = nullptr;
+        const int32_t moving = previewedMoves(&moves);
+        drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
+    }
     // The Shift box over everything, so that it shows whatever it crosses.
     if (interaction.boxing) drawBoxOutline(interaction.pressX, interaction.pressY, interaction.currentX, interaction.currentY);
 }
@@ -89,6 +99,7 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    resetModelSeams();
     markImagesDirtied();
     rendered = false;
 }

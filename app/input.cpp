@@ -6,6 +6,7 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/shell.h"
+#include "app/tangent_drag.h"
 #include "app/view_navigation.h"
 #include "common/exact_math.h"
 #include "export/mesh_export.h"
@@ -92,33 +93,32 @@ void notify(const char* text) {
     if (shell && shell->reportNotice) shell->reportNotice(text);
 }
 
-// The drop: the points go where the last frame drew them, and the move becomes one step
-// to undo, however many points it moved. When a point would not be finite there (a
-// coordinate near the float range, whose view overflowed) every one stays where it was: a
-// net file could not hold it.
+// The drop: the points go where the last frame drew them (the chosen points with the held
+// one, or the points that keep the seams tangent), and the move becomes one step to undo,
+// however many points it moved. When a point would not be finite there (a coordinate near
+// the float range, whose view overflowed) every one stays where it was: a net file could
+// not hold it.
+PointMove dropMoves[kMaxModelPoints];
 UndoChange dropChanges[kMaxModelPoints];
 
 void dropPoint() {
-    const int32_t* points = nullptr;
-    const int32_t count = draggedPoints(interaction.selected, &points);
-    if (count == 0) return;
-    for (int32_t i = 0; i < count; ++i) dropChanges[i] = UndoChange{points[i], model.points[points[i]], {}};
-    commitDrag();
-    bool finite = true;
-    for (int32_t i = 0; i < count; ++i) finite = finite && isFinitePoint(model.points[points[i]]);
-    if (!finite) {
-        for (int32_t i = 0; i < count; ++i) model.points[points[i]] = dropChanges[i].before;
-        noteModelChanged();
-        notify(kDropRefusedText);
-        return;
+    const int32_t k = interaction.selected;
+    if (k < 0 || k >= model.pointCount) return;
+    const int32_t count = keptTangentDrop(dropMoves);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!isFinitePoint(dropMoves[i].to)) {
+            notify(kDropRefusedText);
+            return;
+        }
     }
-    notePlaced(interaction.selected);
+    notePlaced(k);
     int32_t moved = 0;
     for (int32_t i = 0; i < count; ++i) {
-        UndoChange change = dropChanges[i];
-        change.after = model.points[change.point];
+        const UndoChange change{dropMoves[i].point, model.points[dropMoves[i].point], dropMoves[i].to};
+        model.points[change.point] = change.after;
         if (std::memcmp(&change.before, &change.after, sizeof change.before) != 0) dropChanges[moved++] = change;
     }
+    noteModelChanged();
     if (moved == 0) return;  // nothing to undo
     recordStep(dropChanges, moved);
     noteNetChanged();

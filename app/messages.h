@@ -41,12 +41,14 @@ enum VirtualKey : uint32_t {
     kVkHome = 0x24,      // the view the net opened in
     kVkDigit1 = 0x31,    // the front view; with Ctrl the back view
     kVkDigit7 = 0x37,    // the top view; with Ctrl the bottom view
+    kVkC = 0x43,         // the seams in their continuity's colours
     kVkF = 0x46,         // fit the view to the model
     kVkG = 0x47,         // write the surface as glTF
     kVkH = 0x48,         // the controls, like F1
     kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkP = 0x50,         // write the frame as a PNG picture
     kVkS = 0x53,         // save the control net
+    kVkT = 0x54,         // drags keep the seams tangent
     kVkU = 0x55,         // split the patch under the cursor at u = 1/2
     kVkV = 0x56,         // and at v = 1/2
     kVkX = 0x58,         // while a point is held: lock the drag to the x axis

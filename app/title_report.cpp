@@ -8,6 +8,7 @@
 #include "app/report_text.h"
 #include "scene/control_net.h"
 #include "scene/point_drag.h"
+#include "app/seams_title.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct TitleReport {
     const TitleWindow* window;
     bool shown;     // the title tells of a report until `ends`
     uint32_t ends;
-    char net[kReportTextSize];  // what the title says of the net (netTitleText)
+    char net[kReportTextSize];  // what the title says of the net (netTitleNow)
 };
 
 TitleReport title;
@@ -31,15 +32,19 @@ const char* axisLockText() {
     }
 }
 
-// What the title says of the net: its file (netTitleText), then what is being edited: the
-// typed entry, or the axis a held point is locked to.
-const char* netAndEditing() {
-    static char text[kReportTextSize];
-    const char* net = netTitleText();
+// The net's file (netTitleText), then what the title says of the seams, then of the edit
+// under way: the typed entry, or the axis a held point is locked to.
+char netNow[kReportTextSize];
+const char* composeNetTitle() {
+    std::snprintf(netNow, sizeof netNow, "%s", netTitleText());
+    appendSeamsTitle(netNow, sizeof netNow);
     const char* typed = coordinateEntryText();
     const char* editing = typed[0] != '\0' ? typed : axisLockText();
-    std::snprintf(text, sizeof text, "%s%s%s", net, net[0] != '\0' && editing[0] != '\0' ? "; " : "", editing);
-    return text;
+    if (editing[0] != '\0') {
+        const size_t length = std::strlen(netNow);
+        std::snprintf(netNow + length, sizeof netNow - length, "%s%s", length > 0 ? " - " : "", editing);
+    }
+    return netNow;
 }
 
 bool reportOver(uint32_t now) { return static_cast<int32_t>(now - title.ends) >= 0; }
@@ -73,14 +78,14 @@ void followTitle() {
     if (title.shown && coordinateEntryText()[0] == '\0') {
         if (!reportOver(title.window->milliseconds())) return;
         title.shown = false;
-    } else if (std::strcmp(title.net, netAndEditing()) == 0) {
+    } else if (std::strcmp(title.net, composeNetTitle()) == 0) {
         return;
     }
     title.window->showNet();
 }
 
 const char* netTitleShown() {
-    std::snprintf(title.net, sizeof title.net, "%s", netAndEditing());
+    std::snprintf(title.net, sizeof title.net, "%s", composeNetTitle());
     return title.net;
 }
 
@@ -92,3 +97,5 @@ bool titleReportLeft(int32_t* milliseconds) {
 }
 
 void resetTitleReport() { title = TitleReport{}; }
+
+const char* netTitleNow() { return composeNetTitle(); }

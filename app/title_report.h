@@ -32,8 +32,10 @@ void reportNoticeInTitle(const char* text);
 // state changed since the title last said it.
 void followTitle();
 
-// What the title says of the net now (netTitleText), then of the edit under way (the
-// typed entry, or "x axis locked"), kept as the title's.
+// What the title says of the net now: its file (netTitleText), the seams while shown or
+// kept (app/seams_title.h), and the edit under way (the typed entry, or "x axis locked").
+const char* netTitleNow();
+// The same, kept as the title's.
 const char* netTitleShown();
 
 // While a report is in the title: true, with the milliseconds it has left (at least 1).

@@ -56,9 +56,11 @@ struct FrameInteraction {
     // The shaded mode that sample points switch to (position colours or lit): the last
     // one shown, or the one chosen while the points were shown.
     DisplayMode shadedMode;
+    uint8_t seamsShown;    // 1 while the shared edges are drawn over the surface in their continuity's colours
+    uint8_t keepTangents;  // 1 while a drag moves the points that keep the seams tangent
     uint8_t axisLock;      // the model axis a drag is held to (scene/point_drag.h), or 0
     uint8_t boxing;        // 1 while a Shift drag draws the box from the press to the current position
-    uint8_t unused[7];     // 0 (a whole number of int32s and of doubles in FrameInputs)
+    uint8_t unused[5];     // 0: the whole a multiple of 8 bytes, as the frame inputs hold it before doubles
 };
 static_assert(sizeof(FrameInteraction) == 10 * sizeof(int32_t));
 

@@ -61,30 +61,33 @@ void previewDraggedPoints() {
     }
 }
 
-void commitDraggedPoints() {
+int32_t draggedMoves(PointMove* moves) {
     const int32_t* points = nullptr;
     const int32_t count = draggedPoints(interaction.selected, &points);
+    if (count == 0) return 0;
     const ViewMap map = currentViewMap();
+    const int32_t held = interaction.selected;
+    // The held point first, the others after it in the order they were chosen.
+    moves[0].point = held;
+    int32_t at = 1;
+    for (int32_t i = 0; i < count; ++i)
+        if (points[i] != held) moves[at++].point = points[i];
     if (interaction.axisLock != kAxisFree) {
         const double travel = axisTravel(map, interaction.axisLock, dragOffsetX(), dragOffsetY());
-        for (int32_t i = 0; i < count; ++i) {
-            ControlPoint& p = model.points[points[i]];
-            p = movedAlong(p, interaction.axisLock, travel);
-        }
-        return;
+        for (int32_t i = 0; i < count; ++i) moves[i].to = movedAlong(model.points[moves[i].point], interaction.axisLock, travel);
+        return count;
     }
     // The inverse of the view transform, applied to the held point as last drawn; the
     // others follow by the same vector.
-    const int32_t held = interaction.selected;
     const ControlPoint from = model.points[held];
     const ControlPoint to = modelOf(map, modelView.points[held]);
     const double move[3] = {static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y,
                             static_cast<double>(to.z) - from.z};
-    for (int32_t i = 0; i < count; ++i) {
-        ControlPoint& p = model.points[points[i]];
-        if (points[i] == held) continue;
-        p = ControlPoint{static_cast<float>(p.x + move[0]), static_cast<float>(p.y + move[1]),
-                         static_cast<float>(p.z + move[2])};
+    moves[0].to = to;
+    for (int32_t i = 1; i < count; ++i) {
+        const ControlPoint& p = model.points[moves[i].point];
+        moves[i].to = ControlPoint{static_cast<float>(p.x + move[0]), static_cast<float>(p.y + move[1]),
+                                   static_cast<float>(p.z + move[2])};
     }
-    model.points[held] = to;
+    return count;
 }

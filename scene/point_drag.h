@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "scene/control_net.h"
+#include "scene/tangent_keeping.h"
 #include "scene/view_transform.h"
 
 // `interaction.axisLock`: the model axis a drag is held to.
@@ -30,6 +31,7 @@ double axisTravel(const ViewMap& map, uint8_t axis, int32_t dx, int32_t dy);
 // Offsets the dragged points' view points (modelView) by the drag under way.
 void previewDraggedPoints();
 
-// Stores the dragged points' new model coordinates, from the drag as last drawn and the
-// view as it is now.
-void commitDraggedPoints();
+// The dragged points' new model coordinates, from the drag as last drawn and the view as
+// it is now: the held point first. Returns their count (0 when no point is held); `moves`
+// has room for kMaxModelPoints.
+int32_t draggedMoves(PointMove* moves);

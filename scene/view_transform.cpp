@@ -103,6 +103,8 @@ void applyDragPreview() {
 // axis).
 void commitDrag() {
     if (!selectionIsAPoint()) return;
-    commitDraggedPoints();
+    static PointMove moves[kMaxModelPoints];
+    const int32_t count = draggedMoves(moves);
+    for (int32_t i = 0; i < count; ++i) model.points[moves[i].point] = moves[i].to;
     noteModelChanged();
 }
