@@ -73,8 +73,8 @@ void renderFrame() {
         gatherPatchView(p);
         evaluatePatch(p);
         if (strips) evaluateStrips(p);
-        if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
-        if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
+        if (lit) lightPatch(controlNet.view, litColours + p * kVertexCount,
+                            strips ? litStripColours + p * kStripVertexCount : nullptr);
     }
     if (interaction.filled == 1)
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);

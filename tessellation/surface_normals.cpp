@@ -37,20 +37,40 @@ bool toUnit(Vector3* v) {
 // What the derivatives at (u, v) gave.
 enum class Outcome { kNormal, kNoSu, kNoSv, kParallel };
 
-// The normal from the derivatives at (u, v) where they give one.
-Outcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
-    double a[4], da[4], b[4], db[4];
-    bernsteinWeights(u, a, da);
+// Q_c(v) and Q'_c(v) of the four columns: what every normal at one v shares.
+struct ColumnSums {
+    Vector3 q[4], dq[4];
+};
+
+ColumnSums columnSums(const ControlPoint view[kPointCount], double v) {
+    double b[4], db[4];
     bernsteinWeights(v, b, db);
-    Vector3 q[4], dq[4];  // per column c: Q_c(v) and Q'_c(v)
+    ColumnSums sums;
     for (int c = 0; c < 4; ++c) {
         Vector3 p[4];
         for (int r = 0; r < 4; ++r) p[r] = Vector3{view[4 * r + c].x, view[4 * r + c].y, view[4 * r + c].z};
-        q[c] = combine(b, p);
-        dq[c] = combine(db, p);
+        sums.q[c] = combine(b, p);
+        sums.dq[c] = combine(db, p);
     }
-    Vector3 su = combine(da, q);
-    Vector3 sv = combine(a, dq);
+    return sums;
+}
+
+// The weights at one u.
+struct RowWeights {
+    double a[4], da[4];
+};
+
+RowWeights rowWeights(double u) {
+    RowWeights w;
+    bernsteinWeights(u, w.a, w.da);
+    return w;
+}
+
+// The normal from the derivatives at (u, v) where they give one, from v's column sums
+// and u's weights.
+Outcome normalFromSums(const ColumnSums& sums, const RowWeights& w, SurfaceNormal* out) {
+    Vector3 su = combine(w.da, sums.q);
+    Vector3 sv = combine(w.a, sums.dq);
     if (!toUnit(&su)) return Outcome::kNoSu;
     if (!toUnit(&sv)) return Outcome::kNoSv;
     Vector3 n{su.y * sv.z - su.z * sv.y, su.z * sv.x - su.x * sv.z, su.x * sv.y - su.y * sv.x};
@@ -60,14 +80,16 @@ Outcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, do
     return Outcome::kNormal;
 }
 
+Outcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
+    return normalFromSums(columnSums(view, v), rowWeights(u), out);
+}
+
 double inward(double t) { return t < 0.5 ? t + kInward : t - kInward; }
 
-}  // namespace
 
-SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, double v) {
+// Where the derivatives at (u, v) gave no normal: the steps towards the middle.
+SurfaceNormal fallbackNormal(const ControlPoint view[kPointCount], double u, double v, Outcome outcome) {
     SurfaceNormal n;
-    const Outcome outcome = normalFromDerivatives(view, u, v, &n);
-    if (outcome == Outcome::kNormal) return n;
     // Su vanishes where a v edge collapses, so the step is across it, in v; Sv alike.
     const double movedU = outcome == Outcome::kNoSu ? u : inward(u);
     const double movedV = outcome == Outcome::kNoSv ? v : inward(v);
@@ -76,10 +98,34 @@ SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, do
     return SurfaceNormal{0.0, 0.0, -1.0};
 }
 
-void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount]) {
-    for (int i = 0; i < kSamples; ++i) {
-        for (int j = 0; j < kSamples; ++j) {
-            normals[kSamples * i + j] = surfaceNormalAt(view, (i + 1) / 16.0, j / 16.0);
-        }
-    }
+SurfaceNormal normalAt(const ControlPoint view[kPointCount], const ColumnSums& sums, const RowWeights& w, double u,
+                       double v) {
+    SurfaceNormal n;
+    const Outcome outcome = normalFromSums(sums, w, &n);
+    return outcome == Outcome::kNormal ? n : fallbackNormal(view, u, v, outcome);
+}
+
+}  // namespace
+
+SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, double v) {
+    return normalAt(view, columnSums(view, v), rowWeights(u), u, v);
+}
+
+void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount],
+                    SurfaceNormal stripNormals[kStripVertexCount]) {
+    // The column sums once per v and the weights once per u; each normal is then the
+    // same arithmetic as surfaceNormalAt's.
+    ColumnSums sums[kSamples + 1];
+    for (int j = 0; j <= kSamples; ++j) sums[j] = columnSums(view, j / 16.0);
+    RowWeights weights[kSamples + 1];
+    for (int i = 0; i <= kSamples; ++i) weights[i] = rowWeights(i / 16.0);
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j)
+            normals[kSamples * i + j] = normalAt(view, sums[j], weights[i + 1], (i + 1) / 16.0, j / 16.0);
+    if (!stripNormals) return;
+    // The column u = 0 (v = j/16), the row v = 1 (u = (i + 1)/16) and the corner (0, 1).
+    for (int j = 0; j < kSamples; ++j) stripNormals[j] = normalAt(view, sums[j], weights[0], 0.0, j / 16.0);
+    for (int i = 0; i < kSamples; ++i)
+        stripNormals[kSamples + i] = normalAt(view, sums[kSamples], weights[i + 1], (i + 1) / 16.0, 1.0);
+    stripNormals[2 * kSamples] = normalAt(view, sums[kSamples], weights[0], 0.0, 1.0);
 }
