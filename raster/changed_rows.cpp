@@ -46,6 +46,18 @@ void clearDrawnDepth() {
                static_cast<uint32_t>(kDepthClear));
 }
 
+void clearDrawnDepthRows(int32_t first, int32_t end) {
+    uint32_t* const depths = reinterpret_cast<uint32_t*>(depthImage.depth);
+    const auto value = static_cast<uint32_t>(kDepthClear);
+    for (int32_t r = first; r < end; ++r) {
+        const RowSpan span = depthDirtied ? kWholeRow : depthDrawn.row[r];
+        if (span.left < span.right) fill32(depths + r * kImageSize + span.left, value, span.right - span.left);
+        depthDrawn.row[r] = kEmptyRow;
+    }
+}
+
+void finishDrawnDepthClear() { depthDirtied = false; }
+
 void noteFrameClearedWhole() {
     // Every pixel changed, and the frame on screen is no longer the one in the image.
     frameDirtied = true;

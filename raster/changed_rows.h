@@ -42,6 +42,11 @@ inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right
 void clearDrawnFrame();
 void clearDrawnDepth();
 
+// The depth clear in bands of rows, drawn at once on several threads: each band clears
+// rows first .. end - 1 alone; once every row has been, finishDrawnDepthClear.
+void clearDrawnDepthRows(int32_t first, int32_t end);
+void finishDrawnDepthClear();
+
 // Called by the full clears, clearFrame and clearDepth. A full clear of the frame image
 // counts as dirtying it: every pixel changed.
 void noteFrameClearedWhole();
