@@ -46,6 +46,17 @@ void clearDrawnDepth() {
                static_cast<uint32_t>(kDepthClear));
 }
 
+void clearDrawnFrameRows(int32_t first, int32_t end) {
+    for (int32_t r = first; r < end; ++r) {
+        const RowSpan span = frameDirtied ? kWholeRow : frameDrawn.row[r];
+        clearedFrameRows.row[r] = span;
+        if (span.left < span.right) fill32(frameImage.pixels + r * kImageSize + span.left, kClearPixel, span.right - span.left);
+        frameDrawn.row[r] = kEmptyRow;
+    }
+}
+
+void finishDrawnFrameClear() { frameDirtied = false; }
+
 void clearDrawnDepthRows(int32_t first, int32_t end) {
     uint32_t* const depths = reinterpret_cast<uint32_t*>(depthImage.depth);
     const auto value = static_cast<uint32_t>(kDepthClear);

@@ -42,8 +42,10 @@ inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right
 void clearDrawnFrame();
 void clearDrawnDepth();
 
-// The depth clear in bands of rows, drawn at once on several threads: each band clears
-// rows first .. end - 1 alone; once every row has been, finishDrawnDepthClear.
+// The two clears in bands of rows, drawn at once on several threads: each band clears
+// rows first .. end - 1 alone; once every row has been, the finish call.
+void clearDrawnFrameRows(int32_t first, int32_t end);
+void finishDrawnFrameClear();
 void clearDrawnDepthRows(int32_t first, int32_t end);
 void finishDrawnDepthClear();
 
