@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/model_surface.h"
+#include "app/redrawn_rows.h"
 #include "app/net_document.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
-#include "raster/lighting.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -45,39 +46,44 @@ FrameInputs currentInputs() {
 FrameInputs lastRendered;
 bool rendered = false;
 
-// The lit surface's colours, patch after patch, from the view points each patch's samples
-// came from.
-VertexColour litColours[kMaxMeshVertices];
-VertexColour litStripColours[kMaxPatches * kStripVertexCount];
-
 }  // namespace
 
 void renderFrame() {
     lastRendered = currentInputs();
     rendered = true;
-    clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
-    // Every patch's net, then every point's marker once, then every patch's surface.
-    const bool lit = interaction.filled == 1 && interaction.lit == 1;
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        drawControlNet(controlNet.view);
+    FrameShape shape{};
+    shape.filled = interaction.filled == 1;
+    shape.lit = shape.filled && interaction.lit == 1;
+    // A model's patches also get their edge strips in filled mode, so that its seams
+    // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
+    shape.strips = shape.filled && model.patchCount >= 2;
+    shape.selected = interaction.selected;
+    updateModelSurface(shape.strips, shape.lit);
+    // The control net's view points are the last patch's, as for the net of one patch.
+    gatherPatchView(model.patchCount - 1);
+    shape.box = keptModelSurface()->box;
+    // Every patch's net, then every point's marker once, then every patch's surface, on
+    // the rows that may have changed since the frame before.
+    const RowBand rows = rowsToRedraw(shape);
+    if (rows.first == 0 && rows.end == kImageSize)
+        clearDrawnFrame();
+    else
+        clearDrawnFrameForRows(rows);
+    if (rows.first < rows.end) {
+        for (int32_t p = 0; p < model.patchCount; ++p)
+            if (netMayReach(p, rows)) drawControlNet(modelPatchView(p), rows);
+        drawMarkers(modelView.points, model.pointCount, interaction.selected, rows);
+        if (!shape.filled) {
+            for (int32_t p = 0; p < model.patchCount; ++p)
+                plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
+        } else {
+            drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows);
+        }
     }
-    drawMarkers(modelView.points, model.pointCount, interaction.selected);
-    // A model's patches also get their edge strips, so that its seams close; a lone
-    // patch is drawn as the grid alone.
-    const bool strips = model.patchCount >= 2;
-    resetStrips();
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        evaluatePatch(p);
-        if (strips) evaluateStrips(p);
-        if (lit) lightPatch(controlNet.view, litColours + p * kVertexCount,
-                            strips ? litStripColours + p * kStripVertexCount : nullptr);
-    }
-    if (interaction.filled == 1)
-        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
+    noteFrameDrawn(shape);
 }
 
 bool frameMayHaveChanged() {
@@ -94,6 +100,8 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    forgetModelSurface();
+    forgetFrameDrawn();
     markImagesDirtied();
     rendered = false;
 }

@@ -32,19 +32,22 @@ void runPieces(int32_t pieceCount, PieceJob job, void* context) {
 
 namespace {
 
-// One job at a time. `generation` rises with every job; a worker whose number is below
-// `helpers` takes part in it and counts itself out in `busy` when no piece is left.
+// One job at a time. `ticket` holds the job's number (high half) and its next piece (low
+// half): a thread takes a piece by raising it only while the number is its job's, so a
+// thread that wakes late, after its job is done, can take nothing of the next one. The
+// caller waits for the pieces, not for the threads: a thread the machine is slow to run
+// costs the job its help, never a wait.
 struct Pool {
     std::mutex lock;
     std::condition_variable jobReady;
     std::condition_variable jobDone;
-    uint64_t generation = 0;
-    int32_t helpers = 0;
-    int32_t busy = 0;
-    PieceJob job = nullptr;
+    uint32_t job = 0;  // the current job's number
+    int32_t helpers = 0;  // workers 0 .. helpers - 1 take part in it
+    PieceJob run = nullptr;
     void* context = nullptr;
     int32_t pieceCount = 0;
-    std::atomic<int32_t> nextPiece{0};
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int32_t> piecesDone{0};
     std::thread threads[kMaxWorkerThreads - 1];
     int32_t started = 0;
 };
@@ -53,31 +56,41 @@ struct Pool {
 alignas(Pool) unsigned char poolStorage[sizeof(Pool)];
 Pool& pool = *new (poolStorage) Pool;
 
-void takePieces(PieceJob job, void* context, int32_t pieceCount) {
+// Takes and runs pieces of job `number` until none is left; true when this thread ran
+// the job's last piece to finish.
+bool takePieces(uint32_t number, PieceJob run, void* context, int32_t pieceCount) {
+    uint64_t ticket = pool.ticket.load(std::memory_order_acquire);
+    bool last = false;
     for (;;) {
-        const int32_t piece = pool.nextPiece.fetch_add(1, std::memory_order_relaxed);
-        if (piece >= pieceCount) return;
-        job(piece, context);
+        if (static_cast<uint32_t>(ticket >> 32) != number) return last;
+        const auto piece = static_cast<int32_t>(ticket & 0xFFFFFFFFu);
+        if (piece >= pieceCount) return last;
+        if (!pool.ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) continue;
+        run(piece, context);
+        last = pool.piecesDone.fetch_add(1, std::memory_order_acq_rel) + 1 == pieceCount;
+        ticket = pool.ticket.load(std::memory_order_acquire);
     }
 }
 
 [[noreturn]] void workerLoop(int32_t number) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
-        PieceJob job;
+        uint32_t job;
+        PieceJob run;
         void* context;
         int32_t pieceCount;
         {
             std::unique_lock<std::mutex> hold(pool.lock);
-            pool.jobReady.wait(hold, [&] { return pool.generation != seen && number < pool.helpers; });
-            seen = pool.generation;
-            job = pool.job;
+            pool.jobReady.wait(hold, [&] { return pool.job != seen && number < pool.helpers; });
+            seen = job = pool.job;
+            run = pool.run;
             context = pool.context;
             pieceCount = pool.pieceCount;
         }
-        takePieces(job, context, pieceCount);
-        std::lock_guard<std::mutex> hold(pool.lock);
-        if (--pool.busy == 0) pool.jobDone.notify_one();
+        if (takePieces(job, run, context, pieceCount)) {
+            std::lock_guard<std::mutex> hold(pool.lock);
+            pool.jobDone.notify_one();
+        }
     }
 }
 
@@ -104,22 +117,23 @@ void runPieces(int32_t pieceCount, PieceJob job, void* context) {
         for (int32_t piece = 0; piece < pieceCount; ++piece) job(piece, context);
         return;
     }
+    uint32_t number;
     {
         std::lock_guard<std::mutex> hold(pool.lock);
-        pool.job = job;
+        number = ++pool.job;
+        pool.run = job;
         pool.context = context;
         pool.pieceCount = pieceCount;
-        pool.nextPiece.store(0, std::memory_order_relaxed);
         pool.helpers = helpers;
-        pool.busy = helpers;
-        ++pool.generation;
+        pool.piecesDone.store(0, std::memory_order_relaxed);
+        pool.ticket.store(static_cast<uint64_t>(number) << 32, std::memory_order_release);
     }
     pool.jobReady.notify_all();
-    takePieces(job, context, pieceCount);
-    // Every helper counts itself out under the lock, after its last piece: what the
-    // pieces wrote is then seen here.
+    takePieces(number, job, context, pieceCount);
+    // What the pieces wrote is seen here through piecesDone (acquire).
+    if (pool.piecesDone.load(std::memory_order_acquire) == pieceCount) return;
     std::unique_lock<std::mutex> hold(pool.lock);
-    pool.jobDone.wait(hold, [] { return pool.busy == 0; });
+    pool.jobDone.wait(hold, [&] { return pool.piecesDone.load(std::memory_order_acquire) == pieceCount; });
 }
 
 #endif

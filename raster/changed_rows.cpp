@@ -17,6 +17,10 @@ DrawnRows changedRows;
 // The images start zeroed, not clear.
 constinit bool frameDirtied = true;
 constinit bool depthDirtied = true;
+// The rows the last frame drew again; the others kept the frame before's pixels.
+constinit RowBand redrawnRows = kAllRows;
+// Raised by every write of the images other than the drawing primitives'.
+uint32_t outsideWrites = 0;
 
 void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value) {
     if (wholly) {
@@ -37,6 +41,7 @@ DrawnRows frameDrawn;
 DrawnRows depthDrawn;
 
 void clearDrawnFrame() {
+    redrawnRows = kAllRows;
     clearedFrameRows = frameDirtied ? rowsOf(kWholeRow) : frameDrawn;
     clearDrawn(frameDrawn, frameDirtied, frameImage.pixels, kClearPixel);
 }
@@ -57,6 +62,13 @@ void clearDrawnFrameRows(int32_t first, int32_t end) {
 
 void finishDrawnFrameClear() { frameDirtied = false; }
 
+void clearDrawnFrameForRows(RowBand rows) {
+    redrawnRows = rows;
+    clearDrawnFrameRows(rows.first, rows.end);
+}
+
+uint32_t imageWritesOutsideFrames() { return outsideWrites; }
+
 void clearDrawnDepthRows(int32_t first, int32_t end) {
     uint32_t* const depths = reinterpret_cast<uint32_t*>(depthImage.depth);
     const auto value = static_cast<uint32_t>(kDepthClear);
@@ -72,14 +84,17 @@ void finishDrawnDepthClear() { depthDirtied = false; }
 void noteFrameClearedWhole() {
     // Every pixel changed, and the frame on screen is no longer the one in the image.
     frameDirtied = true;
+    ++outsideWrites;
 }
 
 void noteDepthClearedWhole() {
+    ++outsideWrites;
     depthDrawn = rowsOf(kEmptyRow);
     depthDirtied = false;
 }
 
 void markImagesDirtied() {
+    ++outsideWrites;
     frameDirtied = true;
     depthDirtied = true;
 }
@@ -94,7 +109,8 @@ const RowSpan* changedRowSpans() {
     for (int32_t r = 0; r < kImageSize; ++r) {
         const RowSpan before = clearedFrameRows.row[r];
         const RowSpan now = frameDrawn.row[r];
-        changedRows.row[r] = RowSpan{std::min(before.left, now.left), std::max(before.right, now.right)};
+        const bool redrawn = r >= redrawnRows.first && r < redrawnRows.end;
+        changedRows.row[r] = redrawn ? RowSpan{std::min(before.left, now.left), std::max(before.right, now.right)} : kEmptyRow;
     }
     return changedRows.row;
 }

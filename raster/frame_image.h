@@ -14,6 +14,7 @@
 
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "tessellation/grid_mesh.h"
 
 constexpr int32_t kImageSize = 1000;
 constexpr int32_t kPixelCount = kImageSize * kImageSize;
@@ -72,3 +73,6 @@ void drawRun(int32_t row, int32_t a, int32_t b);
 // markers overlap, the higher point number wins.
 void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected, RowBand rows = kAllRows);
 void plotFour(const int32_t x[4], const int32_t y[4], RowBand rows = kAllRows);
+// Point mode's white points: `count` (a multiple of 4) mesh vertices in order, four at a
+// time, each at the whole numbers its x and y hold.
+void plotSamples(const MeshVertex* vertices, int32_t count, RowBand rows = kAllRows);

@@ -1,6 +1,7 @@
 #include "raster/mesh_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/exact_math.h"
 #include "common/worker_threads.h"
@@ -45,6 +46,10 @@ ColourBox colourBox(int32_t patchCount) {
     for (int32_t n = 1; n < count; ++n) foldIn(gridMesh.vertices[n], lo, hi);
     if (drawsStrips(patchCount))
         for (int32_t n = 0; n < patchCount * kStripVertexCount; ++n) foldIn(seamStrips.vertices[n], lo, hi);
+    return colourBoxFrom(lo, hi);
+}
+
+ColourBox colourBoxFrom(const float lo[3], const float hi[3]) {
     ColourBox box;
     for (int a = 0; a < 3; ++a) {
         box.lo[a] = lo[a];
@@ -74,17 +79,35 @@ struct PatchRows {
 };
 PatchRows patchRows[kMaxPatches];
 
+// What the corners were built from: each patch's serial, and for all of them the box and
+// whether the colours were lit and the strips drawn. Serials start at 1: 0 is none.
+struct KeptCorners {
+    uint32_t serial[kMaxPatches];
+    ColourBox box;
+    bool lit, strips;
+};
+KeptCorners keptCorners;
+
+bool sameBox(const ColourBox& a, const ColourBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 struct MeshJob {
     int32_t patchCount;
     bool strips;
     ColourBox box;
     const VertexColour* colours;
     const VertexColour* stripColours;
-    int32_t bandRows;  // rows a band, the last one maybe fewer
+    const uint32_t* serials;  // null when nothing is kept
+    RowBand rows;      // the rows drawn
+    int32_t bandRows;  // rows a band within them, the last one maybe fewer
 };
 
 void shadePatch(const MeshJob& job, int32_t p) {
-    // Each vertex's corner is the same in every triangle of its patch: built once.
+    // Each vertex's corner is the same in every triangle of its patch: built once, and
+    // kept while the patch and the box are.
+    if (job.serials) {
+        if (keptCorners.serial[p] == job.serials[p]) return;
+        keptCorners.serial[p] = job.serials[p];
+    }
     ShadedVertex* const c = corners[p];
     const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
     for (int n = 0; n < kVertexCount; ++n) c[n] = shadeCorner(vertices[n], job.box);
@@ -131,30 +154,50 @@ void shadeShare(int32_t piece, void* context) {
 // One band of rows: its depths cleared, then every patch's triangles in order, clipped to it.
 void drawBand(int32_t band, void* context) {
     const MeshJob& job = *static_cast<const MeshJob*>(context);
-    const int32_t first = band * job.bandRows;
-    const int32_t end = std::min(kImageSize, first + job.bandRows);
+    const int32_t first = job.rows.first + band * job.bandRows;
+    const int32_t end = std::min(job.rows.end, first + job.bandRows);
     clearDrawnDepthRows(first, end);
     for (int32_t p = 0; p < job.patchCount; ++p) drawPatchRows(job, p, first, end);
 }
 
 }  // namespace
 
-void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours) {
-    MeshJob job{patchCount, drawsStrips(patchCount), colourBox(patchCount), colours, stripColours, kImageSize};
+void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
+                    const KeptSurface* kept, RowBand rows) {
+    MeshJob job{patchCount, drawsStrips(patchCount), kept ? kept->box : colourBox(patchCount), colours, stripColours,
+                kept ? kept->patchSerials : nullptr, rows, kImageSize};
+    const bool lit = colours != nullptr;
+    // Lit colours do not come from the box.
+    const bool boxChanged = !lit && !sameBox(job.box, keptCorners.box);
+    if (!kept || boxChanged || lit != keptCorners.lit || job.strips != keptCorners.strips) {
+        // Every corner is to be built again.
+        std::fill(keptCorners.serial, keptCorners.serial + kMaxPatches, 0u);
+        keptCorners.box = job.box;
+        keptCorners.lit = lit;
+        keptCorners.strips = job.strips;
+    }
+    if (rows.first >= rows.end) return;
     const int32_t threads = workerThreadCount();
+    const bool whole = rows.first == 0 && rows.end == kImageSize;
     if (threads == 1) {
         // One pass, each patch drawn while its corners are fresh in the cache.
-        clearDrawnDepth();
+        if (whole) {
+            clearDrawnDepth();
+        } else {
+            clearDrawnDepthRows(rows.first, rows.end);
+        }
         for (int32_t p = 0; p < patchCount; ++p) {
             shadePatch(job, p);
-            drawPatchRows(job, p, 0, kImageSize);
+            drawPatchRows(job, p, rows.first, rows.end);
         }
         return;
     }
     // Several bands of rows per thread, so that a thread whose rows hold little takes more.
     runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
     const int32_t bands = 4 * threads;
-    job.bandRows = (kImageSize + bands - 1) / bands;
-    runPieces((kImageSize + job.bandRows - 1) / job.bandRows, drawBand, &job);
-    finishDrawnDepthClear();
+    job.bandRows = (rows.end - rows.first + bands - 1) / bands;
+    runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);
+    if (whole) finishDrawnDepthClear();
 }
+
+PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchRows[patch].top, patchRows[patch].bottom}; }

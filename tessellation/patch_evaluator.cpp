@@ -1,7 +1,6 @@
 #include "tessellation/patch_evaluator.h"
 
 #include "common/simd.h"
-#include "raster/frame_image.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -9,16 +8,6 @@ namespace {
 constexpr float kStep = 1.0f / kSamples;  // exactly 0.0625
 
 }  // namespace
-
-// Every sample is a mesh vertex, so the export always holds the surface on screen; in
-// point mode it is also plotted.
-void emitFour(uint32_t first, const Samples4& s) {
-    for (int lane = 0; lane < 4; ++lane) {
-        gridMesh.vertices[first + lane] = MeshVertex{static_cast<float>(s.x[lane]), static_cast<float>(s.y[lane]),
-                                                     static_cast<float>(s.z[lane])};
-    }
-    if (interaction.filled == 0) plotFour(s.x, s.y);
-}
 
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {
 #if BEZIER_HAVE_SSE2
@@ -41,20 +30,26 @@ Weights4 cubicWeights(const float t[4]) {
     return w;
 }
 
-void evaluatePatch(int32_t patch) {
-    gridMesh.vertexCount = static_cast<uint32_t>(patch) * kVertexCount;
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]) {
     float u = kStep;
     const float vStep = 4.0f * kStep;
     for (int i = 0; i < kSamples; ++i) {
         float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
         for (int m = 0; m < 4; ++m) {
             const Weights4 b = cubicWeights(v);
-            Samples4 samples;
-            evaluateFour(controlNet.view, u, b, &samples);
-            emitFour(gridMesh.vertexCount, samples);
-            gridMesh.vertexCount += 4;
+            Samples4 four;
+            evaluateFour(view, u, b, &four);
+            for (int lane = 0; lane < 4; ++lane)
+                samples[kSamples * i + 4 * m + lane] = MeshVertex{
+                    static_cast<float>(four.x[lane]), static_cast<float>(four.y[lane]), static_cast<float>(four.z[lane])};
             for (float& lane : v) lane += vStep;
         }
         u += kStep;
     }
+}
+
+void evaluatePatch(int32_t patch) {
+    MeshVertex* const samples = gridMesh.vertices + patch * kVertexCount;
+    evaluatePatchSamples(controlNet.view, samples);
+    gridMesh.vertexCount = static_cast<uint32_t>(patch + 1) * kVertexCount;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scene/control_net.h"
+#include "tessellation/grid_mesh.h"
 
 // Bernstein weights of four parameter values.
 struct Weights4 {
@@ -28,9 +29,9 @@ void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weigh
 // The kernel of the build's arithmetic path.
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
 
-// Hands four samples, vertices first .. first + 3, to their destination: the mesh
-// vertices always, and in point mode the frame as white points too.
-void emitFour(uint32_t first, const Samples4& samples);
+// The 256 samples of the patch of these view points, vertex n = 16 i + j at the i-th u
+// value and the j-th v value.
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]);
 
 // Evaluates the control net's 16 view points as patch `patch` of the model: its samples
 // become vertices 256 * patch .. 256 * patch + 255, and vertexCount ends one past them.

@@ -46,7 +46,8 @@ TEST_F(PatchEvaluatorTest, PointModeStoresAndPlotsEverySample) {
     transformControlPoints();
     gatherPatchView(0);
     clearFrame();
-    evaluatePatch();  // point mode
+    evaluatePatch();
+    plotSamples(gridMesh.vertices, kVertexCount);  // point mode
     for (int n = 0; n < kVertexCount; ++n) {
         const MeshVertex& v = gridMesh.vertices[n];
         EXPECT_EQ(pixelAt(static_cast<int>(v.x) + 500, static_cast<int>(v.y) + 500), kSamplePixel) << n;
@@ -58,6 +59,7 @@ TEST_F(PatchEvaluatorTest, SamplesBeyondIntegerRangeBecomeTheMinimum) {
     for (ControlPoint& p : controlNet.view) p = ControlPoint{3e9f, -3e9f, 1e38f};
     clearFrame();
     evaluatePatch();
+    plotSamples(gridMesh.vertices, kVertexCount);
     expectVertex({0, -2147483648.0f, -2147483648.0f, -2147483648.0f});
     EXPECT_EQ(pixelAt(1, 1), kSamplePixel);  // clamped onto the image, not dropped
 }
