@@ -62,50 +62,61 @@ struct Update {
     bool strips, lit;
 };
 
-void updatePatch(int32_t p, const Update& update) {
+// The patches the update has work for, found on the caller's thread.
+int32_t pending[kMaxPatches];
+int32_t pendingCount = 0;
+ControlPoint pendingView[kMaxPatches][kPointCount];
+
+bool needsWork(int32_t p, const Update& update, const ControlPoint view[kPointCount]) {
+    const PatchKept& k = kept[p];
+    if (!k.samples || std::memcmp(view, k.view, sizeof(ControlPoint) * kPointCount) != 0) return true;
+    if (update.strips && !k.strips) return true;
+    return update.lit && (!k.litGrid || (update.strips && !k.litStrips));
+}
+
+void updatePatch(int32_t p, const ControlPoint view[kPointCount], const Update& update) {
     PatchKept& k = kept[p];
-    ControlPoint view[kPointCount];
-    for (int i = 0; i < kPointCount; ++i) view[i] = modelView.points[model.patchPoints[p][i]];
-    bool any = false;
-    if (!k.samples || std::memcmp(view, k.view, sizeof view) != 0) {
-        std::memcpy(k.view, view, sizeof view);
+    if (!k.samples || std::memcmp(view, k.view, sizeof k.view) != 0) {
+        std::memcpy(k.view, view, sizeof k.view);
         MeshVertex* const samples = gridMesh.vertices + p * kVertexCount;
         evaluatePatchSamples(view, samples);
         boxOf(samples, kVertexCount, k.lo, k.hi);
         k.samples = true;
         k.strips = k.litGrid = k.litStrips = false;
-        any = true;
     }
-    if (update.strips && !k.strips) {
-        addStrips(p);
-        any = true;
-    }
+    if (update.strips && !k.strips) addStrips(p);
     if (update.lit && (!k.litGrid || (update.strips && !k.litStrips))) {
         lightPatch(view, litColours + p * kVertexCount, update.strips ? litStripColours + p * kStripVertexCount : nullptr);
         k.litGrid = true;
         k.litStrips = update.strips;
-        any = true;
     }
-    if (any) changed(p);
+    changed(p);
 }
 
-// A share of the patches: piece, piece + kPieces, ... (a drag's few changed patches
-// land in different shares).
+// A share of the pending patches: piece, piece + kPieces, ...
 constexpr int32_t kPieces = 4 * kMaxWorkerThreads;
 
 void updateShare(int32_t piece, void* context) {
     const Update& update = *static_cast<const Update*>(context);
-    for (int32_t p = piece; p < model.patchCount; p += kPieces) updatePatch(p, update);
+    for (int32_t n = piece; n < pendingCount; n += kPieces) updatePatch(pending[n], pendingView[n], update);
 }
 
 }  // namespace
 
 void updateModelSurface(bool strips, bool lit) {
     Update update{strips, lit};
-    if (workerThreadCount() == 1)
-        for (int32_t p = 0; p < model.patchCount; ++p) updatePatch(p, update);
+    // Which patches have work, then that work, shared by the threads where it is more
+    // than a drag's few patches.
+    pendingCount = 0;
+    for (int32_t p = 0; p < model.patchCount; ++p) {
+        ControlPoint* const view = pendingView[pendingCount];
+        for (int i = 0; i < kPointCount; ++i) view[i] = modelView.points[model.patchPoints[p][i]];
+        if (needsWork(p, update, view)) pending[pendingCount++] = p;
+    }
+    if (workerThreadCount() == 1 || pendingCount <= 4)
+        for (int32_t n = 0; n < pendingCount; ++n) updatePatch(pending[n], pendingView[n], update);
     else
-        runPieces(std::min(model.patchCount, kPieces), updateShare, &update);
+        runPieces(std::min(pendingCount, kPieces), updateShare, &update);
     patchesUpdated = model.patchCount;
     gridMesh.vertexCount = static_cast<uint32_t>(model.patchCount) * kVertexCount;
     seamStrips.patchCount = strips ? model.patchCount : 0;

@@ -193,7 +193,13 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
         return;
     }
     // Several bands of rows per thread, so that a thread whose rows hold little takes more.
-    runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
+    // A drag's few patches are shaded here.
+    int32_t toShade = 0;
+    for (int32_t p = 0; p < patchCount && toShade <= 4; ++p) toShade += !job.serials || keptCorners.serial[p] != job.serials[p];
+    if (toShade <= 4)
+        for (int32_t p = 0; p < patchCount; ++p) shadePatch(job, p);
+    else
+        runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
     const int32_t bands = 4 * threads;
     job.bandRows = (rows.end - rows.first + bands - 1) / bands;
     runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);

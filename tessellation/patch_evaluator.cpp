@@ -31,18 +31,31 @@ Weights4 cubicWeights(const float t[4]) {
 }
 
 void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]) {
-    float u = kStep;
+    // The sums over the rows once per group of four v values, then every u value.
+    ColumnSums4 sums[4];
+    float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
     const float vStep = 4.0f * kStep;
+    for (int m = 0; m < 4; ++m) {
+        const Weights4 b = cubicWeights(v);
+#if BEZIER_HAVE_SSE2
+        columnSumsSse2(view, b, &sums[m]);
+#else
+        columnSumsPortable(view, b, &sums[m]);
+#endif
+        for (float& lane : v) lane += vStep;
+    }
+    float u = kStep;
     for (int i = 0; i < kSamples; ++i) {
-        float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
         for (int m = 0; m < 4; ++m) {
-            const Weights4 b = cubicWeights(v);
             Samples4 four;
-            evaluateFour(view, u, b, &four);
+#if BEZIER_HAVE_SSE2
+            surfaceFourSse2(sums[m], u, &four);
+#else
+            surfaceFourPortable(sums[m], u, &four);
+#endif
             for (int lane = 0; lane < 4; ++lane)
                 samples[kSamples * i + 4 * m + lane] = MeshVertex{
                     static_cast<float>(four.x[lane]), static_cast<float>(four.y[lane]), static_cast<float>(four.z[lane])};
-            for (float& lane : v) lane += vStep;
         }
         u += kStep;
     }

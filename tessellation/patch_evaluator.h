@@ -26,6 +26,17 @@ void evaluateFourPortable(const ControlPoint view[kPointCount], float u, const W
 void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weights4& b,
                       Samples4* out);
 
+// The kernel in its two halves: the sums over the rows of each column (which depend on
+// the v values alone), then the sum over the columns at one u and the rounding. Both
+// paths' evaluateFour is the one half after the other.
+struct ColumnSums4 {
+    float q[3][4][4];  // [coordinate x, y, z][column][lane]
+};
+void columnSumsPortable(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
+void surfaceFourPortable(const ColumnSums4& q, float u, Samples4* out);
+void columnSumsSse2(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
+void surfaceFourSse2(const ColumnSums4& q, float u, Samples4* out);
+
 // The kernel of the build's arithmetic path.
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
 
