@@ -46,11 +46,24 @@ void drawRun(int32_t row, int32_t a, int32_t b) {
     fillRowClipped(row, first, last, kNetPixel);
 }
 
+// drawRun for a segment's run, whose ends lie in 0 .. 1000: the same pixels, without the
+// general clipping (a run on row 1000 or at column 1000 drops what lies outside).
+inline void netRun(int32_t row, int32_t a, int32_t b) {
+    if (row >= kImageSize) return;
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    const int32_t last = std::min(hi == lo ? lo + 1 : hi, kImageSize);
+    if (lo >= last) return;
+    uint32_t* const line = frameImage.pixels + row * kImageSize;
+    for (int32_t c = lo; c < last; ++c) line[c] = kNetPixel;
+    noteDrawn(frameDrawn, row, lo, last);
+}
+
 void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RowBand rows) {
     // A segment with any end off the image, even by one, is left out whole.
     if (!insideNetRange(x0) || !insideNetRange(y0) || !insideNetRange(x1) || !insideNetRange(y1)) return;
     if (y0 == y1) {
-        if (y0 >= rows.first && y0 < rows.end) drawRun(y0, x0, x1);
+        if (y0 >= rows.first && y0 < rows.end) netRun(y0, x0, x1);
         return;
     }
     const bool firstOnTop = y0 < y1;
@@ -68,7 +81,7 @@ void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RowBand rows
     int32_t x = topX * 65536 + 0x7FFF + (first - topY) * step;
     for (int32_t r = first; r <= last; ++r) {
         const int32_t next = x + step;
-        drawRun(r, x >> 16, next >> 16);
+        netRun(r, x >> 16, next >> 16);
         x = next;
     }
 }
