@@ -6,6 +6,7 @@
 #include "app/model_surface.h"
 #include "app/redrawn_rows.h"
 #include "app/net_document.h"
+#include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "scene/view_transform.h"
@@ -13,34 +14,19 @@
 
 namespace {
 
-// Everything renderFrame reads that can change between frames. No padding, so that two
-// of them compare byte for byte (NaN coordinates included).
-// The model is stood for by its version, which every change of it raises.
+// Everything renderFrame reads that can change between frames, compared byte for byte
+// (NaN coordinates included): no padding. The model is stood for by its version, which
+// every change of it raises.
 struct FrameInputs {
     uint32_t modelVersion;
-    int32_t angleSourceX, angleSourceZ;
-    int32_t pressX, pressY, currentX, currentY;
-    int32_t selected;
-    uint8_t dragging, filled, lit, unused;
-    uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
+    uint32_t unused;  // 0
+    FrameInteraction interaction;
+    ViewPlacement view;
 };
-static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
+static_assert(sizeof(FrameInputs) == 2 * sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
-    FrameInputs inputs{};
-    inputs.modelVersion = modelVersion;
-    inputs.angleSourceX = interaction.angleSourceX;
-    inputs.angleSourceZ = interaction.angleSourceZ;
-    inputs.pressX = interaction.pressX;
-    inputs.pressY = interaction.pressY;
-    inputs.currentX = interaction.currentX;
-    inputs.currentY = interaction.currentY;
-    inputs.selected = interaction.selected;
-    inputs.dragging = interaction.dragging;
-    inputs.filled = interaction.filled;
-    inputs.lit = interaction.lit;
-    std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
-    return inputs;
+    return FrameInputs{modelVersion, 0, interaction, viewPlacement};
 }
 
 FrameInputs lastRendered;
@@ -54,8 +40,8 @@ void renderFrame() {
     transformControlPoints();
     applyDragPreview();
     FrameShape shape{};
-    shape.filled = interaction.filled == 1;
-    shape.lit = shape.filled && interaction.lit == 1;
+    shape.filled = interaction.mode != DisplayMode::kSamplePoints;
+    shape.lit = interaction.mode == DisplayMode::kLit;
     // A model's patches also get their edge strips in filled mode, so that its seams
     // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
     shape.strips = shape.filled && model.patchCount >= 2;

@@ -68,8 +68,8 @@ void modelFrames(benchmark::State& state, ModelKind kind, Mode mode, FrameKind f
     resetProgramState();
     useWorkerThreads(threads);
     installModel(models[kind]);
-    interaction.filled = mode == kPoint ? 0 : 1;
-    interaction.lit = mode == kLit ? 1 : 0;
+    const DisplayMode modes[kModes] = {DisplayMode::kSamplePoints, DisplayMode::kPositionColours, DisplayMode::kLit};
+    interaction.mode = modes[mode];
     interaction.angleSourceX = 40;
     interaction.angleSourceZ = 300;
     if (frame == kDrag) {
@@ -93,7 +93,7 @@ void modelFrames(benchmark::State& state, ModelKind kind, Mode mode, FrameKind f
 // The lighting of one patch alone (the built-in net at a turned view), grid and strips.
 void PatchLighting(benchmark::State& state) {
     resetProgramState();
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     interaction.angleSourceX = 40;
     interaction.angleSourceZ = 300;
     renderFrame();

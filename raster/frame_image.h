@@ -20,6 +20,9 @@ constexpr int32_t kImageSize = 1000;
 constexpr int32_t kPixelCount = kImageSize * kImageSize;
 constexpr int32_t kScreenOffset = 500;
 
+// The pick byte of a pixel with nothing to pick.
+constexpr uint8_t kNoPick = 255;
+
 constexpr uint32_t kClearPixel = 0xFF000000u;   // black, nothing to pick
 constexpr uint32_t kNetPixel = 0xFF00FF00u;     // green, nothing to pick
 constexpr uint32_t kSamplePixel = 0xFFFFFFFFu;  // white, nothing to pick

@@ -53,6 +53,7 @@ void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex sampl
 #else
             surfaceFourPortable(sums[m], u, &four);
 #endif
+            // A float holds each exactly: rnd of a float at or beyond 2^24 is that float itself.
             for (int lane = 0; lane < 4; ++lane)
                 samples[kSamples * i + 4 * m + lane] = MeshVertex{
                     static_cast<float>(four.x[lane]), static_cast<float>(four.y[lane]), static_cast<float>(four.z[lane])};

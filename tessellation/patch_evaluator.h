@@ -2,7 +2,7 @@
 // Evaluates the bicubic Bezier patch of the 16 view points on the 16 x 16 grid,
 // u = 1/16 .. 16/16 and v = 0 .. 15/16, four v values at a time. Every product and sum is
 // rounded to float in a fixed order, and each sample is rounded to whole units (rnd).
-// Every sample becomes a mesh vertex; in point mode it is also plotted white.
+// Every sample becomes a mesh vertex, which point mode plots (raster/frame_image.h).
 
 #include <cstdint>
 

@@ -49,12 +49,12 @@ TEST(RedrawnRows, ADragFrameIsTheFrameDrawnWhole) {
     };
     const Case cases[] = {
         {"the built-in net, points", [] {}, 5},
-        {"the built-in net, filled", [] { interaction.filled = 1; }, 12},
-        {"the built-in net, lit", [] { interaction.filled = 1, interaction.lit = 1; }, 0},
+        {"the built-in net, filled", [] { interaction.mode = DisplayMode::kPositionColours; }, 12},
+        {"the built-in net, lit", [] { interaction.mode = DisplayMode::kLit; }, 0},
         {"32 patches, points", [] { buildGridModel(built, 8, 4, 320, 320), installModel(built); }, 12 * 25 / 2},
-        {"32 patches, filled", [] { interaction.filled = 1, buildGridModel(built, 8, 4, 320, 320), installModel(built); }, 3 * 25 + 12},
-        {"32 mirrored patches, lit", [] { interaction.filled = 1, interaction.lit = 1, buildGridModel(built, 8, 4, 320, 320, true), installModel(built); }, 3 * 25 + 3},
-        {"1,024 patches, filled", [] { interaction.filled = 1, buildGridModel(built, 32, 32, 320, 320), installModel(built); }, 48 * 97 + 48},
+        {"32 patches, filled", [] { interaction.mode = DisplayMode::kPositionColours, buildGridModel(built, 8, 4, 320, 320), installModel(built); }, 3 * 25 + 12},
+        {"32 mirrored patches, lit", [] { interaction.mode = DisplayMode::kLit, buildGridModel(built, 8, 4, 320, 320, true), installModel(built); }, 3 * 25 + 3},
+        {"1,024 patches, filled", [] { interaction.mode = DisplayMode::kPositionColours, buildGridModel(built, 32, 32, 320, 320), installModel(built); }, 48 * 97 + 48},
     };
     // Cursor offsets from the press, one drag step each.
     const int32_t steps[][2] = {{1, 0}, {0, 1}, {1, 1}, {-7, 3}, {60, -40}, {61, -40}, {700, 0}, {-1500, 0},
@@ -77,20 +77,20 @@ TEST(RedrawnRows, ADragFrameIsTheFrameDrawnWhole) {
                 interaction.currentY = 400 + step[1];
                 renderFrame();
                 partial += keptRows() > 0;
-                const Frame drawn = capture(interaction.filled);
+                const Frame drawn = capture(interaction.mode != DisplayMode::kSamplePoints);
                 markImagesDirtied();
                 renderFrame();
-                const Frame whole = capture(interaction.filled);
+                const Frame whole = capture(interaction.mode != DisplayMode::kSamplePoints);
                 ASSERT_TRUE(drawn.pixels == whole.pixels) << c.name << ", " << threads << " threads, step " << step[0] << "," << step[1];
                 ASSERT_TRUE(drawn.depths == whole.depths) << c.name << ", " << threads << " threads, step " << step[0] << "," << step[1];
                 ASSERT_TRUE(drawn.picks == whole.picks) << c.name << ", " << threads << " threads, step " << step[0] << "," << step[1];
                 // Again from the whole frame, so that every step is also drawn in part.
                 interaction.currentX += 1;
                 renderFrame();
-                const Frame again = capture(interaction.filled);
+                const Frame again = capture(interaction.mode != DisplayMode::kSamplePoints);
                 markImagesDirtied();
                 renderFrame();
-                ASSERT_TRUE(again.pixels == capture(interaction.filled).pixels) << c.name << ", after step " << step[0];
+                ASSERT_TRUE(again.pixels == capture(interaction.mode != DisplayMode::kSamplePoints).pixels) << c.name << ", after step " << step[0];
             }
             EXPECT_GT(partial, 3) << c.name << ": the drag frames were drawn whole";
             useWorkerThreads(1);

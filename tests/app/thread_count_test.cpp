@@ -58,7 +58,11 @@ std::vector<FrameBytes> session(int32_t threads, const std::function<void()>& se
     frames.push_back(capture());
     interaction.dragging = 0;
     interaction.selected = kNoSelection;
-    interaction.lit = static_cast<uint8_t>(interaction.lit ^ 1);
+    // Lit and position colours swap; sample points stay.
+    if (interaction.mode == DisplayMode::kLit)
+        interaction.mode = DisplayMode::kPositionColours;
+    else if (interaction.mode == DisplayMode::kPositionColours)
+        interaction.mode = DisplayMode::kLit;
     interaction.angleSourceZ -= 250;
     renderFrame();
     frames.push_back(capture());
@@ -88,14 +92,14 @@ TEST(ThreadCount, EveryFrameIsTheSameBytesForAnyNumberOfThreads) {
     };
     const Case cases[] = {
         {"the built-in net, points", [] {}},
-        {"the built-in net, filled", [] { interaction.filled = 1; }},
-        {"the built-in net, lit", [] { interaction.filled = 1, interaction.lit = 1; }},
-        {"32 patches, filled", [] { interaction.filled = 1, installGrid(8, 4, 320, 320, false); }},
-        {"32 mirrored patches, lit", [] { interaction.filled = 1, interaction.lit = 1, installGrid(8, 4, 320, 320, true); }},
-        {"1,024 patches, filled", [] { interaction.filled = 1, installGrid(32, 32, 330, 330, false); }},
-        {"a net over most of the image", [] { interaction.filled = 1, placeNet(-155, -155, 103, 103, -60); }},
-        {"a net 30,000 rows tall", [] { interaction.filled = 1, placeNet(-400, -5000, 300, 3333, 40); }},
-        {"a net past the top and left", [] { interaction.filled = 1, placeNet(-700, -650, 180, 140, 90); }},
+        {"the built-in net, filled", [] { interaction.mode = DisplayMode::kPositionColours; }},
+        {"the built-in net, lit", [] { interaction.mode = DisplayMode::kLit; }},
+        {"32 patches, filled", [] { interaction.mode = DisplayMode::kPositionColours, installGrid(8, 4, 320, 320, false); }},
+        {"32 mirrored patches, lit", [] { interaction.mode = DisplayMode::kLit, installGrid(8, 4, 320, 320, true); }},
+        {"1,024 patches, filled", [] { interaction.mode = DisplayMode::kPositionColours, installGrid(32, 32, 330, 330, false); }},
+        {"a net over most of the image", [] { interaction.mode = DisplayMode::kPositionColours, placeNet(-155, -155, 103, 103, -60); }},
+        {"a net 30,000 rows tall", [] { interaction.mode = DisplayMode::kPositionColours, placeNet(-400, -5000, 300, 3333, 40); }},
+        {"a net past the top and left", [] { interaction.mode = DisplayMode::kPositionColours, placeNet(-700, -650, 180, 140, 90); }},
     };
     for (const Case& c : cases) {
         const std::vector<FrameBytes> one = session(1, c.setUp);

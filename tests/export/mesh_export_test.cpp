@@ -117,14 +117,14 @@ TEST_F(MeshExportTest, FileHoldsTheSurfaceOnScreenInNestedChunks) {
 }
 
 TEST_F(MeshExportTest, RepeatedExportsAreIdenticalAndFollowTheView) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     exportMesh();
     const std::vector<uint8_t> first = readFile("surface.3ds");
     exportMesh();
     EXPECT_EQ(readFile("surface.3ds"), first);
     interaction.angleSourceZ = 100;
-    interaction.filled = 0;
+    interaction.mode = DisplayMode::kSamplePoints;
     renderFrame();
     exportMesh();
     EXPECT_NE(readFile("surface.3ds"), first);
@@ -234,7 +234,7 @@ TEST_F(MeshExportTest, TabInPointModeWritesTheStripsAFilledFrameWould) {
     interaction.angleSourceX = 50;
     std::vector<uint8_t> files[2];
     for (const uint8_t filled : {1, 0}) {
-        interaction.filled = filled;
+        interaction.mode = filled ? DisplayMode::kPositionColours : DisplayMode::kSamplePoints;
         renderFrame();
         EXPECT_EQ(seamStrips.patchCount, filled ? 32 : 0);
         onKeyDown(kVkTab);
@@ -259,7 +259,7 @@ TEST_F(MeshExportTest, AModelIsOneObjectPerPatchWithItsStripsAndAssimpReadsEvery
     for (const auto& c : cases) {
         buildGridModel(loaded, c.across, c.down, c.width, c.height);
         ASSERT_TRUE(installModel(loaded));
-        interaction.filled = 1;
+        interaction.mode = DisplayMode::kPositionColours;
         interaction.angleSourceX = 50;
         renderFrame();
         ASSERT_TRUE(exportMesh());
