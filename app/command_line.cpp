@@ -7,6 +7,7 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/version.h"
+#include "common/worker_threads.h"
 
 const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
@@ -30,8 +31,8 @@ const char kControlsText[] =
 
 namespace {
 
-const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]";
-const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]";
+const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
     "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
@@ -41,6 +42,8 @@ const char kViewerHelpStart[] =
     "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
     "               a table of vertices) instead of the built-in net; S saves to it\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
+    "               available, at most 8; the Windows program draws on one)\n"
     "  --output-dir DIR\n"
     "               write the files below into DIR instead of the current directory\n"
     "  --in-documents\n"
@@ -76,6 +79,8 @@ const char kReplayHelp[] =
     "\n"
     "  --net FILE   open every patch of this control net file instead of the built-in net\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
+    "               available, at most 8); every number draws the same bytes\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
@@ -155,6 +160,14 @@ bool readPatchNumber(const char* text, int32_t* patch) {
     return true;
 }
 
+// A thread count: decimal digits only, 1 .. kMaxWorkerThreads.
+bool readThreadCount(const char* text, int32_t* threads) {
+    int32_t value = 0;
+    if (!readPatchNumber(text, &value) || value > kMaxWorkerThreads) return false;
+    *threads = value;
+    return true;
+}
+
 // The value of an option that takes one: after '=', or the next word.
 bool optionValue(const char* name, const char* attached, int argc, const char* const* argv,
                  int* index, const char** value, CommandLine* line) {
@@ -214,6 +227,14 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
                 return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
             }
             patchGiven = true;
+            continue;
+        }
+        if (matchOption(word, "--threads", &value)) {
+            if (line->threads != 0) return misuse(line, "option '--threads' given twice");
+            if (!optionValue("--threads", value, argc, argv, &i, &value, line)) return;
+            if (!readThreadCount(value, &line->threads)) {
+                return misuse(line, "--threads wants a number of threads, 1 to 8, not '", value, "'");
+            }
             continue;
         }
         if (program == Program::Viewer && matchOption(word, "--output-dir", &value)) {
@@ -314,6 +335,7 @@ int answerCommandLine(Program program, const CommandLine& line, const StartUpWor
         words.tell(problemText, false);
         return 2;
     }
+    useWorkerThreads(line.threads != 0 ? line.threads : defaultWorkerThreadCount());
     return -1;
 }
 

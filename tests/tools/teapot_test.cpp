@@ -107,6 +107,19 @@ Target sharedLonePoint(const Model& model) {
     return {-1, 0, 0};
 }
 
+// A pixel of the target's marker in the frame `start` that no sample point covers (the
+// pick byte holds the low byte of the point's number), near where it was placed.
+bool findMarkerPixel(const std::string& start, Target* target) {
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const size_t pixel = static_cast<size_t>(target->row + dy) * 1000 + (target->column + dx);
+            if (static_cast<uint8_t>(start[4 * pixel + 3]) != (target->point & 0xFF)) continue;
+            *target = {target->point, target->column + dx, target->row + dy};
+            return true;
+        }
+    return false;
+}
+
 TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
     for (const char* name : {"teapot-index.bpt", "teapot-patches.bpt"}) {
         static NetFile before;
@@ -116,19 +129,8 @@ TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
         buildNetModel(before, 0, &model, &source);
         Target target = sharedLonePoint(model);
         ASSERT_GE(target.point, 0) << name;
-        // A pixel of its marker that no sample point covers (the pick byte holds the low
-        // byte of the point's number).
         replay({"--net", name}, {"shot start"});
-        const std::string start = shot("start");
-        bool onMarker = false;
-        for (int dy = -3; dy <= 3 && !onMarker; ++dy) {
-            for (int dx = -3; dx <= 3 && !onMarker; ++dx) {
-                const size_t pixel = static_cast<size_t>(target.row + dy) * 1000 + (target.column + dx);
-                onMarker = static_cast<uint8_t>(start[4 * pixel + 3]) == (target.point & 0xFF);
-                if (onMarker) target = {target.point, target.column + dx, target.row + dy};
-            }
-        }
-        ASSERT_TRUE(onMarker) << name << ": point " << target.point << " has no marker near its place";
+        ASSERT_TRUE(findMarkerPixel(shot("start"), &target)) << name << ": point " << target.point << " has no marker near its place";
         const std::string at = std::to_string(target.column) + " " + std::to_string(target.row);
         const std::string to = std::to_string(target.column + 21) + " " + std::to_string(target.row - 13);
         std::vector<std::string> lines = {"ldown " + at, "move " + to, "lup " + to};
@@ -170,6 +172,39 @@ TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
         replay({"--net", name}, {kTurn[0], kTurn[1], kTurn[2], "key space", "shot reopened"});
         EXPECT_TRUE(shot("reopened") == shot("saved")) << name << " reopened draws another frame";
     }
+}
+
+// The replay tool draws the same frames and writes the same file on 1, 2, 3 and 8
+// threads: turned, a point dragged and dropped, in every display mode, Tab's file too.
+TEST_F(Teapot, EveryNumberOfThreadsDrawsTheSameFrames) {
+    static Model model;
+    static NetModelSource source;
+    buildNetModel(read("teapot-index.bpt"), 0, &model, &source);
+    Target target = sharedLonePoint(model);
+    replay({"--net", "teapot-index.bpt"}, {"shot start"});
+    ASSERT_TRUE(findMarkerPixel(shot("start"), &target));
+    const std::string at = std::to_string(target.column) + " " + std::to_string(target.row);
+    const std::string to = std::to_string(target.column + 21) + " " + std::to_string(target.row - 13);
+    const std::string back = std::to_string(target.column + 5) + " " + std::to_string(target.row + 30);
+    const std::vector<std::string> lines = {
+        "ldown " + at, "move " + to, "shot pointsDragged", "key space", "move " + back, "shot filledDragged",
+        "key l", "move " + to, "shot litDragged", "lup " + to, "rdown 0 0", "move 120 400", "rup 120 400",
+        "shot litTurned", "key space", "shot points", "key tab", "keep surface"};
+    const char* const shots[] = {"pointsDragged", "filledDragged", "litDragged", "litTurned", "points"};
+    std::vector<std::string> first;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        replay({"--net", "teapot-index.bpt", "--threads", threads}, lines);
+        std::vector<std::string> outputs;
+        for (const char* name : shots) outputs.push_back(shot(name));
+        outputs.push_back(readWholeFile(directory.path / "out" / "surface.3ds"));
+        if (first.empty()) {
+            first = outputs;
+            continue;
+        }
+        for (size_t n = 0; n < outputs.size(); ++n)
+            EXPECT_TRUE(outputs[n] == first[n]) << threads << " threads: " << (n < 5 ? shots[n] : "surface.3ds");
+    }
+    EXPECT_FALSE(first[0] == shot("start")) << "the drag moved nothing";
 }
 
 TEST_F(Teapot, FilledItLeavesNoUndrawnStripAlongItsSeams) {
