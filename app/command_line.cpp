@@ -7,7 +7,7 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/version.h"
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 
 const char kControlsText[] =
     "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"

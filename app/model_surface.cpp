@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 #include "scene/model.h"
 #include "tessellation/grid_mesh.h"
 #include "tessellation/patch_evaluator.h"

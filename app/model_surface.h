@@ -5,7 +5,7 @@
 // evaluates again only the patches that hold the moved point, and the colour box comes
 // from each patch's box of its kept samples (folding boxes finds the same least and
 // greatest values as folding the samples: every sample is a whole number). The patches
-// are shared by the worker threads (common/worker_threads.h).
+// are shared by the worker threads (files/worker_threads.h).
 
 #include <cstdint>
 

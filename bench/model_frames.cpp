@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/frame_pipeline.h"
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 #include "raster/lighting.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"

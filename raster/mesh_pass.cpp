@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/exact_math.h"
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 #include "raster/changed_rows.h"
 #include "tessellation/grid_mesh.h"
 

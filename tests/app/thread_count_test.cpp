@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/frame_pipeline.h"
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 #include "model_fixtures.h"
 #include "raster/changed_rows.h"
 #include "test_support.h"

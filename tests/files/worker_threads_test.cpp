@@ -1,4 +1,4 @@
-#include "common/worker_threads.h"
+#include "files/worker_threads.h"
 
 #include <gtest/gtest.h>
 
