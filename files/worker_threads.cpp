@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include <signal.h>
 #endif
 
 namespace {
@@ -98,12 +100,20 @@ bool takePieces(uint32_t number, PieceJob run, void* context, int32_t pieceCount
 
 void useWorkerThreads(int32_t count) {
     activeThreads = std::clamp<int32_t>(count, 1, kMaxWorkerThreads);
-    // The threads live as long as the process; they wait for jobs and hold nothing.
+    if (pool.started >= activeThreads - 1) return;
+    // The threads live as long as the process; they wait for jobs and hold nothing. They
+    // start with every signal blocked (a new thread takes its creator's mask), so that a
+    // signal meant for the process reaches the program's own thread, which blocks the
+    // termination signals while it makes a temporary file (files/file_store.h).
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     while (pool.started < activeThreads - 1) {
         pool.threads[pool.started] = std::thread(workerLoop, pool.started);
         pool.threads[pool.started].detach();
         ++pool.started;
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 int32_t defaultWorkerThreadCount() {

@@ -6,7 +6,8 @@
 // same for any number of threads.
 //
 // The threads are started by useWorkerThreads, at start-up (or by a test that asks for
-// more than before); a job allocates nothing. A build without threads (BEZIER_THREADS 0:
+// more than before); a job allocates nothing. They take no signals: those go to the
+// program's own thread, as without them. A build without threads (BEZIER_THREADS 0:
 // the Windows program, the web page) runs every piece on the caller's thread, in order.
 
 #include <cstdint>
