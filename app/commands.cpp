@@ -9,6 +9,7 @@
 #include "app/model_surface.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/recovery_file.h"
 #include "app/shell.h"
 #include "app/view_navigation.h"
 #include "export/mesh_export.h"
@@ -74,9 +75,36 @@ void showHelp() {
     if (shell && shell->showHelp) shell->showHelp();
 }
 
+// Esc keeps the unsaved work before the window goes. When it cannot be kept, the window
+// stays and says why; a second Esc within kSecondEscMs quits all the same (status 1).
+constexpr uint64_t kSecondEscMs = 4000;
+bool escapeAsked = false;
+uint64_t escapeUntil = 0;
+
 void quit() {
     const Shell* shell = activeShell();
-    if (shell) shell->postQuit(0);
+    if (!shell) return;
+    if (!shell->keepUnsavedWork) {
+        shell->postQuit(0);
+        return;
+    }
+    const uint64_t at = netDocumentMilliseconds();
+    if (escapeAsked && at <= escapeUntil) {
+        escapeAsked = false;
+        shell->postQuit(1);
+        return;
+    }
+    escapeAsked = false;
+    if (keepUnsavedNetAtEsc()) {
+        shell->postQuit(0);
+        return;
+    }
+    escapeAsked = true;
+    escapeUntil = at + kSecondEscMs;
+    char text[sizeof "could not keep the unsaved net ; Esc again within 4 s quits without it" + 4400];
+    std::snprintf(text, sizeof text, "could not keep the unsaved net %s; Esc again within 4 s quits without it",
+                  recoveryProblem());
+    if (shell->reportNotice) shell->reportNotice(text);
 }
 
 void movePoint(int32_t k, const ControlPoint& to) {
@@ -87,14 +115,19 @@ void movePoint(int32_t k, const ControlPoint& to) {
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
 // under way would otherwise be dropped onto a net that moved under it.
+// A drop that moved several points (tangents kept) is undone and redone whole.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+    while (const UndoStep* step = undoStep()) {
+        movePoint(step->point, step->before);
+        if (!step->withPrevious) break;
+    }
 }
 
 void redoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+    for (const UndoStep* step = redoStep(); step; step = redoContinues() ? redoStep() : nullptr)
+        movePoint(step->point, step->after);
 }
 
 // Space: the sample points, or the shaded mode shown last (or chosen since).
@@ -111,6 +144,12 @@ void switchShading() {
     if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
 }
 
+// C: the shared edges over the surface in their continuity's colours, or not.
+void switchSeams() { interaction.seamsShown = static_cast<uint8_t>(interaction.seamsShown ^ 1); }
+
+// T: drags keep the seams tangent, or move the one point alone.
+void switchTangentKeeping() { interaction.keepTangents = static_cast<uint8_t>(interaction.keepTangents ^ 1); }
+
 void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
 void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
 
@@ -122,6 +161,8 @@ void startingView() {
 
 bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
 bool litChosen() { return interaction.shadedMode == DisplayMode::kLit; }
+bool seamsShown() { return interaction.seamsShown == 1; }
+bool tangentsKept() { return interaction.keepTangents == 1; }
 
 constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 
@@ -131,6 +172,8 @@ constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the pi
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
+constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
 constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
 constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
@@ -182,6 +225,14 @@ const Command kCommands[] = {
     {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
      "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
      &kLitButton, kChangesFrame, switchShading},
+    {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
+     "<kbd>C</kbd>",
+     "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
+     &kSeamsButton, kChangesFrame, switchSeams},
+    {"tangents", {kAnyHeld(kVkT)}, "T", "keep the seams tangent while dragging", "T",
+     "<kbd>T</kbd>",
+     "keeps the seams tangent while dragging: the points across a seam follow the dragged one (the title says so while on)",
+     &kTangentsButton, kChangesFrame, switchTangentKeeping},
     {"export-3ds", {kAnyHeld(kVkTab)}, "Tab", "write the mesh on screen to surface.3ds", "Tab",
      "<kbd>Tab</kbd>",
      "exports the mesh on screen as <code>surface.3ds</code>, a download (from the drawing; on a button, Tab moves on)",

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/model_seams.h"
 #include "app/model_surface.h"
 #include "app/redrawn_rows.h"
+#include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
+#include "raster/seam_overlay.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -39,6 +42,7 @@ void renderFrame() {
     rendered = true;
     transformControlPoints();
     applyDragPreview();
+    previewKeptTangents();
     FrameShape shape{};
     shape.filled = interaction.mode != DisplayMode::kSamplePoints;
     shape.lit = interaction.mode == DisplayMode::kLit;
@@ -46,6 +50,7 @@ void renderFrame() {
     // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
     shape.strips = shape.filled && model.patchCount >= 2;
     shape.selected = interaction.selected;
+    shape.overlay = interaction.seamsShown == 1;
     updateModelSurface(shape.strips, shape.lit);
     // The control net's view points are the last patch's, as for the net of one patch.
     gatherPatchView(model.patchCount - 1);
@@ -68,6 +73,10 @@ void renderFrame() {
             drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
                            shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows);
         }
+    }
+    if (shape.overlay) {
+        const ModelSeams& seams = currentModelSeams();
+        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
     }
     noteFrameDrawn(shape);
 }

@@ -27,8 +27,6 @@ struct DrawnFrame {
 DrawnFrame last;
 RowBand netRowsNow[kMaxPatches];  // of the frame being drawn
 
-int32_t screenRow(float y) { return wrapAdd(roundToInt32(y), kScreenOffset); }
-
 RowBand clampedRows(int64_t first, int64_t end) {
     return RowBand{static_cast<int32_t>(std::clamp<int64_t>(first, 0, kImageSize)),
                    static_cast<int32_t>(std::clamp<int64_t>(end, 0, kImageSize))};
@@ -60,7 +58,8 @@ bool sameBits(const void* a, const void* b, size_t size) { return std::memcmp(a,
 
 bool sameShape(const FrameShape& a, const FrameShape& b) {
     // Lit colours do not come from the colour box.
-    return a.filled == b.filled && a.lit == b.lit && a.strips == b.strips && a.selected == b.selected &&
+    return a.filled == b.filled && a.lit == b.lit && a.strips == b.strips && a.overlay == b.overlay &&
+           a.selected == b.selected &&
            (a.lit || sameBits(&a.box, &b.box, sizeof a.box));
 }
 
@@ -68,7 +67,7 @@ bool sameShape(const FrameShape& a, const FrameShape& b) {
 
 RowBand rowsToRedraw(const FrameShape& shape) {
     for (int32_t p = 0; p < model.patchCount; ++p) netRowsNow[p] = netRowsOf(modelPatchView(p));
-    if (!last.valid || !sameShape(shape, last.shape) || last.patchCount != model.patchCount ||
+    if (shape.overlay || !last.valid || !sameShape(shape, last.shape) || last.patchCount != model.patchCount ||
         last.pointCount != model.pointCount || last.outsideWrites != imageWritesOutsideFrames())
         return kAllRows;
     RowBand rows{kImageSize, 0};

@@ -5,8 +5,8 @@
 // draws those rows again, every primitive clipped to them in the frame's order, and keeps
 // the others as drawn, which are then the same bytes a whole frame would draw there.
 // Anything else (the mode, the selection, the patch or point count, the colour box of a
-// frame of position colours, any write of the images outside the frames) draws the
-// whole frame.
+// frame of position colours, an overlay over the surface such as the seams, any write of
+// the images outside the frames) draws the whole frame.
 
 #include <cstdint>
 
@@ -16,6 +16,7 @@
 // What decides a frame besides the view points and the surface (app/model_surface.h).
 struct FrameShape {
     bool filled, lit, strips;
+    bool overlay;  // something is drawn over the surface (the seams): frames are drawn whole
     int32_t selected;
     ColourBox box;
 };

@@ -5,6 +5,7 @@
 
 #include "app/net_document.h"
 #include "app/report_text.h"
+#include "app/seams_title.h"
 
 namespace {
 
@@ -12,10 +13,18 @@ struct TitleReport {
     const TitleWindow* window;
     bool shown;     // the title tells of a report until `ends`
     uint32_t ends;
-    char net[kReportTextSize];  // what the title says of the net (netTitleText)
+    char net[kReportTextSize];  // what the title says of the net (netTitleNow)
 };
 
 TitleReport title;
+
+// The net's file (netTitleText), then what the title says of the seams.
+char netNow[kReportTextSize];
+const char* composeNetTitle() {
+    std::snprintf(netNow, sizeof netNow, "%s", netTitleText());
+    appendSeamsTitle(netNow, sizeof netNow);
+    return netNow;
+}
 
 bool reportOver(uint32_t now) { return static_cast<int32_t>(now - title.ends) >= 0; }
 
@@ -47,14 +56,14 @@ void followTitle() {
     if (title.shown) {
         if (!reportOver(title.window->milliseconds())) return;
         title.shown = false;
-    } else if (std::strcmp(title.net, netTitleText()) == 0) {
+    } else if (std::strcmp(title.net, composeNetTitle()) == 0) {
         return;
     }
     title.window->showNet();
 }
 
 const char* netTitleShown() {
-    std::snprintf(title.net, sizeof title.net, "%s", netTitleText());
+    std::snprintf(title.net, sizeof title.net, "%s", composeNetTitle());
     return title.net;
 }
 
@@ -66,3 +75,5 @@ bool titleReportLeft(int32_t* milliseconds) {
 }
 
 void resetTitleReport() { title = TitleReport{}; }
+
+const char* netTitleNow() { return composeNetTitle(); }

@@ -32,7 +32,10 @@ void reportNoticeInTitle(const char* text);
 // state changed since the title last said it.
 void followTitle();
 
-// What the title says of the net now (netTitleText), kept as the title's.
+// What the title says of the net now: its file (netTitleText), and the seams while shown
+// or kept (app/seams_title.h).
+const char* netTitleNow();
+// The same, kept as the title's.
 const char* netTitleShown();
 
 // While a report is in the title: true, with the milliseconds it has left (at least 1).

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr InteractionState kStartingInteraction = {
-    {0, 0, kNoSelection, 0, 0, 0, 0, 0, DisplayMode::kSamplePoints, DisplayMode::kPositionColours, 0}, 0};
+    {0, 0, kNoSelection, 0, 0, 0, 0, 0, DisplayMode::kSamplePoints, DisplayMode::kPositionColours, 0, 0, {}}, 0};
 
 }  // namespace
 

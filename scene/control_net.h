@@ -56,9 +56,11 @@ struct FrameInteraction {
     // The shaded mode that sample points switch to (position colours or lit): the last
     // one shown, or the one chosen while the points were shown.
     DisplayMode shadedMode;
-    uint8_t unused;        // 0
+    uint8_t seamsShown;    // 1 while the shared edges are drawn over the surface in their continuity's colours
+    uint8_t keepTangents;  // 1 while a drag moves the points that keep the seams tangent
+    uint8_t unused[7];     // 0: the whole a multiple of 8 bytes, as the frame inputs hold it before doubles
 };
-static_assert(sizeof(FrameInteraction) == 8 * sizeof(int32_t));
+static_assert(sizeof(FrameInteraction) == 10 * sizeof(int32_t));
 
 struct InteractionState : FrameInteraction {
     uint8_t rotating;      // 1 while mouse movement sets the angle sources

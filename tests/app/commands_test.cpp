@@ -182,6 +182,8 @@ TEST(Commands, TheControlsTextIsTheHelpsLines) {
         "  Home                             the starting view: no zoom, no pan, no turn\n"
         "  Space                            switch between sample points and the shaded mesh\n"
         "  L                                light the shaded mesh, or colour it by position again\n"
+        "  C                                show the seams, coloured by continuity\n"
+        "  T                                keep the seams tangent while dragging\n"
         "  Tab                              write the mesh on screen to surface.3ds\n"
         "  S                                save the control net (to FILE, or to surface.bpt)\n"
         "  P                                write the frame as seen to surface.png\n"
