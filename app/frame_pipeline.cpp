@@ -76,7 +76,9 @@ void renderFrame() {
     }
     if (shape.overlay) {
         const ModelSeams& seams = currentModelSeams();
-        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
+        const PointMove* moves = nullptr;
+        const int32_t moving = previewedMoves(&moves);
+        drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
     }
     noteFrameDrawn(shape);
 }
@@ -97,6 +99,7 @@ void resetProgramState() {
     resetStrips();
     forgetModelSurface();
     forgetFrameDrawn();
+    resetModelSeams();
     markImagesDirtied();
     rendered = false;
 }

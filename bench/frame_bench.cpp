@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frame_pipeline.h"
+#include "app/model_seams.h"
 #include "bench/fill_floor.h"
 #include "bench/model_frames.h"
 #include "common/simd.h"
@@ -158,6 +159,25 @@ void ModelFilledFrame(benchmark::State& state) {
     turnedFrames(state, 1, &gridOf32);
 }
 
+// The same model with its seams shown (C): the frame with the overlay over the surface.
+void ModelSeamsFrame(benchmark::State& state) {
+    buildModels();
+    interaction.seamsShown = 1;
+    turnedFrames(state, 1, &gridOf32);
+    interaction.seamsShown = 0;
+}
+
+// Its 52 seams found and measured again, as after every drop while they are shown.
+void ModelSeamsMeasured(benchmark::State& state) {
+    buildModels();
+    resetProgramState();
+    installModel(gridOf32);
+    for (auto _ : state) {
+        noteModelChanged();
+        benchmark::DoNotOptimize(currentModelSeams().counts[0]);
+    }
+}
+
 // The same model's 32 patches, each drawn alone as a frame of its own: what the model's
 // frame is to cost at most.
 void patchesAlone(benchmark::State& state, int filled) {
@@ -241,6 +261,8 @@ BENCHMARK(PatchEvaluation);
 BENCHMARK(AveragedPicture)->ArgNames({"size", "drawn"})->ArgsProduct({{450, 743, 999}, {0, 1}});
 BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelSeamsFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelSeamsMeasured);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
