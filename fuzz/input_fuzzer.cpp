@@ -24,6 +24,7 @@
 #include "raster/changed_rows.h"
 #include "raster/frame_image.h"
 #include "raster/triangle.h"
+#include "scene/point_selection.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ CHECK_ONLY __attribute__((no_sanitize("address", "undefined"))) bool holdsPicks(
 }
 
 // Every pixel of columns left .. right - 1 of a row with a pick byte other than 255 lies
-// on the marker of that point, as the frame just drew it, and has the marker's colour.
+// on the marker of that point, as the frame just drew it, and has the marker's colour
+// (red while held, amber while chosen).
 CHECK_ONLY void checkPicks(int32_t row, int32_t left, int32_t right) {
     if (!holdsPicks(row, left, right)) return;
     for (int32_t column = left; column < right; ++column) {
@@ -107,7 +109,9 @@ CHECK_ONLY void checkPicks(int32_t row, int32_t left, int32_t right) {
         const int64_t c = wrapAdd(roundToInt32(modelView.points[k].x), kScreenOffset);
         const int64_t r = wrapAdd(roundToInt32(modelView.points[k].y), kScreenOffset);
         if (column < c - 3 || column > c + 2 || row < r - 1 || row > r + 1) __builtin_trap();
-        const uint32_t colour = static_cast<int32_t>(k) == interaction.selected ? kMarkerRed : kMarkerWhite;
+        const uint32_t colour = static_cast<int32_t>(k) == interaction.selected ? kMarkerRed
+                                : isChosen(static_cast<int32_t>(k))          ? kMarkerChosen
+                                                                             : kMarkerWhite;
         if ((pixel & 0x00FFFFFFu) != colour) __builtin_trap();
     }
 }
