@@ -18,6 +18,9 @@
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "scene/patch_split.h"
+#include "scene/shared_edges.h"
+#include "tessellation/seam_continuity.h"
 #include "seam_coverage.h"
 #include "seam_drags.h"
 #include "test_support.h"
@@ -393,6 +396,39 @@ TEST_F(Teapot, HomeGivesBackTheFittedViewItOpenedIn) {
             "shot home"});
     EXPECT_NE(shot("moved"), shot("opened"));
     EXPECT_TRUE(shot("home") == shot("opened"));
+}
+
+// A split at u = 1/2 of a patch of the body runs on through the patches across the seams
+// it cuts and keeps the teapot welded: every seam it had is still there, cut in two where
+// the split crossed it, and the seams between the halves close with no gap, smooth to
+// the second order.
+TEST_F(Teapot, ASplitRunsAroundTheBodyAndKeepsItWelded) {
+    static Model teapot, split;
+    static NetModelSource source;
+    static SharedEdges seams;
+    buildNetModel(read("teapot-index.bpt"), 0, &teapot, &source);
+    findSharedEdges(teapot, &seams);
+    const int32_t seamsBefore = seams.count;
+    const SplitResult result = splitPatch(teapot, 0, SplitDirection::kU, &split);
+    ASSERT_EQ(result.outcome, SplitOutcome::kSplit);
+    EXPECT_GE(result.patchesSplit, 2);
+    EXPECT_EQ(split.patchCount, 32 + result.patchesSplit);
+    findSharedEdges(split, &seams);
+    int32_t between = 0;
+    const ContinuityTolerances tolerances = defaultTolerances(split);
+    for (int32_t e = 0; e < seams.count; ++e) {
+        const SharedEdge& edge = seams.edges[e];
+        if (!(edge.patch[0] < 32 && edge.patch[1] >= 32 && edge.edge[0] == PatchEdge::U1 && edge.edge[1] == PatchEdge::U0)) continue;
+        const SeamMeasure measure = measureSeam(split, edge);
+        EXPECT_EQ(measure.gap, 0.0);
+        EXPECT_EQ(judgeSeam(measure, tolerances), Continuity::G2) << edge.patch[0];
+        ++between;
+    }
+    EXPECT_EQ(between, result.patchesSplit);
+    // The cut seams each became two, and each split added the one between its halves.
+    const int32_t cut = seams.count - seamsBefore - result.patchesSplit;
+    EXPECT_GT(cut, 0);
+    EXPECT_LE(cut, result.patchesSplit);
 }
 
 }  // namespace
