@@ -7,12 +7,13 @@
 #include "app/commands.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/key_outputs.h"
 #include "app/version.h"
 
 namespace {
 
-const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]";
-const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--up z] [--output-dir DIR | --in-documents]";
+const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] [--up z] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
     "Shows a model of up to 1,024 bicubic Bezier surface patches (the built-in patch, or\n"
@@ -22,6 +23,8 @@ const char kViewerHelpStart[] =
     "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
     "               a table of vertices) instead of the built-in net; S saves to it\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --up z       G writes the model with its z axis up, upright in y-up programs\n"
+    "               (bezier-export --up z); --up view, the default: the start-up view's\n"
     "  --output-dir DIR\n"
     "               write the files below into DIR instead of the current directory\n"
     "  --in-documents\n"
@@ -57,6 +60,7 @@ const char kReplayHelp[] =
     "\n"
     "  --net FILE   open every patch of this control net file instead of the built-in net\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --up z       G writes the model with its z axis up (bezier-export --up z)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
@@ -164,6 +168,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
     const char* operands[2] = {};
     int operandCount = 0;
     bool patchGiven = false;
+    bool upGiven = false;
     bool optionsEnded = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -195,6 +200,16 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
                 return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
             }
             patchGiven = true;
+            continue;
+        }
+        if (matchOption(word, "--up", &value)) {
+            if (upGiven) return misuse(line, "option '--up' given twice");
+            if (!optionValue("--up", value, argc, argv, &i, &value, line)) return;
+            if (std::strcmp(value, "z") != 0 && std::strcmp(value, "view") != 0) {
+                return misuse(line, "--up wants z or view, not '", value, "'");
+            }
+            line->modelZUp = value[0] == 'z';
+            upGiven = true;
             continue;
         }
         if (program == Program::Viewer && matchOption(word, "--output-dir", &value)) {
@@ -284,6 +299,7 @@ int answerCommandLine(Program program, const CommandLine& line, const StartUpWor
         }
         return reply.exitStatus;
     }
+    modelFileZUp = line.modelZUp;
     if (line.netPath && !openNetDocument(line.netPath, line.patch, &netProblem)) {
         std::snprintf(problemText, sizeof problemText, "%s\n", netProblem.text);
         words.tell(problemText, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The command lines of the programs, read by one parser:
-//   bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]
-//   bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]
+//   bezier [FILE] [--patch N] [--up z] [--output-dir DIR | --in-documents]
+//   bezier-replay [--net FILE [--patch N]] [--up z] SCRIPT [OUTDIR]
 // The usual conventions: options and operands in any order, an option's value either
 // as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
 // operand. -h (--help) and --version answer at once, whatever follows them; any other
@@ -29,6 +29,7 @@ struct CommandLine {
     const char* outputDirectory;  // bezier-replay's OUTDIR, the viewer's --output-dir DIR;
                                   // null: the current directory
     bool inDocuments;             // the viewer's --in-documents: the user's documents directory
+    bool modelZUp;                // --up z: G's file has the model's z axis up
     char problem[160];            // valid when action is Misused
 };
 
