@@ -4,12 +4,13 @@
 
 #include "app/input.h"
 #include "app/model_seams.h"
+#include "app/model_surface.h"
+#include "app/redrawn_rows.h"
 #include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
-#include "raster/lighting.h"
 #include "raster/seam_overlay.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
@@ -34,48 +35,52 @@ FrameInputs currentInputs() {
 FrameInputs lastRendered;
 bool rendered = false;
 
-// The lit surface's colours, patch after patch, from the view points each patch's samples
-// came from.
-VertexColour litColours[kMaxMeshVertices];
-VertexColour litStripColours[kMaxPatches * kStripVertexCount];
-
 }  // namespace
 
 void renderFrame() {
     lastRendered = currentInputs();
     rendered = true;
-    clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
     previewKeptTangents();
-    // Every patch's net, then every point's marker once, then every patch's surface.
-    const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
-    const bool lit = interaction.mode == DisplayMode::kLit;
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        drawControlNet(controlNet.view);
+    FrameShape shape{};
+    shape.filled = interaction.mode != DisplayMode::kSamplePoints;
+    shape.lit = interaction.mode == DisplayMode::kLit;
+    // A model's patches also get their edge strips in filled mode, so that its seams
+    // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
+    shape.strips = shape.filled && model.patchCount >= 2;
+    shape.selected = interaction.selected;
+    shape.overlay = interaction.seamsShown == 1;
+    updateModelSurface(shape.strips, shape.lit);
+    // The control net's view points are the last patch's, as for the net of one patch.
+    gatherPatchView(model.patchCount - 1);
+    shape.box = keptModelSurface()->box;
+    // Every patch's net, then every point's marker once, then every patch's surface, on
+    // the rows that may have changed since the frame before.
+    const RowBand rows = rowsToRedraw(shape);
+    if (rows.first == 0 && rows.end == kImageSize)
+        clearDrawnFrame();
+    else
+        clearDrawnFrameForRows(rows);
+    if (rows.first < rows.end) {
+        for (int32_t p = 0; p < model.patchCount; ++p)
+            if (netMayReach(p, rows)) drawControlNet(modelPatchView(p), rows);
+        drawMarkers(modelView.points, model.pointCount, interaction.selected, rows);
+        if (!shape.filled) {
+            for (int32_t p = 0; p < model.patchCount; ++p)
+                plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
+        } else {
+            drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows);
+        }
     }
-    drawMarkers(modelView.points, model.pointCount, interaction.selected);
-    // A model's patches also get their edge strips, so that its seams close; a lone
-    // patch is drawn as the grid alone.
-    const bool strips = model.patchCount >= 2;
-    resetStrips();
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        evaluatePatch(p);
-        if (interaction.mode == DisplayMode::kSamplePoints) plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount);
-        if (strips) evaluateStrips(p);
-        if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
-        if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
-    }
-    if (shaded)
-        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
-    if (interaction.seamsShown == 1) {
+    if (shape.overlay) {
         const ModelSeams& seams = currentModelSeams();
         const PointMove* moves = nullptr;
         const int32_t moving = previewedMoves(&moves);
         drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
     }
+    noteFrameDrawn(shape);
 }
 
 bool frameMayHaveChanged() {
@@ -92,6 +97,8 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    forgetModelSurface();
+    forgetFrameDrawn();
     resetModelSeams();
     markImagesDirtied();
     rendered = false;

@@ -1,8 +1,10 @@
 #include "raster/mesh_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/exact_math.h"
+#include "files/worker_threads.h"
 #include "raster/changed_rows.h"
 #include "tessellation/grid_mesh.h"
 
@@ -44,6 +46,10 @@ ColourBox colourBox(int32_t patchCount) {
     for (int32_t n = 1; n < count; ++n) foldIn(gridMesh.vertices[n], lo, hi);
     if (drawsStrips(patchCount))
         for (int32_t n = 0; n < patchCount * kStripVertexCount; ++n) foldIn(seamStrips.vertices[n], lo, hi);
+    return colourBoxFrom(lo, hi);
+}
+
+ColourBox colourBoxFrom(const float lo[3], const float hi[3]) {
     ColourBox box;
     for (int a = 0; a < 3; ++a) {
         box.lo[a] = lo[a];
@@ -61,28 +67,143 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
                         channel(v.z, box.lo[2], box.scale[2])};
 }
 
-void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours) {
-    clearDrawnDepth();
-    const ColourBox box = colourBox(patchCount);
-    const bool strips = drawsStrips(patchCount);
-    for (int32_t p = 0; p < patchCount; ++p) {
-        // Each vertex's corner is the same in every triangle of its patch: built once. The
-        // strip samples follow the grid's, numbered as the strip triangles name them.
-        static ShadedVertex corners[kPatchVertexCount];
-        const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
-        for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(vertices[n], box);
-        if (colours) copyColours(corners, colours + p * kVertexCount, kVertexCount);
-        // The list ends at its end mark; the bound only guards a list that was never built.
-        const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
-        for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
-            fillTriangle(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]]);
-        if (!strips) continue;
+namespace {
+
+// Every patch's corners, built once a frame: the grid's 256, then the strip samples', as
+// the strip triangles number them.
+ShadedVertex corners[kMaxPatches][kPatchVertexCount];
+
+// The rows a patch's triangles can reach: its corners' rows top .. bottom - 1.
+struct PatchRows {
+    int32_t top, bottom;
+};
+PatchRows patchRows[kMaxPatches];
+
+// What the corners were built from: each patch's serial, and for all of them the box and
+// whether the colours were lit and the strips drawn. Serials start at 1: 0 is none.
+struct KeptCorners {
+    uint32_t serial[kMaxPatches];
+    ColourBox box;
+    bool lit, strips;
+};
+KeptCorners keptCorners;
+
+bool sameBox(const ColourBox& a, const ColourBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct MeshJob {
+    int32_t patchCount;
+    bool strips;
+    ColourBox box;
+    const VertexColour* colours;
+    const VertexColour* stripColours;
+    const uint32_t* serials;  // null when nothing is kept
+    RowBand rows;      // the rows drawn
+    int32_t bandRows;  // rows a band within them, the last one maybe fewer
+};
+
+void shadePatch(const MeshJob& job, int32_t p) {
+    // Each vertex's corner is the same in every triangle of its patch: built once, and
+    // kept while the patch and the box are.
+    if (job.serials) {
+        if (keptCorners.serial[p] == job.serials[p]) return;
+        keptCorners.serial[p] = job.serials[p];
+    }
+    ShadedVertex* const c = corners[p];
+    const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
+    for (int n = 0; n < kVertexCount; ++n) c[n] = shadeCorner(vertices[n], job.box);
+    if (job.colours) copyColours(c, job.colours + p * kVertexCount, kVertexCount);
+    int32_t count = kVertexCount;
+    if (job.strips) {
         const MeshVertex* stripVertices = seamStrips.vertices + p * kStripVertexCount;
-        for (int n = 0; n < kStripVertexCount; ++n) corners[kVertexCount + n] = shadeCorner(stripVertices[n], box);
-        if (stripColours) copyColours(corners + kVertexCount, stripColours + p * kStripVertexCount, kStripVertexCount);
-        for (int t = 0; t < kStripTriangleCount; ++t) {
-            const uint16_t* i = stripTriangles[t].index;
-            fillTriangle(corners[i[0]], corners[i[1]], corners[i[2]]);
-        }
+        for (int n = 0; n < kStripVertexCount; ++n) c[kVertexCount + n] = shadeCorner(stripVertices[n], job.box);
+        if (job.stripColours)
+            copyColours(c + kVertexCount, job.stripColours + p * kStripVertexCount, kStripVertexCount);
+        count = kPatchVertexCount;
+    }
+    int32_t top = c[0].y, bottom = c[0].y;
+    for (int32_t n = 1; n < count; ++n) {
+        top = std::min<int32_t>(top, c[n].y);
+        bottom = std::max<int32_t>(bottom, c[n].y);
+    }
+    patchRows[p] = PatchRows{top, bottom};
+}
+
+// Patch p's triangles in their order, the grid's then its strips', on rows first .. end - 1.
+void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
+    if (patchRows[p].bottom <= first || patchRows[p].top >= end) return;
+    const ShadedVertex* const c = corners[p];
+    // The list ends at its end mark; the bound only guards a list that was never built.
+    const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
+    for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
+        fillTriangleRows(c[t->index[0]], c[t->index[1]], c[t->index[2]], first, end);
+    if (!job.strips) return;
+    for (int t = 0; t < kStripTriangleCount; ++t) {
+        const uint16_t* i = stripTriangles[t].index;
+        fillTriangleRows(c[i[0]], c[i[1]], c[i[2]], first, end);
     }
 }
+
+// A share of the patches' corners: patches piece, piece + kShadingPieces, ...
+constexpr int32_t kShadingPieces = 4 * kMaxWorkerThreads;
+
+void shadeShare(int32_t piece, void* context) {
+    const MeshJob& job = *static_cast<const MeshJob*>(context);
+    for (int32_t p = piece; p < job.patchCount; p += kShadingPieces) shadePatch(job, p);
+}
+
+// One band of rows: its depths cleared, then every patch's triangles in order, clipped to it.
+void drawBand(int32_t band, void* context) {
+    const MeshJob& job = *static_cast<const MeshJob*>(context);
+    const int32_t first = job.rows.first + band * job.bandRows;
+    const int32_t end = std::min(job.rows.end, first + job.bandRows);
+    clearDrawnDepthRows(first, end);
+    for (int32_t p = 0; p < job.patchCount; ++p) drawPatchRows(job, p, first, end);
+}
+
+}  // namespace
+
+void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
+                    const KeptSurface* kept, RowBand rows) {
+    MeshJob job{patchCount, drawsStrips(patchCount), kept ? kept->box : colourBox(patchCount), colours, stripColours,
+                kept ? kept->patchSerials : nullptr, rows, kImageSize};
+    const bool lit = colours != nullptr;
+    // Lit colours do not come from the box.
+    const bool boxChanged = !lit && !sameBox(job.box, keptCorners.box);
+    if (!kept || boxChanged || lit != keptCorners.lit || job.strips != keptCorners.strips) {
+        // Every corner is to be built again.
+        std::fill(keptCorners.serial, keptCorners.serial + kMaxPatches, 0u);
+        keptCorners.box = job.box;
+        keptCorners.lit = lit;
+        keptCorners.strips = job.strips;
+    }
+    if (rows.first >= rows.end) return;
+    const int32_t threads = workerThreadCount();
+    const bool whole = rows.first == 0 && rows.end == kImageSize;
+    if (threads == 1) {
+        // One pass, each patch drawn while its corners are fresh in the cache.
+        if (whole) {
+            clearDrawnDepth();
+        } else {
+            clearDrawnDepthRows(rows.first, rows.end);
+        }
+        for (int32_t p = 0; p < patchCount; ++p) {
+            shadePatch(job, p);
+            drawPatchRows(job, p, rows.first, rows.end);
+        }
+        return;
+    }
+    // Several bands of rows per thread, so that a thread whose rows hold little takes more.
+    // A drag's few patches are shaded here.
+    int32_t toShade = 0;
+    for (int32_t p = 0; p < patchCount && toShade <= 4; ++p) toShade += !job.serials || keptCorners.serial[p] != job.serials[p];
+    if (toShade <= 4)
+        for (int32_t p = 0; p < patchCount; ++p) shadePatch(job, p);
+    else
+        runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
+    const int32_t bands = 4 * threads;
+    job.bandRows = (rows.end - rows.first + bands - 1) / bands;
+    runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);
+    if (whole) finishDrawnDepthClear();
+}
+
+PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchRows[patch].top, patchRows[patch].bottom}; }

@@ -41,6 +41,10 @@ struct SpanEnd {
 };
 
 void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c);
+// The rows rowFirst .. rowEnd - 1 (inside 0 .. 1000) of that triangle alone, exactly
+// as fillTriangle draws them: bands of rows drawn apart, each with the triangles in the
+// same order, give the same bytes as one pass, since no row's pixels depend on another's.
+void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd);
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
 
 // The span's pixel loop after clipping: columns x0 .. x1 - 1 of row y, from depth z and
