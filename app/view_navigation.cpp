@@ -133,6 +133,19 @@ void resetView() {
 
 void forgetOpenedView() { openedPlacement = kStartingPlacement; }
 
+int32_t openingZoomStep() {
+    const ViewPlacement placement = viewPlacement;
+    const ViewPlacement opened = openedPlacement;  // Home's stays the net's own
+    const int32_t angleX = interaction.angleSourceX, angleZ = interaction.angleSourceZ;
+    fitViewIfNetIsOffScale();
+    const int32_t step = viewPlacement.zoomStep;
+    viewPlacement = placement;
+    openedPlacement = opened;
+    interaction.angleSourceX = angleX;
+    interaction.angleSourceZ = angleZ;
+    return step;
+}
+
 void fitViewIfNetIsOffScale() {
     resetViewPlacement();
     startingAngles();
