@@ -101,7 +101,7 @@ const char kReplayHelp[] =
     "(then nothing runs and nothing is written).\n";
 
 // Room for the longest reply: the viewer's help.
-char replyText[4096];
+char replyText[kControlsTextCapacity + 4096];  // the help: the controls and the rest
 NetProblem netProblem;
 PlaceProblem placeProblem;
 
