@@ -1,6 +1,7 @@
 #include "raster/changed_rows.h"
 
 #include "raster/fill.h"
+#include "raster/surface_image.h"
 #include "raster/triangle.h"
 
 namespace {
@@ -18,13 +19,18 @@ DrawnRows changedRows;
 constinit bool frameDirtied = true;
 constinit bool depthDirtied = true;
 
-void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value) {
+// `patches`, where not null, is the surface image's patch plane, written wherever the
+// image is (the span filler notes both in one set of extents) and cleared with it.
+void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value, uint16_t* patches = nullptr) {
     if (wholly) {
         fill32(image, value, kPixelCount);
+        if (patches) fill16(patches, kNoPatch, kPixelCount);
     } else {
         for (int32_t r = 0; r < kImageSize; ++r) {
             const RowSpan span = drawn.row[r];
-            if (span.left < span.right) fill32(image + r * kImageSize + span.left, value, span.right - span.left);
+            if (span.left >= span.right) continue;
+            fill32(image + r * kImageSize + span.left, value, span.right - span.left);
+            if (patches) fill16(patches + r * kImageSize + span.left, kNoPatch, span.right - span.left);
         }
     }
     drawn = rowsOf(kEmptyRow);
@@ -37,13 +43,16 @@ DrawnRows frameDrawn;
 DrawnRows depthDrawn;
 
 void clearDrawnFrame() {
+    noteSurfaceImageStale();
     clearedFrameRows = frameDirtied ? rowsOf(kWholeRow) : frameDrawn;
     clearDrawn(frameDrawn, frameDirtied, frameImage.pixels, kClearPixel);
 }
 
 void clearDrawnDepth() {
+    const bool patches = surfacePatchesNeedClearing();
     clearDrawn(depthDrawn, depthDirtied, reinterpret_cast<uint32_t*>(depthImage.depth),
-               static_cast<uint32_t>(kDepthClear));
+               static_cast<uint32_t>(kDepthClear), patches ? surfaceImage.patch : nullptr);
+    noteSurfacePatchesCleared();
 }
 
 void noteFrameClearedWhole() {
@@ -52,6 +61,8 @@ void noteFrameClearedWhole() {
 }
 
 void noteDepthClearedWhole() {
+    fill16(surfaceImage.patch, kNoPatch, kPixelCount);
+    noteSurfacePatchesCleared();
     depthDrawn = rowsOf(kEmptyRow);
     depthDirtied = false;
 }
@@ -59,6 +70,7 @@ void noteDepthClearedWhole() {
 void markImagesDirtied() {
     frameDirtied = true;
     depthDirtied = true;
+    noteSurfacePatchesDirtied();
 }
 
 bool frameImageDirtied() { return frameDirtied; }

@@ -4,6 +4,7 @@
 
 #include "common/exact_math.h"
 #include "raster/changed_rows.h"
+#include "raster/surface_image.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -29,6 +30,32 @@ void copyColours(ShadedVertex* corners, const VertexColour* colours, int count) 
         corners[n].green = colours[n].green;
         corners[n].blue = colours[n].blue;
     }
+}
+
+// Each vertex's parameters in 1/kParameterOne units, grid then strip samples: all are
+// multiples of 1/16, exact.
+struct CornerParameters {
+    uint16_t u[kPatchVertexCount], v[kPatchVertexCount];
+};
+
+CornerParameters cornerParametersTable() {
+    CornerParameters t{};
+    for (int n = 0; n < kVertexCount; ++n) {
+        t.u[n] = static_cast<uint16_t>((n / kSamples + 1) * (kParameterOne / kSamples));
+        t.v[n] = static_cast<uint16_t>((n % kSamples) * (kParameterOne / kSamples));
+    }
+    for (int n = 0; n < kStripVertexCount; ++n) {
+        float u, v;
+        stripParameters(n, &u, &v);
+        t.u[kVertexCount + n] = static_cast<uint16_t>(u * kParameterOne);
+        t.v[kVertexCount + n] = static_cast<uint16_t>(v * kParameterOne);
+    }
+    return t;
+}
+
+const CornerParameters& cornerParameters() {
+    static const CornerParameters table = cornerParametersTable();
+    return table;
 }
 
 }  // namespace
@@ -58,13 +85,21 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
                         toInt16OrMin(roundToInt32(v.z)),
                         channel(v.x, box.lo[0], box.scale[0]),
                         channel(v.y, box.lo[1], box.scale[1]),
-                        channel(v.z, box.lo[2], box.scale[2])};
+                        channel(v.z, box.lo[2], box.scale[2]),
+                        0,
+                        0};
 }
 
-void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours) {
+void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
+                    bool withSurfaceImage) {
     clearDrawnDepth();
     const ColourBox box = colourBox(patchCount);
     const bool strips = drawsStrips(patchCount);
+    const CornerParameters& parameters = cornerParameters();
+    auto fill = [withSurfaceImage](const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c, int32_t p) {
+        if (withSurfaceImage) fillSurfaceTriangle(a, b, c, static_cast<uint16_t>(p));
+        else fillTriangle(a, b, c);
+    };
     for (int32_t p = 0; p < patchCount; ++p) {
         // Each vertex's corner is the same in every triangle of its patch: built once. The
         // strip samples follow the grid's, numbered as the strip triangles name them.
@@ -72,17 +107,30 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
         const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
         for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(vertices[n], box);
         if (colours) copyColours(corners, colours + p * kVertexCount, kVertexCount);
+        if (withSurfaceImage) {
+            for (int n = 0; n < kVertexCount; ++n) {
+                corners[n].u = parameters.u[n];
+                corners[n].v = parameters.v[n];
+            }
+        }
         // The list ends at its end mark; the bound only guards a list that was never built.
         const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
         for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
-            fillTriangle(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]]);
+            fill(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]], p);
         if (!strips) continue;
         const MeshVertex* stripVertices = seamStrips.vertices + p * kStripVertexCount;
         for (int n = 0; n < kStripVertexCount; ++n) corners[kVertexCount + n] = shadeCorner(stripVertices[n], box);
         if (stripColours) copyColours(corners + kVertexCount, stripColours + p * kStripVertexCount, kStripVertexCount);
+        if (withSurfaceImage) {
+            for (int n = kVertexCount; n < kPatchVertexCount; ++n) {
+                corners[n].u = parameters.u[n];
+                corners[n].v = parameters.v[n];
+            }
+        }
         for (int t = 0; t < kStripTriangleCount; ++t) {
             const uint16_t* i = stripTriangles[t].index;
-            fillTriangle(corners[i[0]], corners[i[1]], corners[i[2]]);
+            fill(corners[i[0]], corners[i[1]], corners[i[2]], p);
         }
     }
+    if (withSurfaceImage) noteSurfaceImageDrawn();
 }

@@ -33,8 +33,10 @@ ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
 // `colours`, where not null, replaces every vertex's position colour (the lit surface),
 // patch after patch as the vertices; `stripColours` likewise the strip samples', 33 a patch.
+// `withSurfaceImage`: the triangles also write the surface image (raster/surface_image.h),
+// each patch's with its model patch number; the frame and depth images get the same bytes.
 void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr,
-                    const VertexColour* stripColours = nullptr);
+                    const VertexColour* stripColours = nullptr, bool withSurfaceImage = false);
 
 // Whether the first patchCount patches are drawn with their strips.
 bool drawsStrips(int32_t patchCount);

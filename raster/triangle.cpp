@@ -8,6 +8,7 @@
 #include "raster/changed_rows.h"
 #include "raster/fill.h"
 #include "raster/span_pixels.h"
+#include "raster/surface_image.h"
 
 DepthImage depthImage;
 
@@ -18,8 +19,10 @@ void clearDepth() {
 
 namespace {
 
-// Attribute order in accumulators and gradients: x, z, red, green, blue.
-enum Attribute { kX, kZ, kRed, kGreen, kBlue, kAttributeCount };
+// Attribute order in accumulators and gradients: x, z, red, green, blue, then the
+// surface image's u and v, which only the surface triangles walk.
+enum Attribute { kX, kZ, kRed, kGreen, kBlue, kU, kV, kAttributeCount };
+constexpr int kShadedAttributes = kU;
 
 struct EdgeWalk {
     int32_t value[kAttributeCount];  // 24.8
@@ -31,33 +34,40 @@ int32_t attribute(const ShadedVertex& v, int a) {
         case kZ: return v.z;
         case kRed: return v.red;
         case kGreen: return v.green;
-        default: return v.blue;
+        case kBlue: return v.blue;
+        case kU: return v.u;
+        default: return v.v;
     }
 }
 
-// Positions and depth start signed, colour channels unsigned.
+// The walk of a triangle with kCount attributes: the shaded ones, or those and u, v.
+// Positions and depth start signed, colour channels and parameters unsigned.
+template <int kCount>
 EdgeWalk startAt(const ShadedVertex& v) {
     EdgeWalk e;
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = attribute(v, a) * 256;
+    for (int a = 0; a < kCount; ++a) e.value[a] = attribute(v, a) * 256;
     return e;
 }
 
 // Per-row steps along P -> Q; all 16-bit differences wrap and read as signed.
+template <int kCount>
 EdgeWalk gradients(const ShadedVertex& p, const ShadedVertex& q) {
     EdgeWalk g{};
     const int32_t dy = diff16(q.y, p.y);
     if (dy == 0) return g;
-    for (int a = 0; a < kAttributeCount; ++a) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
+    for (int a = 0; a < kCount; ++a) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
     return g;
 }
 
+template <int kCount>
 void step(EdgeWalk& e, const EdgeWalk& g) {
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], g.value[a]);
+    for (int a = 0; a < kCount; ++a) e.value[a] = wrapAdd(e.value[a], g.value[a]);
 }
 
 // The accumulator after `rows` steps: n wrapping adds are one wrapping multiply-add.
+template <int kCount>
 EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
+    for (int a = 0; a < kCount; ++a) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
     return e;
 }
 
@@ -67,8 +77,11 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
 // 16 bits, depth is the accumulator itself. Building the ends as 16-bit fields and
 // swapping them into order took about a tenth of the start-up view's filled frame. The
 // first edge is the walk's long one; on a tie of the two ends' columns the row draws
-// nothing.
-[[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second) {
+// nothing. A surface span (kSurface) also carries u and v as depth is carried, and the
+// patch, into the surface image.
+template <bool kSurface>
+[[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second,
+                                               uint16_t patch) {
     if (y < 0 || y >= kImageSize) return;
     const int32_t xFirst = low16(first.value[kX] >> 8);
     const int32_t xSecond = low16(second.value[kX] >> 8);
@@ -108,16 +121,27 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
     s.z = z;
     s.dz = dz;
     for (int ch = 0; ch < 3; ++ch) s.colour[ch] = startColour[ch] * 256;
+    if constexpr (kSurface) {
+        s.du = divTrunc(wrapSub(right[kU], left[kU]), width);
+        s.dv = divTrunc(wrapSub(right[kV], left[kV]), width);
+        s.u = left[kU];
+        s.v = left[kV];
+        if (leftX <= 0) {
+            s.u = wrapAdd(s.u, wrapMul(s.du, -leftX));
+            s.v = wrapAdd(s.v, wrapMul(s.dv, -leftX));
+        }
+        s.patch = patch;
+    }
 #if BEZIER_HAVE_SSE2
-    spanPixelsSse2Inline(y, x0, x1, s);
+    spanPixelsSse2Inline<kSurface>(y, x0, x1, s);
 #else
-    spanPixelsPortableInline(y, x0, x1, s);
+    spanPixelsPortableInline<kSurface>(y, x0, x1, s);
 #endif
 }
 
 // A span end as the accumulator it would have come from.
 EdgeWalk accumulatorOf(const SpanEnd& e) {
-    EdgeWalk w;
+    EdgeWalk w{};
     w.value[kX] = e.x * 256;
     w.value[kZ] = e.z;
     w.value[kRed] = e.red * 256;
@@ -126,9 +150,9 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
     return w;
 }
 
-}  // namespace
-
-void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
+template <bool kSurface>
+void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
+    constexpr int kCount = kSurface ? kAttributeCount : kShadedAttributes;
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -147,31 +171,41 @@ void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) {
     if (a.y >= kImageSize) return;
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
 
-    const EdgeWalk gradAB = gradients(a, b);
-    const EdgeWalk gradAC = gradients(a, c);
-    const EdgeWalk gradBC = gradients(b, c);
+    const EdgeWalk gradAB = gradients<kCount>(a, b);
+    const EdgeWalk gradAC = gradients<kCount>(a, c);
+    const EdgeWalk gradBC = gradients<kCount>(b, c);
 
     // Only rows 0 .. 999 are walked; the accumulators start where the row-by-row steps
     // from the corners would have left them.
     const int32_t upperFirst = std::max<int32_t>(a.y, 0);
     const int32_t upperEnd = std::min<int32_t>(b.y, kImageSize);
-    EdgeWalk longEdge = advanced(startAt(a), gradAC, upperFirst - a.y);
-    EdgeWalk shortEdge = advanced(startAt(a), gradAB, upperFirst - a.y);
+    EdgeWalk longEdge = advanced<kCount>(startAt<kCount>(a), gradAC, upperFirst - a.y);
+    EdgeWalk shortEdge = advanced<kCount>(startAt<kCount>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
-        spanBetween(y, longEdge, shortEdge);
-        step(longEdge, gradAC);
-        step(shortEdge, gradAB);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        step<kCount>(longEdge, gradAC);
+        step<kCount>(shortEdge, gradAB);
     }
     const int32_t lowerFirst = std::max<int32_t>(b.y, 0);
     const int32_t lowerEnd = std::min<int32_t>(c.y, kImageSize);
     if (lowerFirst >= lowerEnd) return;
-    longEdge = advanced(startAt(a), gradAC, lowerFirst - a.y);
-    shortEdge = advanced(startAt(b), gradBC, lowerFirst - b.y);
+    longEdge = advanced<kCount>(startAt<kCount>(a), gradAC, lowerFirst - a.y);
+    shortEdge = advanced<kCount>(startAt<kCount>(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
-        spanBetween(y, longEdge, shortEdge);
-        step(longEdge, gradAC);
-        step(shortEdge, gradBC);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        step<kCount>(longEdge, gradAC);
+        step<kCount>(shortEdge, gradBC);
     }
 }
 
-void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) { spanBetween(y, accumulatorOf(e1), accumulatorOf(e2)); }
+}  // namespace
+
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { walkTriangle<false>(a, b, c, kNoPatch); }
+
+void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
+    walkTriangle<true>(a, b, c, patch);
+}
+
+void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
+    spanBetween<false>(y, accumulatorOf(e1), accumulatorOf(e2), kNoPatch);
+}
