@@ -1,0 +1,86 @@
+#pragma once
+// What the surface-quality modes show at one pixel, as pure functions of the surface's
+// unit normal n (view space: x right, y down, z away from the viewer) or its curvature.
+//
+// Arithmetic, the same bits on every build: double precision, only + - * / and sqrt
+// (ldexp and frexp for powers of two), each expression in the order written. A band is
+// the number of precomputed thresholds at or below the value, found by comparisons
+// alone, so a value exactly on a threshold belongs to the band above it.
+// - Zebra (reflection lines): the view direction d = (0, 0, 1) reflected about n,
+//   r = d - 2 (n.d) n, and its component along the screen's horizontal, r.x = -2 n.z n.x,
+//   in [-1, 1]; N bands of width 2/N over [-1, 1], even bands dark, odd ones white.
+//   Turning n about the view's vertical moves r.x, so stripes run up and down the screen.
+// - Isophotes: n.l for a light along the view direction, |n.z| (front and back side
+//   alike), in [0, 1]; N bands of width 1/N, alternately the side's tint (as the lit
+//   surface's: warm in front, cool behind, told by the sign of n.z) and a quarter of it.
+// - Draft: n.z_model, the cosine between n and the model's z axis: within +-sin(a) of 0
+//   (the face within a of vertical) yellow, above it (facing towards +z) green, below it
+//   red; a from a table of half-widths, 3 degrees at first.
+// - Curvature: a value over a scale 2^e (value * 2^-e by ldexp, exact), held to [-1, 1];
+//   t >= 0 fades white to red, (255, w, w) with w = rnd(255 (1 - t)), t < 0 white to
+//   blue, (w, w, 255). The absolute curvature is never negative.
+
+#include <cstdint>
+
+#include "tessellation/surface_normals.h"
+
+struct BandColour {
+    uint8_t red, green, blue;
+};
+
+constexpr int32_t kDefaultBands = 16;
+constexpr int32_t kMinBands = 2;
+constexpr int32_t kMaxBands = 256;  // a power of two, as every count is: halved and doubled from 16
+
+constexpr BandColour kZebraDark = {24, 24, 24};  // dark grey: the image's black stays the background's
+constexpr BandColour kZebraLight = {255, 255, 255};
+constexpr BandColour kIsophoteFront = {255, 196, 112};  // the lit surface's tints
+constexpr BandColour kIsophoteBack = {112, 168, 255};
+constexpr BandColour kIsophoteFrontDark = {64, 49, 28};  // a quarter of each, rounded
+constexpr BandColour kIsophoteBackDark = {28, 42, 64};
+constexpr BandColour kDraftVertical = {255, 214, 0};
+constexpr BandColour kDraftUp = {40, 170, 60};
+constexpr BandColour kDraftDown = {210, 40, 40};
+constexpr BandColour kNoCurvature = {128, 128, 128};  // where a net is a point or a line
+
+// The draft band's half-widths in tenths of a degree, and their sines (correctly rounded
+// decimal literals, so the same double on every build).
+constexpr int32_t kDraftSteps = 8;
+constexpr int32_t kDefaultDraftStep = 3;
+constexpr int32_t kDraftTenths[kDraftSteps] = {5, 10, 20, 30, 50, 70, 100, 150};
+constexpr double kDraftSines[kDraftSteps] = {0.008726535498373935, 0.01745240643728351, 0.03489949670250097,
+                                             0.052335956242943835, 0.08715574274765817, 0.12186934340514748,
+                                             0.17364817766693033, 0.25881904510252074};
+
+double zebraValue(const SurfaceNormal& n);
+double isophoteValue(const SurfaceNormal& n);
+double draftValue(const SurfaceNormal& n, const double modelZ[3]);
+
+// The N - 1 inner band edges of N bands of equal width over [lo, hi]: lo + k (hi - lo) / N
+// for k = 1 .. N - 1 (exact for these N and bounds).
+struct BandEdges {
+    double edge[kMaxBands - 1];
+    int32_t count;  // N - 1
+};
+BandEdges bandEdges(double lo, double hi, int32_t bands);
+
+// 0 .. edges.count: how many edges are at or below the value.
+int32_t bandOf(double value, const BandEdges& edges);
+
+BandColour zebraColour(const SurfaceNormal& n, const BandEdges& edges);
+BandColour isophoteColour(const SurfaceNormal& n, const BandEdges& edges);
+BandColour draftColour(const SurfaceNormal& n, const double modelZ[3], int32_t step);
+BandColour curvatureColour(double value, int32_t scaleExponent);
+
+// The curvature scale: the smallest power of two 2^e with |value| <= 2^e for at least
+// 95 % of the values noted (20 held >= 19 noted, in integers). Exponents are held to
+// kMinScaleExponent .. kMaxScaleExponent.
+constexpr int32_t kMinScaleExponent = -126;
+constexpr int32_t kMaxScaleExponent = 127;
+struct MagnitudeCounts {
+    int32_t count[kMaxScaleExponent - kMinScaleExponent + 1];  // by the smallest e holding the value
+    int32_t noted;
+};
+void clearMagnitudes(MagnitudeCounts& counts);
+void noteMagnitude(MagnitudeCounts& counts, double value);
+int32_t scaleExponent(const MagnitudeCounts& counts);  // 0 when nothing was noted

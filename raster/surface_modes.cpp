@@ -1,0 +1,119 @@
+#include "raster/surface_modes.h"
+
+#include <cmath>
+
+#include "raster/changed_rows.h"
+#include "raster/surface_image.h"
+#include "scene/model.h"
+#include "tessellation/surface_curvature.h"
+#include "tessellation/surface_normals.h"
+
+namespace {
+
+// The view points of one patch, gathered when the pass meets a pixel of another.
+struct PatchView {
+    int32_t patch = -1;
+    ControlPoint view[kPointCount];
+};
+
+const ControlPoint* viewOfPatch(PatchView& cache, int32_t patch) {
+    if (cache.patch != patch) {
+        for (int k = 0; k < kPointCount; ++k) cache.view[k] = modelView.points[model.patchPoints[patch][k]];
+        cache.patch = patch;
+    }
+    return cache.view;
+}
+
+double heldToUnit(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
+
+void writeColour(int32_t at, BandColour c) {
+    frameImage.pixels[at] = 0xFF000000u | static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+// Calls f(at, patch view, u, v) for every pixel the surface image covers, row by row.
+template <typename Visit>
+int32_t forEachSurfacePixel(const Visit& visit) {
+    PatchView cache;
+    int32_t visited = 0;
+    for (int32_t r = 0; r < kImageSize; ++r) {
+        const RowSpan span = depthDrawn.row[r];
+        for (int32_t at = r * kImageSize + span.left; at < r * kImageSize + span.right; ++at) {
+            const uint16_t patch = surfaceImage.patch[at];
+            if (patch == kNoPatch) continue;
+            const uint32_t parameters = surfaceImage.parameters[at];
+            visit(at, viewOfPatch(cache, patch), heldToUnit(storedU(parameters)), heldToUnit(storedV(parameters)));
+            ++visited;
+        }
+    }
+    return visited;
+}
+
+// Each covered pixel's curvature between the two passes; NaN where there is none.
+float curvatures[kPixelCount];
+MagnitudeCounts magnitudes;
+
+double curvatureValue(SurfaceMeasure measure, const SurfaceCurvature& k, double scale) {
+    switch (measure) {
+        case SurfaceMeasure::kMeanCurvature: return k.mean * scale;
+        case SurfaceMeasure::kGaussianCurvature: return k.gaussian * scale * scale;
+        default: return k.absolute * scale;
+    }
+}
+
+SurfaceModeReport shadeCurvature(const SurfaceModeSettings& settings, const SurfaceModeView& view) {
+    clearMagnitudes(magnitudes);
+    SurfaceModeReport report{};
+    report.evaluated = forEachSurfacePixel([&](int32_t at, const ControlPoint* patch, double u, double v) {
+        SurfaceCurvature k;
+        if (!surfaceCurvatureAt(patch, u, v, &k)) {
+            curvatures[at] = NAN;
+            return;
+        }
+        // Stored as float, and noted as stored, so that scale and colour see one value.
+        curvatures[at] = static_cast<float>(curvatureValue(settings.measure, k, view.scale));
+        noteMagnitude(magnitudes, curvatures[at]);
+    });
+    int32_t exponent = scaleExponent(magnitudes) + settings.scaleShift;
+    if (exponent < kMinScaleExponent) exponent = kMinScaleExponent;
+    if (exponent > kMaxScaleExponent) exponent = kMaxScaleExponent;
+    report.scaleExponent = exponent;
+    forEachSurfacePixel([&](int32_t at, const ControlPoint*, double, double) {
+        const float value = curvatures[at];
+        writeColour(at, value == value ? curvatureColour(value, exponent) : kNoCurvature);
+    });
+    return report;
+}
+
+}  // namespace
+
+SurfaceModeView surfaceModeView(float cx, float sx, float cz, float sz, double scale) {
+    // The model direction (0, 0, 1) turned about x, (0, sx, cx), then about z.
+    const double y1 = sx;
+    const double z = cx;
+    const double x = y1 * sz, y = y1 * cz;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return SurfaceModeView{{x / length, y / length, z / length}, scale};
+}
+
+SurfaceModeReport shadeSurfaceMode(const SurfaceModeSettings& settings, const SurfaceModeView& view) {
+    switch (settings.measure) {
+        case SurfaceMeasure::kMeanCurvature:
+        case SurfaceMeasure::kGaussianCurvature:
+        case SurfaceMeasure::kAbsoluteCurvature: return shadeCurvature(settings, view);
+        default: break;
+    }
+    const bool zebra = settings.measure == SurfaceMeasure::kZebra;
+    const BandEdges edges = zebra ? bandEdges(-1.0, 1.0, settings.bands) : bandEdges(0.0, 1.0, settings.bands);
+    SurfaceModeReport report{};
+    report.evaluated = forEachSurfacePixel([&](int32_t at, const ControlPoint* patch, double u, double v) {
+        const SurfaceNormal n = surfaceNormalAt(patch, u, v);
+        BandColour colour;
+        switch (settings.measure) {
+            case SurfaceMeasure::kZebra: colour = zebraColour(n, edges); break;
+            case SurfaceMeasure::kIsophotes: colour = isophoteColour(n, edges); break;
+            default: colour = draftColour(n, view.modelZ, settings.draftStep); break;
+        }
+        writeColour(at, colour);
+    });
+    return report;
+}
