@@ -11,6 +11,10 @@
 #include <string>
 
 #include "app/frame_pipeline.h"
+#include "app/net_document.h"
+#include "app/view_navigation.h"
+#include "raster/surface_modes.h"
+#include "scene/view_transform.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
 #include "platform/frame_scaling.h"
@@ -213,6 +217,48 @@ void SpanPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000 * length);
 }
 
+// The fitted teapot (tests/golden/surface/teapot.bpt, 32 patches), turned, lit (mode 0)
+// or in a surface mode (1 zebra, 2 isophotes, 3 mean, 4 Gaussian, 5 absolute curvature,
+// 6 draft), every frame turning by one unit and back; `pixels` counts the pixels the
+// surface mode evaluated per frame.
+constexpr SurfaceMeasure kBenchMeasures[6] = {SurfaceMeasure::kZebra, SurfaceMeasure::kIsophotes,
+                                              SurfaceMeasure::kMeanCurvature, SurfaceMeasure::kGaussianCurvature,
+                                              SurfaceMeasure::kAbsoluteCurvature, SurfaceMeasure::kDraft};
+const char* const kBenchModeNames[7] = {"lit", "zebra", "isophotes", "mean", "Gaussian", "absolute", "draft"};
+
+void TeapotFrame(benchmark::State& state) {
+    const auto mode = static_cast<int>(state.range(0));
+    state.SetLabel(kBenchModeNames[mode]);
+    resetProgramState();
+    NetProblem problem;
+    if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
+        state.SkipWithError(problem.text);
+        return;
+    }
+    fitView();
+    interaction.filled = 1;
+    interaction.lit = mode == 0 ? 1 : 0;
+    interaction.angleSourceX = 30;
+    interaction.angleSourceZ = 362;
+    const SurfaceModeSettings settings{mode == 0 ? SurfaceMeasure::kZebra : kBenchMeasures[mode - 1], kDefaultBands, 0,
+                                       kDefaultDraftStep};
+    int32_t turn = 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        interaction.angleSourceZ = 362 + turn;
+        renderFrame();
+        if (mode != 0) {
+            drawFilledMesh(model.patchCount, nullptr, nullptr, true);
+            const ViewMap map = currentViewMap();
+            const ViewRotation& r = map.rotation;
+            pixels += shadeSurfaceMode(settings, surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale)).evaluated;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
 // A filled frame averaged down to a window's square, as the desktop shows it on a small
 // screen: the cost of one frame's picture beyond the frame itself. drawn:1 reads only
 // what the frame drew, as the shells do; drawn:0 every pixel, as for an unknown image.
@@ -241,6 +287,7 @@ BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(TeapotFrame)->ArgName("mode")->DenseRange(0, 6);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB

@@ -15,19 +15,24 @@ uint8_t roundChannel(double x) {
 
 }  // namespace
 
-double zebraValue(const SurfaceNormal& n) { return -2.0 * n.z * n.x; }
+namespace {
 
-double isophoteValue(const SurfaceNormal& n) { return n.z < 0.0 ? -n.z : n.z; }
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-double draftValue(const SurfaceNormal& n, const double modelZ[3]) {
-    return n.x * modelZ[0] + n.y * modelZ[1] + n.z * modelZ[2];
-}
+}  // namespace
 
-BandEdges bandEdges(double lo, double hi, int32_t bands) {
+double zebraValue(const double c[3]) { return -2.0 * c[2] * c[0] / dot(c, c); }
+
+double squaredIsophoteValue(const double c[3]) { return c[2] * c[2] / dot(c, c); }
+
+BandEdges bandEdges(double lo, double hi, int32_t bands, bool squared) {
     BandEdges edges{};
     edges.count = bands - 1;
     const double width = (hi - lo) / bands;
-    for (int32_t k = 1; k < bands; ++k) edges.edge[k - 1] = lo + k * width;
+    for (int32_t k = 1; k < bands; ++k) {
+        const double edge = lo + k * width;
+        edges.edge[k - 1] = squared ? edge * edge : edge;
+    }
     return edges;
 }
 
@@ -42,24 +47,22 @@ int32_t bandOf(double value, const BandEdges& edges) {
     return low;
 }
 
-BandColour zebraColour(const SurfaceNormal& n, const BandEdges& edges) {
-    return (bandOf(zebraValue(n), edges) & 1) != 0 ? kZebraLight : kZebraDark;
+BandColour zebraColour(const double c[3], const BandEdges& edges) {
+    return (bandOf(zebraValue(c), edges) & 1) != 0 ? kZebraLight : kZebraDark;
 }
 
-BandColour isophoteColour(const SurfaceNormal& n, const BandEdges& edges) {
-    // The lit surface's sides: facing = -n.z >= 0 is the front.
-    const bool front = -n.z >= 0.0;
-    const bool light = (bandOf(isophoteValue(n), edges) & 1) != 0;
+BandColour isophoteColour(const double c[3], const BandEdges& squaredEdges) {
+    const bool front = -c[2] >= 0.0;
+    const bool light = (bandOf(squaredIsophoteValue(c), squaredEdges) & 1) != 0;
     if (front) return light ? kIsophoteFront : kIsophoteFrontDark;
     return light ? kIsophoteBack : kIsophoteBackDark;
 }
 
-BandColour draftColour(const SurfaceNormal& n, const double modelZ[3], int32_t step) {
-    const double value = draftValue(n, modelZ);
+BandColour draftColour(const double c[3], const double modelZ[3], int32_t step) {
+    const double s = dot(c, modelZ);
     const double sine = kDraftSines[step];
-    if (value > sine) return kDraftUp;
-    if (value < -sine) return kDraftDown;
-    return kDraftVertical;
+    if (s * s <= sine * sine * dot(c, c)) return kDraftVertical;
+    return s > 0.0 ? kDraftUp : kDraftDown;
 }
 
 BandColour curvatureColour(double value, int32_t exponent) {

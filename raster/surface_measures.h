@@ -1,28 +1,30 @@
 #pragma once
-// What the surface-quality modes show at one pixel, as pure functions of the surface's
-// unit normal n (view space: x right, y down, z away from the viewer) or its curvature.
+// What the surface-quality modes show at one pixel, as pure functions of the direction c
+// of the surface's normal (any length above 0: Su x Sv, or the lit surface's unit normal;
+// view space: x right, y down, z away from the viewer) or of its curvature.
 //
 // Arithmetic, the same bits on every build: double precision, only + - * / and sqrt
 // (ldexp and frexp for powers of two), each expression in the order written. A band is
-// the number of precomputed thresholds at or below the value, found by comparisons
-// alone, so a value exactly on a threshold belongs to the band above it.
-// - Zebra (reflection lines): the view direction d = (0, 0, 1) reflected about n,
-//   r = d - 2 (n.d) n, and its component along the screen's horizontal, r.x = -2 n.z n.x,
-//   in [-1, 1]; N bands of width 2/N over [-1, 1], even bands dark, odd ones white.
-//   Turning n about the view's vertical moves r.x, so stripes run up and down the screen.
+// the number of precomputed edges at or below the value, found by comparisons alone, so
+// a value exactly on an edge belongs to the band above it.
+// - Zebra (reflection lines): the view direction d = (0, 0, 1) reflected about the unit
+//   normal n = c / |c|, r = d - 2 (n.d) n, and its component along the screen's
+//   horizontal, r.x = -2 n.z n.x, formed as -2 c.z c.x / (c.c), in [-1, 1]; N bands of
+//   width 2/N over [-1, 1], even bands dark, odd ones white. Turning n about the view's
+//   vertical moves r.x, so the stripes run up and down the screen.
 // - Isophotes: n.l for a light along the view direction, |n.z| (front and back side
-//   alike), in [0, 1]; N bands of width 1/N, alternately the side's tint (as the lit
-//   surface's: warm in front, cool behind, told by the sign of n.z) and a quarter of it.
-// - Draft: n.z_model, the cosine between n and the model's z axis: within +-sin(a) of 0
-//   (the face within a of vertical) yellow, above it (facing towards +z) green, below it
-//   red; a from a table of half-widths, 3 degrees at first.
+//   alike) in [0, 1], in N bands of width 1/N; compared squared, c.z c.z / (c.c) against
+//   the squared edges (k/N)^2, exact. Alternately the side's tint (the lit surface's:
+//   warm in front, where -c.z >= 0, cool behind) and a quarter of it.
+// - Draft: s = c.z_model against the model's z axis: |n.z_model| within sin(a) (the face
+//   within a of vertical; s s <= sin(a)^2 c.c) yellow, else green where s > 0 (facing
+//   towards +z), red where s < 0; a from a table of half-widths, 3 degrees at first.
 // - Curvature: a value over a scale 2^e (value * 2^-e by ldexp, exact), held to [-1, 1];
 //   t >= 0 fades white to red, (255, w, w) with w = rnd(255 (1 - t)), t < 0 white to
 //   blue, (w, w, 255). The absolute curvature is never negative.
 
 #include <cstdint>
 
-#include "tessellation/surface_normals.h"
 
 struct BandColour {
     uint8_t red, green, blue;
@@ -52,24 +54,23 @@ constexpr double kDraftSines[kDraftSteps] = {0.008726535498373935, 0.01745240643
                                              0.052335956242943835, 0.08715574274765817, 0.12186934340514748,
                                              0.17364817766693033, 0.25881904510252074};
 
-double zebraValue(const SurfaceNormal& n);
-double isophoteValue(const SurfaceNormal& n);
-double draftValue(const SurfaceNormal& n, const double modelZ[3]);
+double zebraValue(const double c[3]);            // r.x
+double squaredIsophoteValue(const double c[3]);  // (n.l)^2
 
 // The N - 1 inner band edges of N bands of equal width over [lo, hi]: lo + k (hi - lo) / N
-// for k = 1 .. N - 1 (exact for these N and bounds).
+// for k = 1 .. N - 1 (exact for these N and bounds), or with `squared` their squares.
 struct BandEdges {
     double edge[kMaxBands - 1];
     int32_t count;  // N - 1
 };
-BandEdges bandEdges(double lo, double hi, int32_t bands);
+BandEdges bandEdges(double lo, double hi, int32_t bands, bool squared = false);
 
 // 0 .. edges.count: how many edges are at or below the value.
 int32_t bandOf(double value, const BandEdges& edges);
 
-BandColour zebraColour(const SurfaceNormal& n, const BandEdges& edges);
-BandColour isophoteColour(const SurfaceNormal& n, const BandEdges& edges);
-BandColour draftColour(const SurfaceNormal& n, const double modelZ[3], int32_t step);
+BandColour zebraColour(const double c[3], const BandEdges& edges);
+BandColour isophoteColour(const double c[3], const BandEdges& squaredEdges);
+BandColour draftColour(const double c[3], const double modelZ[3], int32_t step);
 BandColour curvatureColour(double value, int32_t scaleExponent);
 
 // The curvature scale: the smallest power of two 2^e with |value| <= 2^e for at least

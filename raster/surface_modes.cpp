@@ -5,23 +5,30 @@
 #include "raster/changed_rows.h"
 #include "raster/surface_image.h"
 #include "scene/model.h"
+#include "tessellation/patch_polynomial.h"
 #include "tessellation/surface_curvature.h"
 #include "tessellation/surface_normals.h"
 
 namespace {
 
-// The view points of one patch, gathered when the pass meets a pixel of another.
-struct PatchView {
-    int32_t patch = -1;
+// Each patch's view points and power basis, made when the pass first meets a pixel of it
+// in a frame (`frame` stamps them).
+struct PatchCache {
+    uint32_t frame;
     ControlPoint view[kPointCount];
+    PatchPolynomial polynomial;
 };
+PatchCache patches[kMaxPatches];
+uint32_t frameStamp = 0;
 
-const ControlPoint* viewOfPatch(PatchView& cache, int32_t patch) {
-    if (cache.patch != patch) {
-        for (int k = 0; k < kPointCount; ++k) cache.view[k] = modelView.points[model.patchPoints[patch][k]];
-        cache.patch = patch;
+const PatchCache& patchOf(int32_t patch) {
+    PatchCache& p = patches[patch];
+    if (p.frame != frameStamp) {
+        for (int k = 0; k < kPointCount; ++k) p.view[k] = modelView.points[model.patchPoints[patch][k]];
+        p.polynomial = patchPolynomial(p.view);
+        p.frame = frameStamp;
     }
-    return cache.view;
+    return p;
 }
 
 double heldToUnit(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
@@ -30,10 +37,9 @@ void writeColour(int32_t at, BandColour c) {
     frameImage.pixels[at] = 0xFF000000u | static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
 }
 
-// Calls f(at, patch view, u, v) for every pixel the surface image covers, row by row.
+// Calls visit(at, patch, u, v) for every pixel the surface image covers, row by row.
 template <typename Visit>
 int32_t forEachSurfacePixel(const Visit& visit) {
-    PatchView cache;
     int32_t visited = 0;
     for (int32_t r = 0; r < kImageSize; ++r) {
         const RowSpan span = depthDrawn.row[r];
@@ -41,11 +47,21 @@ int32_t forEachSurfacePixel(const Visit& visit) {
             const uint16_t patch = surfaceImage.patch[at];
             if (patch == kNoPatch) continue;
             const uint32_t parameters = surfaceImage.parameters[at];
-            visit(at, viewOfPatch(cache, patch), heldToUnit(storedU(parameters)), heldToUnit(storedV(parameters)));
+            visit(at, patchOf(patch), heldToUnit(storedU(parameters)), heldToUnit(storedV(parameters)));
             ++visited;
         }
     }
     return visited;
+}
+
+// The normal's direction at (u, v): Su x Sv where it is clear, else the lit rule's normal.
+void normalDirectionAt(const PatchCache& patch, double u, double v, double c[3]) {
+    const PatchDerivatives d = polynomialDerivatives(patch.polynomial, u, v, false);
+    if (normalDirection(d, c)) return;
+    const SurfaceNormal n = surfaceNormalAt(patch.view, u, v);
+    c[0] = n.x;
+    c[1] = n.y;
+    c[2] = n.z;
 }
 
 // Each covered pixel's curvature between the two passes; NaN where there is none.
@@ -63,9 +79,9 @@ double curvatureValue(SurfaceMeasure measure, const SurfaceCurvature& k, double 
 SurfaceModeReport shadeCurvature(const SurfaceModeSettings& settings, const SurfaceModeView& view) {
     clearMagnitudes(magnitudes);
     SurfaceModeReport report{};
-    report.evaluated = forEachSurfacePixel([&](int32_t at, const ControlPoint* patch, double u, double v) {
+    report.evaluated = forEachSurfacePixel([&](int32_t at, const PatchCache& patch, double u, double v) {
         SurfaceCurvature k;
-        if (!surfaceCurvatureAt(patch, u, v, &k)) {
+        if (!surfaceCurvatureAt(patch.view, patch.polynomial, u, v, &k)) {
             curvatures[at] = NAN;
             return;
         }
@@ -77,7 +93,7 @@ SurfaceModeReport shadeCurvature(const SurfaceModeSettings& settings, const Surf
     if (exponent < kMinScaleExponent) exponent = kMinScaleExponent;
     if (exponent > kMaxScaleExponent) exponent = kMaxScaleExponent;
     report.scaleExponent = exponent;
-    forEachSurfacePixel([&](int32_t at, const ControlPoint*, double, double) {
+    forEachSurfacePixel([&](int32_t at, const PatchCache&, double, double) {
         const float value = curvatures[at];
         writeColour(at, value == value ? curvatureColour(value, exponent) : kNoCurvature);
     });
@@ -96,6 +112,11 @@ SurfaceModeView surfaceModeView(float cx, float sx, float cz, float sz, double s
 }
 
 SurfaceModeReport shadeSurfaceMode(const SurfaceModeSettings& settings, const SurfaceModeView& view) {
+    ++frameStamp;
+    if (frameStamp == 0) {
+        for (PatchCache& p : patches) p.frame = 0;
+        frameStamp = 1;
+    }
     switch (settings.measure) {
         case SurfaceMeasure::kMeanCurvature:
         case SurfaceMeasure::kGaussianCurvature:
@@ -103,15 +124,16 @@ SurfaceModeReport shadeSurfaceMode(const SurfaceModeSettings& settings, const Su
         default: break;
     }
     const bool zebra = settings.measure == SurfaceMeasure::kZebra;
-    const BandEdges edges = zebra ? bandEdges(-1.0, 1.0, settings.bands) : bandEdges(0.0, 1.0, settings.bands);
+    const BandEdges edges = zebra ? bandEdges(-1.0, 1.0, settings.bands) : bandEdges(0.0, 1.0, settings.bands, true);
     SurfaceModeReport report{};
-    report.evaluated = forEachSurfacePixel([&](int32_t at, const ControlPoint* patch, double u, double v) {
-        const SurfaceNormal n = surfaceNormalAt(patch, u, v);
+    report.evaluated = forEachSurfacePixel([&](int32_t at, const PatchCache& patch, double u, double v) {
+        double c[3];
+        normalDirectionAt(patch, u, v, c);
         BandColour colour;
         switch (settings.measure) {
-            case SurfaceMeasure::kZebra: colour = zebraColour(n, edges); break;
-            case SurfaceMeasure::kIsophotes: colour = isophoteColour(n, edges); break;
-            default: colour = draftColour(n, view.modelZ, settings.draftStep); break;
+            case SurfaceMeasure::kZebra: colour = zebraColour(c, edges); break;
+            case SurfaceMeasure::kIsophotes: colour = isophoteColour(c, edges); break;
+            default: colour = draftColour(c, view.modelZ, settings.draftStep); break;
         }
         writeColour(at, colour);
     });

@@ -6,10 +6,9 @@
 
 namespace {
 
-SurfaceNormal unit(double x, double y, double z) {
-    const double l = std::sqrt(x * x + y * y + z * z);
-    return SurfaceNormal{x / l, y / l, z / l};
-}
+struct Direction {
+    double c[3];
+};
 
 TEST(SurfaceMeasures, BandsAreCountedEdgesAndAValueOnAnEdgeBelongsAbove) {
     const BandEdges zebra = bandEdges(-1.0, 1.0, 16);
@@ -31,30 +30,35 @@ TEST(SurfaceMeasures, BandsAreCountedEdgesAndAValueOnAnEdgeBelongsAbove) {
     }
 }
 
-TEST(SurfaceMeasures, ZebraIsoPhotesAndDraftReadTheNormalAsTheyShould) {
+// Directions of any length read as their unit normals.
+TEST(SurfaceMeasures, ZebraIsophotesAndDraftReadTheNormalAsTheyShould) {
     // Facing the viewer: the view direction comes straight back, r.x = 0; light full.
-    EXPECT_EQ(zebraValue(SurfaceNormal{0, 0, -1}), 0.0);
-    EXPECT_EQ(isophoteValue(SurfaceNormal{0, 0, -1}), 1.0);
-    EXPECT_EQ(isophoteValue(SurfaceNormal{0, 0, 1}), 1.0);  // the back side alike
-    // Tilted 45 degrees to the right: the reflection leaves sideways, r = (1, 0, 0) up to rounding.
-    EXPECT_NEAR(zebraValue(unit(-1, 0, -1)), -1.0, 1e-15);
-    EXPECT_NEAR(zebraValue(unit(1, 0, -1)), 1.0, 1e-15);
-    EXPECT_EQ(zebraValue(unit(0, 1, -1)), 0.0);  // tilted up or down: no sideways part
-    // Edge on: no light.
-    EXPECT_EQ(isophoteValue(SurfaceNormal{1, 0, 0}), 0.0);
-    const BandEdges edges = bandEdges(0.0, 1.0, 4);
-    EXPECT_EQ(isophoteColour(SurfaceNormal{0, 0, -1}, edges).red, kIsophoteFront.red);
-    EXPECT_EQ(isophoteColour(SurfaceNormal{0, 0, 1}, edges).blue, kIsophoteBack.blue);
-    EXPECT_EQ(isophoteColour(SurfaceNormal{0.6, 0, -0.8}, edges).red, kIsophoteFront.red);  // band 3 of 4
-    EXPECT_EQ(isophoteColour(SurfaceNormal{0.8, 0, -0.6}, edges).red, kIsophoteFrontDark.red);  // band 2
+    EXPECT_EQ(zebraValue(Direction{0, 0, -3}.c), 0.0);
+    EXPECT_EQ(squaredIsophoteValue(Direction{0, 0, -3}.c), 1.0);
+    EXPECT_EQ(squaredIsophoteValue(Direction{0, 0, 0.5}.c), 1.0);  // the back side alike
+    // Tilted 45 degrees to the left or right: the reflection leaves sideways, r = (-+1, 0, 0).
+    EXPECT_EQ(zebraValue(Direction{-2, 0, -2}.c), -1.0);
+    EXPECT_EQ(zebraValue(Direction{2, 0, -2}.c), 1.0);
+    EXPECT_EQ(zebraValue(Direction{0, 5, -5}.c), 0.0);  // tilted up or down: no sideways part
+    EXPECT_EQ(squaredIsophoteValue(Direction{7, 0, 0}.c), 0.0);  // edge on: no light
+    // 4 bands of n.l: edges 1/4, 1/2, 3/4. n.l = 0.8 is band 3, 0.6 band 2, 0.75 on an
+    // edge band 3.
+    const BandEdges squared = bandEdges(0.0, 1.0, 4, true);
+    auto isophote = [&](const Direction& d) { return isophoteColour(d.c, squared); };
+    EXPECT_EQ(isophote(Direction{0, 0, -1}).red, kIsophoteFront.red);
+    EXPECT_EQ(isophote(Direction{0, 0, 1}).blue, kIsophoteBack.blue);
+    EXPECT_EQ(isophote(Direction{6, 0, -8}).red, kIsophoteFront.red);
+    EXPECT_EQ(isophote(Direction{8, 0, -6}).red, kIsophoteFrontDark.red);
+    EXPECT_EQ(isophote(Direction{0, 0.6614378277661477, -0.75}).green, kIsophoteFront.green);
     // Draft against the model's z axis (here the view's): vertical faces within the band.
     const double z[3] = {0, 0, 1};
-    auto draft = [&](const SurfaceNormal& n, int32_t step) { return draftColour(n, z, step).green; };
-    EXPECT_EQ(draft(SurfaceNormal{1, 0, 0}, kDefaultDraftStep), kDraftVertical.green);
-    EXPECT_EQ(draft(unit(1, 0, 0.05), kDefaultDraftStep), kDraftVertical.green);  // 2.9 degrees
-    EXPECT_EQ(draft(unit(1, 0, 0.06), kDefaultDraftStep), kDraftUp.green);        // 3.4 degrees
-    EXPECT_EQ(draft(unit(1, 0, -0.06), kDefaultDraftStep), kDraftDown.green);
-    EXPECT_EQ(draft(unit(1, 0, 0.06), kDefaultDraftStep + 1), kDraftVertical.green);  // within 5 degrees
+    auto draft = [&](const Direction& d, int32_t step) { return draftColour(d.c, z, step).green; };
+    EXPECT_EQ(draft(Direction{1, 0, 0}, kDefaultDraftStep), kDraftVertical.green);
+    EXPECT_EQ(draft(Direction{20, 0, 1}, kDefaultDraftStep), kDraftVertical.green);   // 2.9 degrees
+    EXPECT_EQ(draft(Direction{1, 0, 0.06}, kDefaultDraftStep), kDraftUp.green);       // 3.4 degrees
+    EXPECT_EQ(draft(Direction{1, 0, -0.06}, kDefaultDraftStep), kDraftDown.green);
+    EXPECT_EQ(draft(Direction{1, 0, 0.06}, kDefaultDraftStep + 1), kDraftVertical.green);  // within 5 degrees
+    EXPECT_EQ(draft(Direction{0, 0, -1}, 0), kDraftDown.green);
 }
 
 TEST(SurfaceMeasures, DraftSinesAreTheLibrarysForTheirAngles) {

@@ -34,7 +34,7 @@ void forGrid(const std::function<void(double, double)>& f) {
 
 SurfaceCurvature curvature(const ControlPoint view[kPointCount], double u, double v) {
     SurfaceCurvature k{};
-    EXPECT_TRUE(surfaceCurvatureAt(view, u, v, &k)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(view, patchPolynomial(view), u, v, &k)) << u << ", " << v;
     return k;
 }
 
@@ -100,7 +100,7 @@ TEST(SurfaceCurvature, APlaneHasNone) {
     // A net that is one point has no curvature at all.
     for (ControlPoint& p : view) p = ControlPoint{3.0f, 4.0f, 5.0f};
     SurfaceCurvature k;
-    EXPECT_FALSE(surfaceCurvatureAt(view, 0.5, 0.5, &k));
+    EXPECT_FALSE(surfaceCurvatureAt(view, patchPolynomial(view), 0.5, 0.5, &k));
 }
 
 }  // namespace
