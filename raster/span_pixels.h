@@ -5,8 +5,9 @@
 // an accumulator that the rounded-down left clip let step just below zero shows as 0, not
 // as 255. The vector form gets exactly that from two saturating packs (32 -> 16 bits
 // signed, then 16 -> 8 bits unsigned).
-// The surface forms (kSurface) also write the surface image where they write a pixel: the
-// patch, and u and v stepped like depth and stored as raster/surface_image.h says.
+// The surface forms (kSurface) write the surface image where they write a pixel: the
+// patch, and u and v stepped like depth and stored as raster/surface_image.h says; the
+// pixel itself is kSurfacePixel.
 
 #include "common/exact_math.h"
 #include "common/simd.h"
@@ -27,8 +28,9 @@ inline void spanPixelsPortableInline(int32_t y, int32_t x0, int32_t x1, const Sp
     int32_t u = s.u, v = s.v;
     for (int32_t x = x0; x < x1; ++x) {
         if (z < depths[x]) {
-            uint32_t pixel = 0xFF000000u;
-            for (int ch = 0; ch < 3; ++ch) pixel |= static_cast<uint32_t>(clampInt(cc[ch] >> 8, 0, 255)) << (8 * ch);
+            uint32_t pixel = kSurface ? kSurfacePixel : 0xFF000000u;
+            if constexpr (!kSurface)
+                for (int ch = 0; ch < 3; ++ch) pixel |= static_cast<uint32_t>(clampInt(cc[ch] >> 8, 0, 255)) << (8 * ch);
             pixels[x] = pixel;
             depths[x] = z;
             if constexpr (kSurface) {
@@ -37,10 +39,11 @@ inline void spanPixelsPortableInline(int32_t y, int32_t x0, int32_t x1, const Sp
             }
         }
         z = wrapAdd(z, s.dz);
-        for (int ch = 0; ch < 3; ++ch) cc[ch] = wrapAdd(cc[ch], s.dColour[ch]);
         if constexpr (kSurface) {
             u = wrapAdd(u, s.du);
             v = wrapAdd(v, s.dv);
+        } else {
+            for (int ch = 0; ch < 3; ++ch) cc[ch] = wrapAdd(cc[ch], s.dColour[ch]);
         }
     }
 }
@@ -71,9 +74,13 @@ inline void spanPixelsOneAtATime(int32_t y, int32_t x0, int32_t x1, int32_t z, c
     int32_t u = s.u, v = s.v;
     for (int32_t x = x0; x < x1; ++x) {
         if (z < depths[x]) {
-            const __m128i words = _mm_packs_epi32(_mm_srai_epi32(colour, 8), zero);
-            const __m128i bytes = _mm_packus_epi16(words, zero);
-            pixels[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+            if constexpr (kSurface) {
+                pixels[x] = kSurfacePixel;
+            } else {
+                const __m128i words = _mm_packs_epi32(_mm_srai_epi32(colour, 8), zero);
+                const __m128i bytes = _mm_packus_epi16(words, zero);
+                pixels[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+            }
             depths[x] = z;
             if constexpr (kSurface) {
                 surfaceImage.patch[y * kImageSize + x] = s.patch;
@@ -81,10 +88,11 @@ inline void spanPixelsOneAtATime(int32_t y, int32_t x0, int32_t x1, int32_t z, c
             }
         }
         z = wrapAdd(z, s.dz);
-        colour = _mm_add_epi32(colour, step);
         if constexpr (kSurface) {
             u = wrapAdd(u, s.du);
             v = wrapAdd(v, s.dv);
+        } else {
+            colour = _mm_add_epi32(colour, step);
         }
     }
 }
@@ -134,15 +142,20 @@ inline void fourPixels(int32_t at, int32_t x, __m128i inSpan, uint16_t patch, Fo
     __m128i* const depthAt = reinterpret_cast<__m128i*>(depthImage.depth + at + x);
     const __m128i oldDepths = _mm_loadu_si128(depthAt);
     const __m128i write = _mm_and_si128(_mm_cmplt_epi32(l.z, oldDepths), inSpan);
-    // Channels to bytes with the same two saturating packs as one pixel at a time, laid
-    // out blue, red, green, 0 in four-byte groups, then interleaved into pixel order.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i blueRed = _mm_packs_epi32(_mm_srai_epi32(l.blue, 8), _mm_srai_epi32(l.red, 8));
-    const __m128i greenNone = _mm_packs_epi32(_mm_srai_epi32(l.green, 8), zero);
-    const __m128i planes = _mm_packus_epi16(blueRed, greenNone);
-    const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
-    const __m128i colours = _mm_or_si128(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)),
-                                         _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    __m128i colours;
+    if constexpr (kSurface) {
+        colours = _mm_set1_epi32(static_cast<int32_t>(kSurfacePixel));
+    } else {
+        // Channels to bytes with the same two saturating packs as one pixel at a time, laid
+        // out blue, red, green, 0 in four-byte groups, then interleaved into pixel order.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i blueRed = _mm_packs_epi32(_mm_srai_epi32(l.blue, 8), _mm_srai_epi32(l.red, 8));
+        const __m128i greenNone = _mm_packs_epi32(_mm_srai_epi32(l.green, 8), zero);
+        const __m128i planes = _mm_packus_epi16(blueRed, greenNone);
+        const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
+        colours = _mm_or_si128(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)),
+                               _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    }
     const __m128i oldPixels = _mm_loadu_si128(pixelAt);
     _mm_storeu_si128(pixelAt, _mm_or_si128(_mm_and_si128(write, colours), _mm_andnot_si128(write, oldPixels)));
     _mm_storeu_si128(depthAt, _mm_or_si128(_mm_and_si128(write, l.z), _mm_andnot_si128(write, oldDepths)));
@@ -163,9 +176,11 @@ inline void fourPixels(int32_t at, int32_t x, __m128i inSpan, uint16_t patch, Fo
         l.v = _mm_add_epi32(l.v, l.dv);
     }
     l.z = _mm_add_epi32(l.z, l.dz);
-    l.blue = _mm_add_epi32(l.blue, l.dBlue);
-    l.green = _mm_add_epi32(l.green, l.dGreen);
-    l.red = _mm_add_epi32(l.red, l.dRed);
+    if constexpr (!kSurface) {
+        l.blue = _mm_add_epi32(l.blue, l.dBlue);
+        l.green = _mm_add_epi32(l.green, l.dGreen);
+        l.red = _mm_add_epi32(l.red, l.dRed);
+    }
 }
 
 template <bool kSurface>

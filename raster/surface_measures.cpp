@@ -1,19 +1,8 @@
 #include "raster/surface_measures.h"
 
+#include <bit>
 #include <cmath>
 
-namespace {
-
-// x in 0 .. 255, rounded to nearest, ties to even; the conversion truncates, which for a
-// value that is not negative is the whole part.
-uint8_t roundChannel(double x) {
-    const auto whole = static_cast<int32_t>(x);
-    const double fraction = x - whole;  // exact for these magnitudes
-    const bool up = fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0);
-    return static_cast<uint8_t>(up ? whole + 1 : whole);
-}
-
-}  // namespace
 
 namespace {
 
@@ -65,27 +54,19 @@ BandColour draftColour(const double c[3], const double modelZ[3], int32_t step) 
     return s > 0.0 ? kDraftUp : kDraftDown;
 }
 
-BandColour curvatureColour(double value, int32_t exponent) {
-    double t = std::ldexp(value, -exponent);
-    if (!(t >= -1.0)) t = -1.0;  // NaN too, though none reaches here
-    if (t > 1.0) t = 1.0;
-    const bool negative = t < 0.0;
-    const uint8_t w = roundChannel(255.0 * (1.0 - (negative ? -t : t)));
-    return negative ? BandColour{w, w, 255} : BandColour{255, w, w};
-}
+double curvatureScaleFactor(int32_t exponent) { return std::ldexp(1.0, -exponent); }
 
 void clearMagnitudes(MagnitudeCounts& counts) { counts = MagnitudeCounts{}; }
 
-void noteMagnitude(MagnitudeCounts& counts, double value) {
+void noteMagnitude(MagnitudeCounts& counts, float value) {
     ++counts.noted;
-    if (value == 0.0) {
-        ++counts.count[0];  // held by every scale
-        return;
-    }
-    int e = 0;
-    const double mantissa = std::frexp(value < 0.0 ? -value : value, &e);  // |value| = m 2^e, m in [0.5, 1)
-    // 2^(e - 1) <= |value| < 2^e: held from e on, or from e - 1 where it is 2^(e - 1).
-    int32_t holding = mantissa == 0.5 ? e - 1 : e;
+    // |value| = 1.m 2^(b - 127) for the biased exponent b of a normal float: held by
+    // 2^(b - 127) itself where m = 0, else from 2^(b - 126) on. Zeros and the numbers
+    // below 2^-126 are held by the smallest scale, infinities by the largest.
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const auto biased = static_cast<int32_t>((bits >> 23) & 0xFF);
+    const bool whole = (bits & 0x7FFFFF) == 0;
+    int32_t holding = biased == 0 ? kMinScaleExponent : biased - (whole ? 127 : 126);
     if (holding < kMinScaleExponent) holding = kMinScaleExponent;
     if (holding > kMaxScaleExponent) holding = kMaxScaleExponent;
     ++counts.count[holding - kMinScaleExponent];

@@ -4,7 +4,7 @@
 // view space: x right, y down, z away from the viewer) or of its curvature.
 //
 // Arithmetic, the same bits on every build: double precision, only + - * / and sqrt
-// (ldexp and frexp for powers of two), each expression in the order written. A band is
+// (ldexp for a power of two), each expression in the order written. A band is
 // the number of precomputed edges at or below the value, found by comparisons alone, so
 // a value exactly on an edge belongs to the band above it.
 // - Zebra (reflection lines): the view direction d = (0, 0, 1) reflected about the unit
@@ -19,7 +19,8 @@
 // - Draft: s = c.z_model against the model's z axis: |n.z_model| within sin(a) (the face
 //   within a of vertical; s s <= sin(a)^2 c.c) yellow, else green where s > 0 (facing
 //   towards +z), red where s < 0; a from a table of half-widths, 3 degrees at first.
-// - Curvature: a value over a scale 2^e (value * 2^-e by ldexp, exact), held to [-1, 1];
+// - Curvature: a value over a scale 2^e (value times the factor 2^-e, made by ldexp:
+//   exact), held to [-1, 1];
 //   t >= 0 fades white to red, (255, w, w) with w = rnd(255 (1 - t)), t < 0 white to
 //   blue, (w, w, 255). The absolute curvature is never negative.
 
@@ -71,11 +72,31 @@ int32_t bandOf(double value, const BandEdges& edges);
 BandColour zebraColour(const double c[3], const BandEdges& edges);
 BandColour isophoteColour(const double c[3], const BandEdges& squaredEdges);
 BandColour draftColour(const double c[3], const double modelZ[3], int32_t step);
-BandColour curvatureColour(double value, int32_t scaleExponent);
+double curvatureScaleFactor(int32_t scaleExponent);  // 2^-scaleExponent
+
+// x in 0 .. 255, rounded to nearest, ties to even; the conversion truncates, which for a
+// value that is not negative is the whole part.
+inline uint8_t roundChannel(double x) {
+    const auto whole = static_cast<int32_t>(x);
+    const double fraction = x - whole;  // exact for these magnitudes
+    const bool up = fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0);
+    return static_cast<uint8_t>(up ? whole + 1 : whole);
+}
+
+// Inline: the curvature modes colour every pixel with it.
+inline BandColour curvatureColour(double value, double factor) {
+    double t = value * factor;  // exact: the factor is a power of two
+    if (!(t >= -1.0)) t = -1.0;
+    if (t > 1.0) t = 1.0;
+    const bool negative = t < 0.0;
+    const uint8_t w = roundChannel(255.0 * (1.0 - (negative ? -t : t)));
+    return negative ? BandColour{w, w, 255} : BandColour{255, w, w};
+}
 
 // The curvature scale: the smallest power of two 2^e with |value| <= 2^e for at least
-// 95 % of the values noted (20 held >= 19 noted, in integers). Exponents are held to
-// kMinScaleExponent .. kMaxScaleExponent.
+// 95 % of the values noted (20 held >= 19 noted, in integers), each value's smallest e
+// read from its float exponent and fraction bits. Exponents are held to
+// kMinScaleExponent .. kMaxScaleExponent, the range of normal floats.
 constexpr int32_t kMinScaleExponent = -126;
 constexpr int32_t kMaxScaleExponent = 127;
 struct MagnitudeCounts {
@@ -83,5 +104,5 @@ struct MagnitudeCounts {
     int32_t noted;
 };
 void clearMagnitudes(MagnitudeCounts& counts);
-void noteMagnitude(MagnitudeCounts& counts, double value);
+void noteMagnitude(MagnitudeCounts& counts, float value);
 int32_t scaleExponent(const MagnitudeCounts& counts);  // 0 when nothing was noted

@@ -68,34 +68,39 @@ void normalDirectionAt(const PatchCache& patch, double u, double v, double c[3])
 float curvatures[kPixelCount];
 MagnitudeCounts magnitudes;
 
-double curvatureValue(SurfaceMeasure measure, const SurfaceCurvature& k, double scale) {
+// The measure's curvature, and its power of the view scale that takes it to model units.
+Curvature curvatureOf(SurfaceMeasure measure, int* scalePower) {
     switch (measure) {
-        case SurfaceMeasure::kMeanCurvature: return k.mean * scale;
-        case SurfaceMeasure::kGaussianCurvature: return k.gaussian * scale * scale;
-        default: return k.absolute * scale;
+        case SurfaceMeasure::kMeanCurvature: *scalePower = 1; return Curvature::kMean;
+        case SurfaceMeasure::kGaussianCurvature: *scalePower = 2; return Curvature::kGaussian;
+        default: *scalePower = 1; return Curvature::kAbsolute;
     }
 }
 
 SurfaceModeReport shadeCurvature(const SurfaceModeSettings& settings, const SurfaceModeView& view) {
     clearMagnitudes(magnitudes);
     SurfaceModeReport report{};
+    int scalePower = 1;
+    const Curvature which = curvatureOf(settings.measure, &scalePower);
+    const double toModel = scalePower == 2 ? view.scale * view.scale : view.scale;
     report.evaluated = forEachSurfacePixel([&](int32_t at, const PatchCache& patch, double u, double v) {
-        SurfaceCurvature k;
-        if (!surfaceCurvatureAt(patch.view, patch.polynomial, u, v, &k)) {
+        double k;
+        if (!surfaceCurvatureAt(which, patch.view, patch.polynomial, u, v, &k)) {
             curvatures[at] = NAN;
             return;
         }
         // Stored as float, and noted as stored, so that scale and colour see one value.
-        curvatures[at] = static_cast<float>(curvatureValue(settings.measure, k, view.scale));
+        curvatures[at] = static_cast<float>(k * toModel);
         noteMagnitude(magnitudes, curvatures[at]);
     });
     int32_t exponent = scaleExponent(magnitudes) + settings.scaleShift;
     if (exponent < kMinScaleExponent) exponent = kMinScaleExponent;
     if (exponent > kMaxScaleExponent) exponent = kMaxScaleExponent;
     report.scaleExponent = exponent;
+    const double factor = curvatureScaleFactor(exponent);
     forEachSurfacePixel([&](int32_t at, const PatchCache&, double, double) {
         const float value = curvatures[at];
-        writeColour(at, value == value ? curvatureColour(value, exponent) : kNoCurvature);
+        writeColour(at, value == value ? curvatureColour(value, factor) : kNoCurvature);
     });
     return report;
 }

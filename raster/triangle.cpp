@@ -20,9 +20,17 @@ void clearDepth() {
 namespace {
 
 // Attribute order in accumulators and gradients: x, z, red, green, blue, then the
-// surface image's u and v, which only the surface triangles walk.
+// surface image's u and v. A shaded triangle walks the first five; a surface triangle
+// walks x, z, u and v alone, since the surface modes colour every pixel it writes anew.
 enum Attribute { kX, kZ, kRed, kGreen, kBlue, kU, kV, kAttributeCount };
-constexpr int kShadedAttributes = kU;
+constexpr int kShadedWalk[] = {kX, kZ, kRed, kGreen, kBlue};
+constexpr int kSurfaceWalk[] = {kX, kZ, kU, kV};
+
+template <bool kSurface>
+constexpr const auto& walked() {
+    if constexpr (kSurface) return kSurfaceWalk;
+    else return kShadedWalk;
+}
 
 struct EdgeWalk {
     int32_t value[kAttributeCount];  // 24.8
@@ -40,34 +48,34 @@ int32_t attribute(const ShadedVertex& v, int a) {
     }
 }
 
-// The walk of a triangle with kCount attributes: the shaded ones, or those and u, v.
+// The walk of a shaded or a surface triangle (kSurface): its attributes above.
 // Positions and depth start signed, colour channels and parameters unsigned.
-template <int kCount>
+template <bool kSurface>
 EdgeWalk startAt(const ShadedVertex& v) {
-    EdgeWalk e;
-    for (int a = 0; a < kCount; ++a) e.value[a] = attribute(v, a) * 256;
+    EdgeWalk e{};
+    for (const int a : walked<kSurface>()) e.value[a] = attribute(v, a) * 256;
     return e;
 }
 
 // Per-row steps along P -> Q; all 16-bit differences wrap and read as signed.
-template <int kCount>
+template <bool kSurface>
 EdgeWalk gradients(const ShadedVertex& p, const ShadedVertex& q) {
     EdgeWalk g{};
     const int32_t dy = diff16(q.y, p.y);
     if (dy == 0) return g;
-    for (int a = 0; a < kCount; ++a) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
+    for (const int a : walked<kSurface>()) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
     return g;
 }
 
-template <int kCount>
+template <bool kSurface>
 void step(EdgeWalk& e, const EdgeWalk& g) {
-    for (int a = 0; a < kCount; ++a) e.value[a] = wrapAdd(e.value[a], g.value[a]);
+    for (const int a : walked<kSurface>()) e.value[a] = wrapAdd(e.value[a], g.value[a]);
 }
 
 // The accumulator after `rows` steps: n wrapping adds are one wrapping multiply-add.
-template <int kCount>
+template <bool kSurface>
 EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
-    for (int a = 0; a < kCount; ++a) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
+    for (const int a : walked<kSurface>()) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
     return e;
 }
 
@@ -77,8 +85,8 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
 // 16 bits, depth is the accumulator itself. Building the ends as 16-bit fields and
 // swapping them into order took about a tenth of the start-up view's filled frame. The
 // first edge is the walk's long one; on a tie of the two ends' columns the row draws
-// nothing. A surface span (kSurface) also carries u and v as depth is carried, and the
-// patch, into the surface image.
+// nothing. A surface span (kSurface) carries u and v as depth is carried, and the patch,
+// into the surface image, and no colour.
 template <bool kSurface>
 [[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second,
                                                uint16_t patch) {
@@ -98,11 +106,13 @@ template <bool kSurface>
     const int32_t dz = divTrunc(wrapSub(right[kZ], left[kZ]), width);
     constexpr int kChannel[3] = {kBlue, kGreen, kRed};
     SpanSteps s;
-    uint16_t startColour[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        const int32_t l = left[kChannel[ch]] >> 8;
-        s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
-        startColour[ch] = static_cast<uint16_t>(l);
+    uint16_t startColour[3] = {0, 0, 0};
+    if constexpr (!kSurface) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const int32_t l = left[kChannel[ch]] >> 8;
+            s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
+            startColour[ch] = static_cast<uint16_t>(l);
+        }
     }
     // Left clip: depth reaches exactly the unclipped value; colour starts from the
     // unclipped value rounded down to a whole unit.
@@ -111,8 +121,10 @@ template <bool kSurface>
     if (x0 <= 0) {
         const int32_t n = -x0;
         z = wrapAdd(z, wrapMul(dz, n));
-        for (int ch = 0; ch < 3; ++ch)
-            startColour[ch] = static_cast<uint16_t>(startColour[ch] + (wrapMul(s.dColour[ch], n) >> 8));
+        if constexpr (!kSurface) {
+            for (int ch = 0; ch < 3; ++ch)
+                startColour[ch] = static_cast<uint16_t>(startColour[ch] + (wrapMul(s.dColour[ch], n) >> 8));
+        }
         x0 = 0;
     }
     const int32_t x1 = rightX >= kImageSize ? kImageSize : rightX;
@@ -152,7 +164,6 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
 
 template <bool kSurface>
 void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
-    constexpr int kCount = kSurface ? kAttributeCount : kShadedAttributes;
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -171,30 +182,30 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     if (a.y >= kImageSize) return;
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
 
-    const EdgeWalk gradAB = gradients<kCount>(a, b);
-    const EdgeWalk gradAC = gradients<kCount>(a, c);
-    const EdgeWalk gradBC = gradients<kCount>(b, c);
+    const EdgeWalk gradAB = gradients<kSurface>(a, b);
+    const EdgeWalk gradAC = gradients<kSurface>(a, c);
+    const EdgeWalk gradBC = gradients<kSurface>(b, c);
 
     // Only rows 0 .. 999 are walked; the accumulators start where the row-by-row steps
     // from the corners would have left them.
     const int32_t upperFirst = std::max<int32_t>(a.y, 0);
     const int32_t upperEnd = std::min<int32_t>(b.y, kImageSize);
-    EdgeWalk longEdge = advanced<kCount>(startAt<kCount>(a), gradAC, upperFirst - a.y);
-    EdgeWalk shortEdge = advanced<kCount>(startAt<kCount>(a), gradAB, upperFirst - a.y);
+    EdgeWalk longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, upperFirst - a.y);
+    EdgeWalk shortEdge = advanced<kSurface>(startAt<kSurface>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
         spanBetween<kSurface>(y, longEdge, shortEdge, patch);
-        step<kCount>(longEdge, gradAC);
-        step<kCount>(shortEdge, gradAB);
+        step<kSurface>(longEdge, gradAC);
+        step<kSurface>(shortEdge, gradAB);
     }
     const int32_t lowerFirst = std::max<int32_t>(b.y, 0);
     const int32_t lowerEnd = std::min<int32_t>(c.y, kImageSize);
     if (lowerFirst >= lowerEnd) return;
-    longEdge = advanced<kCount>(startAt<kCount>(a), gradAC, lowerFirst - a.y);
-    shortEdge = advanced<kCount>(startAt<kCount>(b), gradBC, lowerFirst - b.y);
+    longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, lowerFirst - a.y);
+    shortEdge = advanced<kSurface>(startAt<kSurface>(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
         spanBetween<kSurface>(y, longEdge, shortEdge, patch);
-        step<kCount>(longEdge, gradAC);
-        step<kCount>(shortEdge, gradBC);
+        step<kSurface>(longEdge, gradAC);
+        step<kSurface>(shortEdge, gradBC);
     }
 }
 

@@ -45,9 +45,12 @@ struct SpanEnd {
 void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c);
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
 
-// The same triangle, also writing the surface image (raster/surface_image.h) wherever it
-// writes a pixel: patch `patch`, and the corners' u and v interpolated as depth is, down
-// the edges and across each span. Frame and depth get the same bytes as from fillTriangle.
+// The same triangle for the surface modes, writing the surface image
+// (raster/surface_image.h) wherever it writes a pixel: patch `patch`, and the corners' u
+// and v interpolated as depth is, down the edges and across each span. Depth and the pick
+// byte get the same bytes as from fillTriangle; the colour is not walked, and every pixel
+// written is kSurfacePixel, for the modes to colour.
+constexpr uint32_t kSurfacePixel = 0xFF000000u;
 void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch);
 
 // The span's pixel loop after clipping: columns x0 .. x1 - 1 of row y, from depth z and

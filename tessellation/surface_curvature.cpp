@@ -12,24 +12,28 @@ bool isFiniteValue(double x) { return x - x == 0.0; }
 
 }  // namespace
 
-bool curvatureOf(const PatchDerivatives& d, const double c[3], SurfaceCurvature* out) {
-    const double e = dot(d.su, d.su), f = dot(d.su, d.sv), g = dot(d.sv, d.sv);
+bool curvatureOf(Curvature which, const PatchDerivatives& d, const double c[3], double* out) {
     const double l = dot(d.suu, c), m = dot(d.suv, c), n = dot(d.svv, c);
     const double cc = dot(c, c);
     const double gaussian = (l * n - m * m) / (cc * cc);
-    const double mean = (e * n - 2.0 * f * m + g * l) / (2.0 * cc * std::sqrt(cc));
-    const double absolute =
-        gaussian >= 0.0 ? 2.0 * (mean < 0.0 ? -mean : mean) : 2.0 * std::sqrt(mean * mean - gaussian);
-    if (!isFiniteValue(gaussian) || !isFiniteValue(mean) || !isFiniteValue(absolute)) return false;
-    *out = SurfaceCurvature{mean, gaussian, absolute};
+    double value = gaussian;
+    if (which != Curvature::kGaussian) {
+        const double e = dot(d.su, d.su), f = dot(d.su, d.sv), g = dot(d.sv, d.sv);
+        const double mean = (e * n - 2.0 * f * m + g * l) / (2.0 * cc * std::sqrt(cc));
+        value = mean;
+        if (which == Curvature::kAbsolute)
+            value = gaussian >= 0.0 ? 2.0 * (mean < 0.0 ? -mean : mean) : 2.0 * std::sqrt(mean * mean - gaussian);
+    }
+    if (!isFiniteValue(value)) return false;
+    *out = value;
     return true;
 }
 
-bool surfaceCurvatureAt(const ControlPoint view[kPointCount], const PatchPolynomial& polynomial, double u, double v,
-                        SurfaceCurvature* out) {
+bool surfaceCurvatureAt(Curvature which, const ControlPoint view[kPointCount], const PatchPolynomial& polynomial,
+                        double u, double v, double* out) {
     PatchDerivatives d = polynomialDerivatives(polynomial, u, v, true);
     double c[3];
-    if (normalDirection(d, c)) return curvatureOf(d, c, out);
+    if (normalDirection(d, c)) return curvatureOf(which, d, c, out);
     // TODO: the point the lit rule moves to at a collapsed edge.
     (void)view;
     return false;

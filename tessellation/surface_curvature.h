@@ -20,20 +20,22 @@
 //   edge, and the curvature is the one there. A net that is a point or a line, or a value
 //   that is not finite, has no curvature.
 
+#include <cstdint>
+
 #include "scene/control_net.h"
 #include "tessellation/patch_polynomial.h"
 
-struct SurfaceCurvature {
-    double mean;      // H, per view unit
-    double gaussian;  // K, per view unit squared
-    double absolute;  // |k1| + |k2|, per view unit
+enum class Curvature : uint8_t {
+    kMean,      // H, per view unit
+    kGaussian,  // K, per view unit squared
+    kAbsolute,  // |k1| + |k2|, per view unit
 };
 
-// The curvature of derivatives d with normal direction c = Su x Sv; false where a value is
-// not finite.
-bool curvatureOf(const PatchDerivatives& d, const double c[3], SurfaceCurvature* out);
+// One curvature of derivatives d with normal direction c = Su x Sv (only what it needs is
+// formed); false where it is not finite.
+bool curvatureOf(Curvature which, const PatchDerivatives& d, const double c[3], double* out);
 
-// The curvature at (u, v) of the patch of these view points, `polynomial` its power basis;
+// One curvature at (u, v) of the patch of these view points, `polynomial` its power basis;
 // false where there is none (see above).
-bool surfaceCurvatureAt(const ControlPoint view[kPointCount], const PatchPolynomial& polynomial, double u, double v,
-                        SurfaceCurvature* out);
+bool surfaceCurvatureAt(Curvature which, const ControlPoint view[kPointCount], const PatchPolynomial& polynomial,
+                        double u, double v, double* out);

@@ -79,7 +79,7 @@ TEST(SurfaceMeasures, CurvatureRampRunsBlueWhiteRedOverTheScale) {
         {0.5, 2, {255, 223, 223}},       // t = 1/8: 223.125
     };
     for (const auto& c : cases) {
-        const BandColour got = curvatureColour(c.value, c.exponent);
+        const BandColour got = curvatureColour(c.value, curvatureScaleFactor(c.exponent));
         EXPECT_EQ(got.red, c.colour.red) << c.value;
         EXPECT_EQ(got.green, c.colour.green) << c.value;
         EXPECT_EQ(got.blue, c.colour.blue) << c.value;
@@ -91,22 +91,22 @@ TEST(SurfaceMeasures, TheScaleIsTheSmallestPowerOfTwoHolding95PerCent) {
     clearMagnitudes(counts);
     EXPECT_EQ(scaleExponent(counts), 0);  // nothing noted
     // 95 values up to 0.3 (held by 2^-1) and 5 larger: 2^-1 holds 95 %.
-    for (int k = 0; k < 95; ++k) noteMagnitude(counts, (k % 2 ? -0.3 : 0.3) * k / 95.0);
-    for (int k = 0; k < 5; ++k) noteMagnitude(counts, 40.0);
+    for (int k = 0; k < 95; ++k) noteMagnitude(counts, static_cast<float>((k % 2 ? -0.3 : 0.3) * k / 95.0));
+    for (int k = 0; k < 5; ++k) noteMagnitude(counts, 40.0f);
     EXPECT_EQ(scaleExponent(counts), -1);
     // One more large one: 95 of 101 is under 95 %, so the scale must hold the large ones.
-    noteMagnitude(counts, -40.0);
+    noteMagnitude(counts, -40.0f);
     EXPECT_EQ(scaleExponent(counts), 6);
     // A power of two is held by itself; zeros by every scale.
     clearMagnitudes(counts);
-    for (int k = 0; k < 19; ++k) noteMagnitude(counts, 0.25);
-    noteMagnitude(counts, 1e300);
+    for (int k = 0; k < 19; ++k) noteMagnitude(counts, 0.25f);
+    noteMagnitude(counts, 1e30f);
     EXPECT_EQ(scaleExponent(counts), -2);
     clearMagnitudes(counts);
-    noteMagnitude(counts, 0.0);
+    noteMagnitude(counts, 0.0f);
     EXPECT_EQ(scaleExponent(counts), kMinScaleExponent);
     clearMagnitudes(counts);
-    noteMagnitude(counts, 1e-300);
+    noteMagnitude(counts, 1e-40f);  // below the normal floats
     EXPECT_EQ(scaleExponent(counts), kMinScaleExponent);
 }
 

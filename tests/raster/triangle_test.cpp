@@ -207,9 +207,10 @@ TEST_F(TriangleTest, WalkingOnlyTheVisibleRowsDrawsWhatEveryRowWould) {
 }
 
 // Random triangles over one another, each in a colour of its own (red = its number + 1),
-// drawn plain and with the surface image: the frame and depth must be the same bytes, and
-// the patch plane must name, at every pixel, the triangle whose colour the frame shows.
-TEST_F(TriangleTest, SurfaceTrianglesDrawTheSameBytesAndNameTheTriangleEachPixelShows) {
+// drawn plain and with the surface image: the depth must be the same bytes, the frame
+// kSurfacePixel where the plain frame shows a triangle, and the patch plane must name, at
+// every pixel, the triangle whose colour the plain frame shows.
+TEST_F(TriangleTest, SurfaceTrianglesDrawTheSameDepthsAndNameTheTriangleEachPixelShows) {
     static FrameImage plainFrame;
     static DepthImage plainDepth;
     std::mt19937 random(29);
@@ -234,12 +235,12 @@ TEST_F(TriangleTest, SurfaceTrianglesDrawTheSameBytesAndNameTheTriangleEachPixel
         clearFrame();
         clearDepth();
         for (uint16_t n = 0; n < triangles.size(); ++n) fillSurfaceTriangle(triangles[n].a, triangles[n].b, triangles[n].c, n);
-        ASSERT_EQ(std::memcmp(&plainFrame, &frameImage, sizeof frameImage), 0) << "batch " << batch;
         ASSERT_EQ(std::memcmp(&plainDepth, &depthImage, sizeof depthImage), 0) << "batch " << batch;
         for (int32_t at = 0; at < kPixelCount; ++at) {
-            const uint32_t pixel = frameImage.pixels[at];
+            const uint32_t pixel = plainFrame.pixels[at];
             const uint16_t expected = pixel == kClearPixel ? kNoPatch : static_cast<uint16_t>(((pixel >> 16) & 0xFF) - 1);
             ASSERT_EQ(surfaceImage.patch[at], expected) << "batch " << batch << " pixel " << at;
+            ASSERT_EQ(frameImage.pixels[at], pixel == kClearPixel ? kClearPixel : kSurfacePixel) << "batch " << batch;
         }
     }
 }

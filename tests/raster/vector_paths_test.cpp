@@ -149,14 +149,15 @@ TEST(VectorPaths, SpanKernelsAgreeOnShortSpansAndClippedStarts) {
 }
 
 // The surface kernels against each other: the frame, depth, patch and parameter rows
-// must come back the same from both, and as the plain kernels leave frame and depth.
+// must come back the same from both; depth as the plain kernels leave it, and every pixel
+// written kSurfacePixel.
 void expectSurfaceKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s, int trial) {
     const int32_t at = y * kImageSize;
     uint32_t* pixels = frameImage.pixels + at;
     int32_t* depths = depthImage.depth + at;
     uint16_t* patches = surfaceImage.patch + at;
     uint32_t* parameters = surfaceImage.parameters + at;
-    static uint32_t pixelsBefore[kImageSize], parametersBefore[kImageSize], plainPixels[kImageSize];
+    static uint32_t pixelsBefore[kImageSize], parametersBefore[kImageSize];
     static int32_t depthsBefore[kImageSize], plainDepths[kImageSize];
     static uint16_t patchesBefore[kImageSize];
     auto restore = [&] {
@@ -170,7 +171,6 @@ void expectSurfaceKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanStep
     std::memcpy(patchesBefore, patches, sizeof patchesBefore);
     std::memcpy(parametersBefore, parameters, sizeof parametersBefore);
     spanPixelsPortable(y, x0, x1, s);
-    std::memcpy(plainPixels, pixels, sizeof plainPixels);
     std::memcpy(plainDepths, depths, sizeof plainDepths);
     restore();
     spanSurfacePixelsSse2(y, x0, x1, s);
@@ -188,15 +188,16 @@ void expectSurfaceKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanStep
     ASSERT_EQ(std::memcmp(vectorDepths, depths, sizeof vectorDepths), 0) << where;
     ASSERT_EQ(std::memcmp(vectorPatches, patches, sizeof vectorPatches), 0) << where;
     ASSERT_EQ(std::memcmp(vectorParameters, parameters, sizeof vectorParameters), 0) << where;
-    ASSERT_EQ(std::memcmp(plainPixels, pixels, sizeof plainPixels), 0) << where;
     ASSERT_EQ(std::memcmp(plainDepths, depths, sizeof plainDepths), 0) << where;
     for (int32_t c = 0; c < kImageSize; ++c) {
         // A pixel is written where its depth passes the test, which changes the depth.
         const bool written = depths[c] != depthsBefore[c];
         if (!written) {
+            ASSERT_EQ(pixels[c], pixelsBefore[c]) << where << " column " << c;
             ASSERT_EQ(patches[c], patchesBefore[c]) << where << " column " << c;
             ASSERT_EQ(parameters[c], parametersBefore[c]) << where << " column " << c;
         } else {
+            ASSERT_EQ(pixels[c], kSurfacePixel) << where << " column " << c;
             ASSERT_EQ(patches[c], s.patch) << where << " column " << c;
         }
     }
@@ -204,7 +205,7 @@ void expectSurfaceKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanStep
 
 // Random spans, short and long, at the edges and inside, over random surface rows; the
 // parameter steps reach past 16 bits so that both saturate alike.
-TEST(VectorPaths, SurfaceSpanKernelsAgreeAndLeaveFrameAndDepthAsThePlainOnes) {
+TEST(VectorPaths, SurfaceSpanKernelsAgreeAndLeaveDepthAsThePlainOnes) {
     std::mt19937 random(23);
     clearFrame();
     for (int trial = 0; trial < 20000; ++trial) {

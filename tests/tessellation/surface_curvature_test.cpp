@@ -32,9 +32,16 @@ void forGrid(const std::function<void(double, double)>& f) {
         for (int j = 0; j <= 8; ++j) f(i / 8.0, j / 8.0);
 }
 
+struct SurfaceCurvature {
+    double mean, gaussian, absolute;
+};
+
 SurfaceCurvature curvature(const ControlPoint view[kPointCount], double u, double v) {
     SurfaceCurvature k{};
-    EXPECT_TRUE(surfaceCurvatureAt(view, patchPolynomial(view), u, v, &k)) << u << ", " << v;
+    const PatchPolynomial p = patchPolynomial(view);
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kMean, view, p, u, v, &k.mean)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kGaussian, view, p, u, v, &k.gaussian)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kAbsolute, view, p, u, v, &k.absolute)) << u << ", " << v;
     return k;
 }
 
@@ -99,8 +106,8 @@ TEST(SurfaceCurvature, APlaneHasNone) {
     });
     // A net that is one point has no curvature at all.
     for (ControlPoint& p : view) p = ControlPoint{3.0f, 4.0f, 5.0f};
-    SurfaceCurvature k;
-    EXPECT_FALSE(surfaceCurvatureAt(view, patchPolynomial(view), 0.5, 0.5, &k));
+    double k;
+    EXPECT_FALSE(surfaceCurvatureAt(Curvature::kMean, view, patchPolynomial(view), 0.5, 0.5, &k));
 }
 
 }  // namespace
