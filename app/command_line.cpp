@@ -274,30 +274,52 @@ CommandLineReply commandLineReply(Program program, const CommandLine& line) {
     return {replyText, false, 2};
 }
 
-int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
-    parseCommandLine(program, argc, argv, line);
-    if (line->action != CommandAction::Run) {
-        const CommandLineReply reply = commandLineReply(program, *line);
-        FILE* stream = reply.toStandardOutput ? stdout : stderr;
-        // Help or version that did not reach its reader (a full disk, a closed pipe) is
-        // a failure, said where it can be.
-        if ((std::fputs(reply.text, stream) < 0 || std::fflush(stream) != 0) && reply.toStandardOutput) {
-            std::fprintf(stderr, "%s: cannot write the %s: %s\n", programName(program),
-                         line->action == CommandAction::ShowHelp ? "help" : "version", std::strerror(errno));
+namespace {
+
+bool tellOnTerminal(const char* text, bool toStandardOutput) {
+    FILE* stream = toStandardOutput ? stdout : stderr;
+    return std::fputs(text, stream) >= 0 && std::fflush(stream) == 0;
+}
+
+// A problem with its line end, or "bezier: " before it.
+char problemText[sizeof NetProblem::text + sizeof PlaceProblem::text + 16];
+
+}  // namespace
+
+const StartUpWords kTerminalWords = {tellOnTerminal, true};
+
+int answerCommandLine(Program program, const CommandLine& line, const StartUpWords& words) {
+    if (line.action != CommandAction::Run) {
+        const CommandLineReply reply = commandLineReply(program, line);
+        // Help or version that did not reach its reader is a failure, said where it can be.
+        if (!words.tell(reply.text, reply.toStandardOutput) && reply.toStandardOutput) {
+            if (words.sayUnwrittenReply) {
+                const int reason = errno;
+                std::snprintf(problemText, sizeof problemText, "%s: cannot write the %s: %s\n", programName(program),
+                              line.action == CommandAction::ShowHelp ? "help" : "version", std::strerror(reason));
+                words.tell(problemText, false);
+            }
             return 1;
         }
         return reply.exitStatus;
     }
-    if (line->netPath && !openNetDocument(line->netPath, line->patch, &netProblem)) {
-        std::fprintf(stderr, "%s\n", netProblem.text);
+    if (line.netPath && !openNetDocument(line.netPath, line.patch, &netProblem)) {
+        std::snprintf(problemText, sizeof problemText, "%s\n", netProblem.text);
+        words.tell(problemText, false);
         return 2;
     }
     // After the net file: a relative FILE names a file where the program started.
-    if (program == Program::Viewer && !enterOutputPlace(*line, &placeProblem)) {
-        std::fprintf(stderr, "bezier: %s\n", placeProblem.text);
+    if (program == Program::Viewer && !enterOutputPlace(line, &placeProblem)) {
+        std::snprintf(problemText, sizeof problemText, "bezier: %s\n", placeProblem.text);
+        words.tell(problemText, false);
         return 2;
     }
     return -1;
+}
+
+int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line) {
+    parseCommandLine(program, argc, argv, line);
+    return answerCommandLine(program, *line, kTerminalWords);
 }
 
 int splitWindowsCommandLine(const char* commandLine, char* storage, size_t storageSize,

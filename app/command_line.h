@@ -45,12 +45,29 @@ struct CommandLineReply {
 };
 CommandLineReply commandLineReply(Program program, const CommandLine& line);
 
+// How a program tells the user what it says before it runs: the reply to --help,
+// --version or a wrong command line, and a net file or a place for the files it cannot use.
+struct StartUpWords {
+    // Shows `text` on stdout (toStandardOutput) or stderr, or as the platform shows such
+    // text; false when it did not reach the user (a full disk, a closed pipe).
+    bool (*tell)(const char* text, bool toStandardOutput);
+    // True: help or version that did not reach stdout is said on stderr, with the
+    // system's reason (errno).
+    bool sayUnwrittenReply;
+};
+
+// The terminal's: stdout and stderr.
+extern const StartUpWords kTerminalWords;
+
+// The start-up of every program, once its command line is read: tells the reply to
+// --help, --version or a wrong line, opens the net file the line names (telling the
+// problem when it cannot) and, for the viewer, moves into the directory its files are to
+// go to (app/output_place.h). Returns -1 when the program is to run on, or else the exit
+// status to end with at once (1 when help or version could not be told).
+int answerCommandLine(Program program, const CommandLine& line, const StartUpWords& words);
+
 // For the programs with a terminal's stdout and stderr (all but the Windows program):
-// parses the command line, prints the reply to --help, --version or a wrong line, opens
-// the net file it names (printing the problem when it cannot) and, for the viewer, moves
-// into the directory its files are to go to (app/output_place.h). Returns -1 when the
-// program is to run on, or else the exit status to end with at once (1 when help or
-// version could not be written).
+// parses the command line, then answers it on the terminal.
 int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);
 
 // The viewer's controls, as --help lists them (one line each, ending in '\n').

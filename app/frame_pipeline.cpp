@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/net_document.h"
+#include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
@@ -12,34 +13,19 @@
 
 namespace {
 
-// Everything renderFrame reads that can change between frames. No padding, so that two
-// of them compare byte for byte (NaN coordinates included).
-// The model is stood for by its version, which every change of it raises.
+// Everything renderFrame reads that can change between frames, compared byte for byte
+// (NaN coordinates included): no padding. The model is stood for by its version, which
+// every change of it raises.
 struct FrameInputs {
     uint32_t modelVersion;
-    int32_t angleSourceX, angleSourceZ;
-    int32_t pressX, pressY, currentX, currentY;
-    int32_t selected;
-    uint8_t dragging, filled, lit, unused;
-    uint8_t view[sizeof(ViewPlacement)];  // its bytes: the struct holds doubles
+    uint32_t unused;  // 0
+    FrameInteraction interaction;
+    ViewPlacement view;
 };
-static_assert(sizeof(FrameInputs) == 8 * sizeof(int32_t) + 4 + sizeof(ViewPlacement));
+static_assert(sizeof(FrameInputs) == 2 * sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
-    FrameInputs inputs{};
-    inputs.modelVersion = modelVersion;
-    inputs.angleSourceX = interaction.angleSourceX;
-    inputs.angleSourceZ = interaction.angleSourceZ;
-    inputs.pressX = interaction.pressX;
-    inputs.pressY = interaction.pressY;
-    inputs.currentX = interaction.currentX;
-    inputs.currentY = interaction.currentY;
-    inputs.selected = interaction.selected;
-    inputs.dragging = interaction.dragging;
-    inputs.filled = interaction.filled;
-    inputs.lit = interaction.lit;
-    std::memcpy(inputs.view, &viewPlacement, sizeof inputs.view);
-    return inputs;
+    return FrameInputs{modelVersion, 0, interaction, viewPlacement};
 }
 
 FrameInputs lastRendered;
@@ -59,7 +45,8 @@ void renderFrame() {
     transformControlPoints();
     applyDragPreview();
     // Every patch's net, then every point's marker once, then every patch's surface.
-    const bool lit = interaction.filled == 1 && interaction.lit == 1;
+    const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
+    const bool lit = interaction.mode == DisplayMode::kLit;
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         drawControlNet(controlNet.view);
@@ -72,11 +59,12 @@ void renderFrame() {
     for (int32_t p = 0; p < model.patchCount; ++p) {
         gatherPatchView(p);
         evaluatePatch(p);
+        if (interaction.mode == DisplayMode::kSamplePoints) plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount);
         if (strips) evaluateStrips(p);
         if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
         if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
     }
-    if (interaction.filled == 1)
+    if (shaded)
         drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
 }
 

@@ -169,6 +169,20 @@ void redoDrop() {
     if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
 }
 
+// Space: the sample points, or the shaded mode shown last (or chosen since).
+void switchPointsOrShaded() {
+    interaction.mode = interaction.mode == DisplayMode::kSamplePoints ? interaction.shadedMode
+                                                                      : DisplayMode::kSamplePoints;
+}
+
+// L: the other shading, shown at once where the mesh is shown; over the sample points it
+// is the one Space goes to.
+void switchShading() {
+    interaction.shadedMode =
+        interaction.shadedMode == DisplayMode::kLit ? DisplayMode::kPositionColours : DisplayMode::kLit;
+    if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
+}
+
 void undoOrRedoKey(uint32_t key) {
     if (!isKeyHeld(kVkControl)) return;
     if (key == kVkY || isKeyHeld(kVkShift)) {
@@ -264,11 +278,11 @@ void onKeyDown(uint32_t key) {
             break;
         case kVkEscape: postQuit(0); break;
         case kVkTab: exportAndReport(); break;
-        case kVkSpace: interaction.filled = static_cast<uint8_t>((interaction.filled + 1) & 1); break;
+        case kVkSpace: switchPointsOrShaded(); break;
         case kVkS: saveAndReport(); break;
         case kVkP: writePictureAndReport(); break;
         case kVkG: writeModelAndReport(); break;
-        case kVkL: interaction.lit = static_cast<uint8_t>((interaction.lit + 1) & 1); break;
+        case kVkL: switchShading(); break;
         case kVkY:
         case kVkZ: undoOrRedoKey(key); break;
         case kVkF1:

@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define BEZIER_WINAPI __stdcall  // the window procedure's calling convention on Win32
-#else
-#define BEZIER_WINAPI
-#endif
+#include "common/calling_convention.h"  // BEZIER_WINAPI, the window procedure's
 
 using WindowHandle = void*;
 using WParam = uintptr_t;

@@ -1,24 +1,20 @@
 #include "app/net_document.h"
 
-#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "app/net_lock.h"
 #include "app/output_place.h"
 #include "app/view_navigation.h"
+#include "files/clock.h"
 #include "files/file_store.h"
+#include "files/net_lock.h"
+#include "files/paths.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
 #include "scene/undo_history.h"
-
-#if !defined(_WIN32)
-#include <climits>
-#endif
 
 namespace {
 
@@ -51,33 +47,7 @@ Model building;    // a model being opened
 char text[kMaxNetFileText];
 uint64_t (*testClock)() = nullptr;
 
-uint64_t steadyMilliseconds() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
 uint64_t now() { return testClock ? testClock() : steadyMilliseconds(); }
-
-// The absolute form of a path that names an existing file. Links are resolved, so a
-// save through a link replaces the file it points to and keeps the link.
-bool fullPathOf(const char* path, char* full, size_t capacity) {
-#if defined(_WIN32)
-    errno = 0;
-    if (_fullpath(full, path, capacity) != nullptr) return true;
-    // _fullpath does not always say why; a full path longer than it can give is the reason.
-    if (errno == 0) errno = ENAMETOOLONG;
-    return false;
-#else
-    static char resolved[PATH_MAX];
-    if (realpath(path, resolved) == nullptr) return false;
-    if (std::strlen(resolved) >= capacity) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::strcpy(full, resolved);
-    return true;
-#endif
-}
 
 bool finiteModel() {
     for (int32_t n = 0; n < model.pointCount; ++n) {

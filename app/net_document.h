@@ -29,7 +29,7 @@ bool openNetDocument(const char* path, int32_t patchNumber, NetProblem* problem)
 
 // Saves the model's edits to the opened file in its own format, or the model in the patch
 // format to kDefaultNetFileName when none was opened. The opened file is read again under
-// its lock (app/net_lock.h) and only the edits made here since the last read or save go
+// its lock (files/net_lock.h) and only the edits made here since the last read or save go
 // into it; everything else is kept as it is on disk now. When an edited patch or vertex
 // also changed on disk, or the file's shape changed, nothing is written and `report` asks
 // for a second S within kSaveConfirmMs, which overwrites them with this model's. A model

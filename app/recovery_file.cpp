@@ -3,27 +3,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "app/net_document.h"
+#include "files/clock.h"
 #include "files/file_store.h"
+#include "files/paths.h"
+#include "files/user_directories.h"
 #include "scene/net_file.h"
 
-#if defined(_WIN32)
-#include <direct.h>
-#else
-#include <sys/stat.h>
-#endif
-
 namespace {
-
-#if defined(_WIN32)
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 constexpr int32_t kMostNamesTried = 1000;
 
@@ -35,81 +24,6 @@ char quoted[4 * sizeof path + 3];
 char command[sizeof quoted + 64];
 char reason[200];
 char text[kMaxNetFileText];
-
-// Makes the directory and every missing one above it, for the user alone.
-bool makeDirectories(char* at) {
-    for (char* c = at + 1;; ++c) {
-        if (*c != kSeparator && *c != '\0') continue;
-        const char kept = *c;
-        *c = '\0';
-#if defined(_WIN32)
-        const bool made = _mkdir(at) == 0 || errno == EEXIST || (c == at + 2 && at[1] == ':');
-#else
-        const bool made = mkdir(at, 0700) == 0 || errno == EEXIST;
-#endif
-        *c = kept;
-        if (!made) return false;
-        if (kept == '\0') return true;
-    }
-}
-
-bool findDirectory() {
-#if defined(_WIN32)
-    const char* base = std::getenv("LOCALAPPDATA");
-    if (!base || base[0] == '\0') {
-        std::snprintf(reason, sizeof reason, "LOCALAPPDATA is not set");
-        return false;
-    }
-    const int length = std::snprintf(directory, sizeof directory, "%s\\bezier", base);
-#else
-    // The XDG base directory rules: a relative XDG_STATE_HOME is ignored.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    int length = 0;
-    if (state && state[0] == '/') {
-        length = std::snprintf(directory, sizeof directory, "%s/bezier", state);
-    } else if (home && home[0] != '\0') {
-        length = std::snprintf(directory, sizeof directory, "%s/.local/state/bezier", home);
-    } else {
-        std::snprintf(reason, sizeof reason, "neither XDG_STATE_HOME nor HOME is set");
-        return false;
-    }
-#endif
-    if (length < 0 || static_cast<size_t>(length) >= sizeof directory) {
-        std::snprintf(reason, sizeof reason, "%s", std::strerror(ENAMETOOLONG));
-        return false;
-    }
-    if (!makeDirectories(directory)) {
-        std::snprintf(reason, sizeof reason, "%s", std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-// The path quoted for the user's shell: single quotes on POSIX (a quote inside as '\''),
-// double quotes on Windows, whose file names hold none.
-void quotePath(const char* text, char* out, size_t capacity) {
-    size_t at = 0;
-    const auto put = [&](char c) {
-        if (at + 1 < capacity) out[at++] = c;
-    };
-#if defined(_WIN32)
-    put('"');
-    for (const char* c = text; *c; ++c) put(*c);
-    put('"');
-#else
-    put('\'');
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\'') {
-            for (const char* e = "'\\''"; *e; ++e) put(*e);
-        } else {
-            put(*c);
-        }
-    }
-    put('\'');
-#endif
-    out[at] = '\0';
-}
 
 }  // namespace
 
@@ -144,16 +58,16 @@ bool keepUnsavedNet() {
     bool kept = false;
     if (size == 0) {
         std::snprintf(reason, sizeof reason, "the net does not fit a net file");
-    } else if (findDirectory()) {
+    } else if (stateDirectory("bezier", directory, sizeof directory, reason, sizeof reason)) {
         char stamp[32];
-        recoveryTimeStamp(static_cast<int64_t>(std::time(nullptr)), stamp, sizeof stamp);
+        recoveryTimeStamp(secondsSince1970(), stamp, sizeof stamp);
         FileFailure failure{};
         bool exists = true;
         for (int32_t n = 1; n <= kMostNamesTried && exists && !kept; ++n) {
             if (n == 1) {
-                std::snprintf(path, sizeof path, "%s%crecovery-%s.bpt", directory, kSeparator, stamp);
+                std::snprintf(path, sizeof path, "%s%crecovery-%s.bpt", directory, pathSeparator(), stamp);
             } else {
-                std::snprintf(path, sizeof path, "%s%crecovery-%s-%d.bpt", directory, kSeparator, stamp, n);
+                std::snprintf(path, sizeof path, "%s%crecovery-%s-%d.bpt", directory, pathSeparator(), stamp, n);
             }
             kept = createNewFile(path, text, size, &exists, &failure);
         }
@@ -166,7 +80,7 @@ bool keepUnsavedNet() {
         std::fflush(stderr);
         return false;
     }
-    quotePath(path, quoted, sizeof quoted);
+    quoteForShell(path, quoted, sizeof quoted);
     const int32_t patch = openedPatchNumber();
     char patchOption[32] = "";
     if (patch > 0) std::snprintf(patchOption, sizeof patchOption, " --patch %d", patch);

@@ -1,7 +1,9 @@
 #pragma once
-// What a shell (the Windows program, the desktop program, the headless replay tool)
-// provides to the platform-free frame loop. A new shell fills one static Shell with
-// its functions and calls runViewer with it; the core never sees a platform type.
+// What a shell (the Windows program, the desktop program, the headless replay tool, the
+// web page) provides to the platform-free frame loop. A new shell fills one static Shell
+// with its functions, by their names, and calls runViewer with it; the core never sees a
+// platform type. What a shell may call of the core is app/shell_api.h. The functions
+// that may be null are null unless given.
 //
 // All calls come from the one thread that runs the loop.
 
@@ -34,30 +36,30 @@ struct Shell {
     void (*postQuit)(int32_t exitCode);
     // Keeps mouse messages coming while a button is held, even outside the window (true),
     // or ends that (false). May be null where the platform does it by itself.
-    void (*captureMouse)(bool capture);
+    void (*captureMouse)(bool capture) = nullptr;
     // Releases the window at exit. May end the process with the exit code (Windows);
     // otherwise it returns and runViewer returns the code.
     void (*shutDown)(int32_t exitCode);
     // Tells the user what became of a file the program wrote at their request (Tab's
     // export, S's save): the window title and stderr on the desktop; the replay tool ends
     // the run on a failure. May be null.
-    void (*reportOutput)(const OutputReport& report);
+    void (*reportOutput)(const OutputReport& report) = nullptr;
     // F1 or H: shows the controls (a message box, or the terminal). May be null.
-    void (*showHelp)();
+    void (*showHelp)() = nullptr;
     // True: a pass whose frame cannot differ from the one on screen neither renders nor
     // presents (the desktop and the web). False: every pass renders and presents, as the
     // Windows program's design has it.
     bool skipUnchangedFrames;
     // True while the key (kVkControl, kVkShift) is held, as of the message being handled
     // (Windows: GetKeyState). Asked only from inside dispatchEvent. May be null: none is.
-    bool (*keyHeld)(uint32_t virtualKey);
+    bool (*keyHeld)(uint32_t virtualKey) = nullptr;
     // Tells the user why the program refused what they asked (a drop that would put a
     // point out of range), as reportOutput tells of a file. May be null.
-    void (*reportNotice)(const char* text);
+    void (*reportNotice)(const char* text) = nullptr;
     // At the quit, before shutDown: keeps a net with unsaved changes where the user finds
     // it again (a recovery file) and says where. False when it could not: the exit status
     // is then 1. May be null: the shell keeps nothing.
-    bool (*keepUnsavedWork)();
+    bool (*keepUnsavedWork)() = nullptr;
 };
 
 // The shell that dispatchEvent's default handling, quit and capture go to.

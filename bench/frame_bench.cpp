@@ -41,7 +41,7 @@ constexpr int32_t kViews[3][2] = {{0, 0}, {40, 300}, {128, 64}};
 
 void setUpView(int filled, int view) {
     resetProgramState();
-    interaction.filled = static_cast<uint8_t>(filled);
+    interaction.mode = filled ? DisplayMode::kPositionColours : DisplayMode::kSamplePoints;
     interaction.angleSourceX = kViews[view][0];
     interaction.angleSourceZ = kViews[view][1];
 }
@@ -51,7 +51,8 @@ void setUpView(int filled, int view) {
 void turnedFrames(benchmark::State& state, int filled, const Model* shown = nullptr, uint8_t lit = 0) {
     const int view = static_cast<int>(state.range(0));
     setUpView(filled, view);
-    interaction.lit = lit;
+    if (lit) interaction.shadedMode = DisplayMode::kLit;
+    if (lit && filled) interaction.mode = DisplayMode::kLit;
     if (shown) installModel(*shown);
     renderFrame();
     int32_t turn = 0;

@@ -51,17 +51,21 @@ inline int32_t diff16(int32_t to, int32_t from) {
     return low16(wrapSub(to, from));
 }
 
-// rnd: round half to even; INT32_MIN when out of range or NaN.
-inline int32_t roundToInt32Portable(float x) {
-    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
-    const float whole = std::trunc(x);
-    const float fraction = x - whole;  // exact: whole and x share their exponent range
+// rnd: round half to even; INT32_MIN when out of range or NaN. The upper bound is the
+// first value that rounds to 2^31 (2^31 itself in float, which has no 2^31 - 1/2).
+template <typename Real>
+inline int32_t roundHalfEvenToInt32(Real x) {
+    if (!(x >= Real(-2147483648.0) && x < Real(2147483647.5))) return INT32_MIN;
+    const Real whole = std::trunc(x);
+    const Real fraction = x - whole;  // exact: whole and x share their exponent range
     int32_t i = static_cast<int32_t>(whole);
     const bool odd = (i & 1) != 0;
-    if (fraction > 0.5f || (fraction == 0.5f && odd)) i += 1;
-    else if (fraction < -0.5f || (fraction == -0.5f && odd)) i -= 1;
+    if (fraction > Real(0.5) || (fraction == Real(0.5) && odd)) i += 1;
+    else if (fraction < Real(-0.5) || (fraction == Real(-0.5) && odd)) i -= 1;
     return i;
 }
+
+inline int32_t roundToInt32Portable(float x) { return roundHalfEvenToInt32(x); }
 
 // The same, by the processor's conversion where there is one (it rounds as the default
 // rounding mode does, to nearest even, and gives INT32_MIN for what does not fit).
@@ -72,6 +76,9 @@ inline int32_t roundToInt32(float x) {
     return roundToInt32Portable(x);
 #endif
 }
+
+// rnd of a double, for the arithmetic done in double (the lit surface's colours).
+inline int32_t roundDoubleToInt32(double x) { return roundHalfEvenToInt32(x); }
 
 // A 32-bit result stored in a signed 16-bit field that saturates to the minimum, as the
 // mesh pass stores screen positions: anything outside -32768..32767 becomes -32768.

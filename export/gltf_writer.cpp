@@ -49,7 +49,7 @@ int addVertexAttribute(tinygltf::Model* model, const std::vector<float>& values,
 
 }  // namespace
 
-bool buildGltf(const SurfaceMesh& mesh, bool binary, std::string* bytes, std::string* reason) {
+bool buildGltf(const SurfaceMesh& mesh, std::string* bytes, std::string* reason) {
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "bezier-export";
@@ -107,7 +107,7 @@ bool buildGltf(const SurfaceMesh& mesh, bool binary, std::string* bytes, std::st
 
     std::ostringstream stream;
     tinygltf::TinyGLTF gltf;
-    if (!gltf.WriteGltfSceneToStream(&model, stream, !binary, binary)) {
+    if (!gltf.WriteGltfSceneToStream(&model, stream, true, false)) {  // pretty-printed, not binary
         *reason = "tinygltf could not lay out the file";
         return false;
     }

@@ -2,15 +2,21 @@
 
 #include <cstdio>
 
-#include "export/glb_static_writer.h"
-#include "export/key_surface_mesh.h"
+#include "export/glb_writer.h"
+#include "tessellation/key_surface_mesh.h"
+
+namespace {
+
+// The file of the largest model, set aside once.
+alignas(4) uint8_t file[glbCapacity(kKeyMaxVertices, kKeyMaxTriangles)];
+
+}  // namespace
 
 bool writeModelGlb(const char* path, const Model& model, FileFailure* failure) {
-    size_t size = 0;
-    const uint8_t* bytes = layOutGlb(tessellateForKey(model), &size);
-    if (!bytes) {
+    const size_t size = layOutGlb(tessellateForKey(model), file, sizeof file);
+    if (size == 0) {
         if (failure) std::snprintf(failure->reason, sizeof failure->reason, "the model does not fit the glTF layout");
         return false;
     }
-    return replaceFile(path, bytes, size, failure);
+    return replaceFile(path, file, size, failure);
 }

@@ -8,6 +8,6 @@
 
 #include <string>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 
 void buildObj(const SurfaceMesh& mesh, std::string* bytes);

@@ -7,6 +7,6 @@
 
 #include <string>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 
 void buildStl(const SurfaceMesh& mesh, std::string* bytes);

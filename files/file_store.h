@@ -1,7 +1,7 @@
 #pragma once
-// Replacing a file whole: each platform supplies one definition (POSIX's beside this
-// header, the others in platform/win32 and platform/web). Every file the programs write
-// goes through here.
+// Replacing a file whole: each platform supplies one definition beside this header
+// (file_store_posix.cpp, file_store_win32.cpp, file_store_web.cpp). Every file the
+// programs write goes through here.
 //
 // What every platform does alike:
 // - The bytes go to a temporary file beside the target (named as temporary_names.h

@@ -8,6 +8,7 @@
 
 #include "app/frame_pipeline.h"
 #include "export/mesh_export.h"
+#include "scene/scene_reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool built = false;
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interaction.angleSourceZ = fields[1] & 0x1FF;
     interaction.selected = fields[2] & 0x10 ? kNoSelection : fields[2] & 15;
     interaction.dragging = static_cast<uint8_t>((fields[2] >> 8) & 1);
-    interaction.filled = static_cast<uint8_t>((fields[2] >> 9) & 1);
+    interaction.mode = (fields[2] >> 9) & 1 ? DisplayMode::kPositionColours : DisplayMode::kSamplePoints;
     // Positions as the dispatcher reads them: signed 16-bit client coordinates.
     interaction.pressX = static_cast<int16_t>(fields[3]);
     interaction.pressY = static_cast<int16_t>(fields[4]);

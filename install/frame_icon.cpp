@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     resetProgramState();
     interaction.angleSourceZ = 300;
     interaction.angleSourceX = 200;
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     const Square square = drawnSquare();
 

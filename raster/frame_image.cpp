@@ -107,3 +107,14 @@ void plotFour(const int32_t x[4], const int32_t y[4]) {
         noteDrawn(frameDrawn, row, column, column + 1);
     }
 }
+
+void plotSamples(const MeshVertex* vertices, int32_t count) {
+    for (int32_t n = 0; n < count; n += 4) {
+        int32_t x[4], y[4];
+        for (int lane = 0; lane < 4; ++lane) {
+            x[lane] = static_cast<int32_t>(vertices[n + lane].x);
+            y[lane] = static_cast<int32_t>(vertices[n + lane].y);
+        }
+        plotFour(x, y);
+    }
+}

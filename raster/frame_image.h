@@ -14,10 +14,14 @@
 
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "tessellation/grid_mesh.h"
 
 constexpr int32_t kImageSize = 1000;
 constexpr int32_t kPixelCount = kImageSize * kImageSize;
 constexpr int32_t kScreenOffset = 500;
+
+// The pick byte of a pixel with nothing to pick.
+constexpr uint8_t kNoPick = 255;
 
 constexpr uint32_t kClearPixel = 0xFF000000u;   // black, nothing to pick
 constexpr uint32_t kNetPixel = 0xFF00FF00u;     // green, nothing to pick
@@ -63,3 +67,6 @@ void drawRun(int32_t row, int32_t a, int32_t b);
 // markers overlap, the higher point number wins.
 void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected);
 void plotFour(const int32_t x[4], const int32_t y[4]);
+// Point mode's white points: `count` (a multiple of 4) mesh vertices in order, four at a
+// time, each at the whole numbers its x and y hold.
+void plotSamples(const MeshVertex* vertices, int32_t count);

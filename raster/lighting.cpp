@@ -1,17 +1,11 @@
 #include "raster/lighting.h"
 
-#include <cmath>
+#include "common/exact_math.h"
 
 namespace {
 
 // x in 0 .. 255, rounded to nearest, ties to even.
-uint16_t roundChannel(double x) {
-    const double whole = std::floor(x);
-    const double fraction = x - whole;  // exact for these magnitudes
-    const auto n = static_cast<int32_t>(whole);
-    const bool up = fraction > 0.5 || (fraction == 0.5 && (n & 1) != 0);
-    return static_cast<uint16_t>(up ? n + 1 : n);
-}
+uint16_t roundChannel(double x) { return static_cast<uint16_t>(roundDoubleToInt32(x)); }
 
 SurfaceNormal normals[kVertexCount];
 

@@ -1,5 +1,5 @@
 #pragma once
-// Control points, the view transform and the interaction state the input handlers fill.
+// Control points and the interaction state the input handlers fill.
 // The points themselves live in the model (scene/model.h); a ControlNet is the 16 view
 // points of the one patch being drawn or evaluated.
 //
@@ -10,7 +10,6 @@
 // is nearer in the rasteriser). Point index k = 4 * row + column: a row of the net runs
 // along the patch's u direction, a column along v.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -29,47 +28,45 @@ struct ControlNet {
     ControlPoint view[kPointCount];  // one patch's view points, gathered from the model's
 };
 
-// The pick byte of a pixel with nothing to pick (raster/frame_image.h).
-constexpr uint8_t kNoPick = 255;
 // `selected` when no point is held.
 constexpr int32_t kNoSelection = -1;
 
-struct InteractionState {
-    uint8_t rotating;      // 1 while mouse movement sets the angle sources
+// What the frame shows of the surface: its 256 sample points, or the shaded mesh coloured
+// by position or lit by a headlight. A further way of drawing it is one more value.
+enum class DisplayMode : uint8_t {
+    kSamplePoints,
+    kPositionColours,
+    kLit,
+};
+
+// The interaction state a frame is drawn from. A frame that may differ from the last one
+// is told by comparing the whole of it, byte for byte (app/frame_pipeline.h): a field
+// added here is compared with no further change, and one that does not decide the frame
+// belongs in InteractionState below. No padding, so that the bytes are the values.
+struct FrameInteraction {
     int32_t angleSourceZ;  // cursor x AND 0x1FF: angle about view z, in kAngleUnit
     int32_t angleSourceX;  // cursor y AND 0x1FF: angle about x, in kAngleUnit
     int32_t selected;      // model point held by the left button, or kNoSelection
-    uint8_t dragging;      // 1 once the cursor moved while a point is selected
-    uint8_t filled;        // 0 = sample points, 1 = shaded mesh
     int32_t pressX;        // client position of the left press
     int32_t pressY;
     int32_t currentX;      // client position of the latest movement while selected
     int32_t currentY;
-    uint8_t lit;           // 0 = filled mode coloured by position, 1 = lit by a headlight
+    uint8_t dragging;      // 1 once the cursor moved while a point is selected
+    DisplayMode mode;      // what is drawn of the surface
+    // The shaded mode that sample points switch to (position colours or lit): the last
+    // one shown, or the one chosen while the points were shown.
+    DisplayMode shadedMode;
+    uint8_t unused;        // 0
 };
+static_assert(sizeof(FrameInteraction) == 8 * sizeof(int32_t));
 
-constexpr float kViewScale = 3.0f;  // the scale at zoom 1
-// pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
-// quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
-constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
+struct InteractionState : FrameInteraction {
+    uint8_t rotating;      // 1 while mouse movement sets the angle sources
+};
 
 extern ControlNet controlNet;
 extern InteractionState interaction;
 
-// Puts the built-in net, the starting interaction state and the starting view back
-// (start-up, tests).
-void resetScene();
-
-// Sines and cosines of the two view angles, formed in double and stored as float.
-struct ViewRotation {
-    float cx, sx, cz, sz;
-};
-ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
-
-// Every point of the model to its view point (scene/model.h, modelView).
-void transformControlPoints();
-// Offsets the selected view point by the drag while a drag is under way.
-void applyDragPreview();
-// Turns the selected point's view point, as last drawn, back into model space and stores
-// it: every patch that uses the point follows.
-void commitDrag();
+// Puts the control net's scratch view and the starting interaction state back
+// (scene/scene_reset.h puts the whole scene back).
+void resetInteraction();

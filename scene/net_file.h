@@ -32,6 +32,8 @@
 // each coordinate must be a finite number that fits a float. Only a regular file is read:
 // a directory, FIFO or device is refused at once. Writing gives each float its shortest
 // decimal form that reads back to the same bits, and writes the format the file has.
+// Each format's reader and writer is in a file of its own, behind the table of
+// scene/net_formats.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/exact_math.h"
+#include "scene/model.h"
+
 namespace {
 
 // 2^(j/4) for j = 0..3, correctly rounded.
@@ -14,11 +17,24 @@ double plusCentre(double value, double centre) {
     return centre == 0.0 ? value : value + centre;
 }
 
+// A selection that names a point of the model; any other value selects nothing.
+bool selectionIsAPoint() {
+    return interaction.selected >= 0 && interaction.selected < model.pointCount;
+}
+
 }  // namespace
 
 constinit ViewPlacement viewPlacement = kStartingPlacement;
 
 void resetViewPlacement() { viewPlacement = kStartingPlacement; }
+
+ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ) {
+    // The angle is formed in double; its sine and cosine are rounded to float once.
+    const double thetaX = static_cast<double>(angleSourceX) * static_cast<double>(kAngleUnit);
+    const double thetaZ = static_cast<double>(angleSourceZ) * static_cast<double>(kAngleUnit);
+    return ViewRotation{static_cast<float>(std::cos(thetaX)), static_cast<float>(std::sin(thetaX)),
+                        static_cast<float>(std::cos(thetaZ)), static_cast<float>(std::sin(thetaZ))};
+}
 
 double viewScale(int32_t zoomStep) {
     // k >> 2 rounds toward minus infinity and k & 3 is then the remainder in 0..3.
@@ -69,4 +85,25 @@ void unrotate(const ViewRotation& r, double x, double y, double z, double model[
     model[0] = x2;
     model[1] = y2 * r.cx - z * r.sx;
     model[2] = y2 * r.sx + z * r.cx;
+}
+
+void transformControlPoints() {
+    const ViewMap map = currentViewMap();
+    for (int32_t k = 0; k < model.pointCount; ++k) modelView.points[k] = viewOf(map, model.points[k]);
+}
+
+void applyDragPreview() {
+    if (!selectionIsAPoint() || interaction.dragging != 1) return;
+    ControlPoint& p = modelView.points[interaction.selected];
+    p.x += static_cast<float>(wrapSub(interaction.currentX, interaction.pressX));
+    p.y += static_cast<float>(wrapSub(interaction.currentY, interaction.pressY));
+}
+
+// The inverse of the view transform, applied to the point as last drawn and with the
+// view as it is at the drop.
+void commitDrag() {
+    if (!selectionIsAPoint()) return;
+    const int32_t k = interaction.selected;
+    model.points[k] = modelOf(currentViewMap(), modelView.points[k]);
+    noteModelChanged();
 }

@@ -11,9 +11,21 @@
 // Every later stage sees only view points; the drop of a dragged point maps back through
 // modelOf.
 
+#include <bit>
 #include <cstdint>
 
 #include "scene/control_net.h"
+
+constexpr float kViewScale = 3.0f;  // the scale at zoom 1
+// pi/256 rounded toward zero: one unit in the last place below the nearest float, so a
+// quarter turn (128 units) falls about 7.5e-8 radian short of pi/2.
+constexpr float kAngleUnit = std::bit_cast<float>(0x3C490FDAu);
+
+// Sines and cosines of the two view angles, formed in double and stored as float.
+struct ViewRotation {
+    float cx, sx, cz, sz;
+};
+ViewRotation viewRotation(int32_t angleSourceX, int32_t angleSourceZ);
 
 // Where the view looks and how closely. No padding: the frame loop compares it bytewise.
 struct ViewPlacement {
@@ -59,3 +71,11 @@ ControlPoint modelOf(const ViewMap& map, const ControlPoint& view);
 
 // A view-space direction turned back into model space, in double, unscaled: R^-1 * d.
 void unrotate(const ViewRotation& rotation, double x, double y, double z, double model[3]);
+
+// Every point of the model to its view point (scene/model.h, modelView).
+void transformControlPoints();
+// Offsets the selected view point by the drag while a drag is under way.
+void applyDragPreview();
+// Turns the selected point's view point, as last drawn, back into model space and stores
+// it: every patch that uses the point follows.
+void commitDrag();

@@ -1,7 +1,6 @@
 #include "tessellation/patch_evaluator.h"
 
 #include "common/simd.h"
-#include "raster/frame_image.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -10,14 +9,13 @@ constexpr float kStep = 1.0f / kSamples;  // exactly 0.0625
 
 }  // namespace
 
-// Every sample is a mesh vertex, so the export always holds the surface on screen; in
-// point mode it is also plotted.
+// Every sample is a mesh vertex, so the export always holds the surface on screen. A
+// float holds each exactly: rnd of a float at or beyond 2^24 is that float itself.
 void emitFour(uint32_t first, const Samples4& s) {
     for (int lane = 0; lane < 4; ++lane) {
         gridMesh.vertices[first + lane] = MeshVertex{static_cast<float>(s.x[lane]), static_cast<float>(s.y[lane]),
                                                      static_cast<float>(s.z[lane])};
     }
-    if (interaction.filled == 0) plotFour(s.x, s.y);
 }
 
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {

@@ -2,7 +2,7 @@
 // Evaluates the bicubic Bezier patch of the 16 view points on the 16 x 16 grid,
 // u = 1/16 .. 16/16 and v = 0 .. 15/16, four v values at a time. Every product and sum is
 // rounded to float in a fixed order, and each sample is rounded to whole units (rnd).
-// Every sample becomes a mesh vertex; in point mode it is also plotted white.
+// Every sample becomes a mesh vertex, which point mode plots (raster/frame_image.h).
 
 #include <cstdint>
 
@@ -28,8 +28,7 @@ void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weigh
 // The kernel of the build's arithmetic path.
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
 
-// Hands four samples, vertices first .. first + 3, to their destination: the mesh
-// vertices always, and in point mode the frame as white points too.
+// Hands four samples to the mesh as vertices first .. first + 3.
 void emitFour(uint32_t first, const Samples4& samples);
 
 // Evaluates the control net's 16 view points as patch `patch` of the model: its samples

@@ -34,11 +34,8 @@ bool toUnit(Vector3* v) {
     return true;
 }
 
-// What the derivatives at (u, v) gave.
-enum class Outcome { kNormal, kNoSu, kNoSv, kParallel };
-
 // The normal from the derivatives at (u, v) where they give one.
-Outcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
+NormalOutcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
     double a[4], da[4], b[4], db[4];
     bernsteinWeights(u, a, da);
     bernsteinWeights(v, b, db);
@@ -49,31 +46,31 @@ Outcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, do
         q[c] = combine(b, p);
         dq[c] = combine(db, p);
     }
-    Vector3 su = combine(da, q);
-    Vector3 sv = combine(a, dq);
-    if (!toUnit(&su)) return Outcome::kNoSu;
-    if (!toUnit(&sv)) return Outcome::kNoSv;
-    Vector3 n{su.y * sv.z - su.z * sv.y, su.z * sv.x - su.x * sv.z, su.x * sv.y - su.y * sv.x};
-    const double squared = n.x * n.x + n.y * n.y + n.z * n.z;
-    if (!(squared >= kParallel) || !toUnit(&n)) return Outcome::kParallel;
-    *out = SurfaceNormal{n.x, n.y, n.z};
-    return Outcome::kNormal;
+    const Vector3 su = combine(da, q);
+    const Vector3 sv = combine(a, dq);
+    const double suArray[3] = {su.x, su.y, su.z}, svArray[3] = {sv.x, sv.y, sv.z};
+    return judgeDerivatives(suArray, svArray, out);
 }
-
-double inward(double t) { return t < 0.5 ? t + kInward : t - kInward; }
 
 }  // namespace
 
+NormalOutcome judgeDerivatives(const double su[3], const double sv[3], SurfaceNormal* normal) {
+    Vector3 a{su[0], su[1], su[2]};
+    Vector3 b{sv[0], sv[1], sv[2]};
+    if (!toUnit(&a)) return NormalOutcome::kNoSu;
+    if (!toUnit(&b)) return NormalOutcome::kNoSv;
+    Vector3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const double squared = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (!(squared >= kParallel) || !toUnit(&n)) return NormalOutcome::kParallel;
+    *normal = SurfaceNormal{n.x, n.y, n.z};
+    return NormalOutcome::kNormal;
+}
+
+double inwardParameter(double t) { return t < 0.5 ? t + kInward : t - kInward; }
+
 SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, double v) {
-    SurfaceNormal n;
-    const Outcome outcome = normalFromDerivatives(view, u, v, &n);
-    if (outcome == Outcome::kNormal) return n;
-    // Su vanishes where a v edge collapses, so the step is across it, in v; Sv alike.
-    const double movedU = outcome == Outcome::kNoSu ? u : inward(u);
-    const double movedV = outcome == Outcome::kNoSv ? v : inward(v);
-    if (normalFromDerivatives(view, movedU, movedV, &n) == Outcome::kNormal) return n;
-    if (normalFromDerivatives(view, inward(u), inward(v), &n) == Outcome::kNormal) return n;
-    return SurfaceNormal{0.0, 0.0, -1.0};
+    return normalWithFallbacks(
+        [view](double atU, double atV, SurfaceNormal* n) { return normalFromDerivatives(view, atU, atV, n); }, u, v);
 }
 
 void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount]) {

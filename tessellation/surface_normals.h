@@ -1,6 +1,7 @@
 #pragma once
 // The patch's unit normal at each sample of the grid, from its own derivatives, for the
-// lit surface. View space: x right, y down, z away from the viewer.
+// lit surface (view space: x right, y down, z away from the viewer); its tests and
+// fallbacks are also the exported meshes' (tessellation/surface_tessellation.h).
 //
 // Arithmetic, fixed so that every build gives the same bits: double precision
 // throughout (the view points are floats, exactly representable), each sum in the order
@@ -35,3 +36,32 @@ SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, do
 // The normals of the 256 grid samples: vertex n = 16i + j at u = (i + 1)/16, v = j/16,
 // as the evaluator samples the patch.
 void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount]);
+
+// The rule above for a caller whose derivatives, and normal from them, are its own
+// arithmetic (the exports' in model space, which their files fix): the same tests and
+// the same fallbacks, so the exports and the lit surface agree where a net collapses.
+
+// What the derivatives at one (u, v) gave.
+enum class NormalOutcome { kNormal, kNoSu, kNoSv, kParallel };
+
+// The tests above on Su and Sv: kNormal, with the normal of the unit derivatives as above,
+// where they give a direction; else why not.
+NormalOutcome judgeDerivatives(const double su[3], const double sv[3], SurfaceNormal* normal);
+
+// t a step of 1/1024 towards the patch's middle.
+double inwardParameter(double t);
+
+// The normal at (u, v) with the fallbacks above; `at(u, v, &normal)` returns the outcome
+// of the derivatives at (u, v) and, where it is kNormal, sets the normal.
+template <typename NormalFromDerivatives>
+SurfaceNormal normalWithFallbacks(const NormalFromDerivatives& at, double u, double v) {
+    SurfaceNormal n;
+    const NormalOutcome outcome = at(u, v, &n);
+    if (outcome == NormalOutcome::kNormal) return n;
+    // Su vanishes where a v edge collapses, so the step is across it, in v; Sv alike.
+    const double movedU = outcome == NormalOutcome::kNoSu ? u : inwardParameter(u);
+    const double movedV = outcome == NormalOutcome::kNoSv ? v : inwardParameter(v);
+    if (at(movedU, movedV, &n) == NormalOutcome::kNormal) return n;
+    if (at(inwardParameter(u), inwardParameter(v), &n) == NormalOutcome::kNormal) return n;
+    return SurfaceNormal{0.0, 0.0, -1.0};
+}

@@ -30,3 +30,17 @@ inline void buildGridModel(Model& m, int32_t across, int32_t down, float width, 
             }
         }
 }
+
+// `m`'s patches, each on 16 points of its own, side by side: no seam is shared.
+inline void buildSeparatePatches(Model& m, int32_t patches) {
+    m.patchCount = patches;
+    m.pointCount = patches * kPointCount;
+    for (int32_t p = 0; p < patches; ++p) {
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            m.points[p * kPointCount + k] = ControlPoint{static_cast<float>(10 * (p % 32) + 3 * (k % 4)),
+                                                         static_cast<float>(10 * (p / 32) + 3 * (k / 4)),
+                                                         static_cast<float>((k * 7 + p) % 5)};
+            m.patchPoints[p][k] = p * kPointCount + k;
+        }
+    }
+}

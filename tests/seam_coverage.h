@@ -89,7 +89,7 @@ struct StripCoverage {
 };
 inline StripCoverage stripCoverage(int32_t angleSourceX, int32_t angleSourceZ) {
     static Silhouette silhouette;
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     interaction.angleSourceX = angleSourceX;
     interaction.angleSourceZ = angleSourceZ;
     renderFrame();

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "scene/control_net.h"
+#include "scene/view_transform.h"
 
 int main() {
     for (int32_t source = 0; source < 512; ++source) {

@@ -3,13 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame_loop.h"
-#include "app/frame_pipeline.h"
-#include "app/input.h"
-#include "app/key_outputs.h"
-#include "app/net_document.h"
-#include "app/shell.h"
-#include "export/mesh_export.h"
+#include "app/shell_api.h"
 #include "platform/headless/replay_output.h"
 
 namespace {
@@ -201,9 +195,22 @@ void reportNotice(const char* text) {
 // A replay keeps no recovery file: its run is the script's, made again at will, and its
 // outputs are the ones the script names.
 constexpr Shell kHeadlessShell = {
-    startUp, present, pause, peekMessage, takeMessage, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, reportOutput, nullptr, false, keyHeld,
-    reportNotice, nullptr,
+    .startUp = startUp,
+    .present = present,
+    .pause = pause,
+    .peekMessage = peekMessage,
+    .takeMessage = takeMessage,
+    .dispatchMessage = dispatchMessage,
+    .defaultHandling = defaultHandling,
+    .postQuit = postQuit,
+    .captureMouse = captureMouse,
+    .shutDown = shutDown,
+    .reportOutput = reportOutput,
+    .showHelp = nullptr,
+    .skipUnchangedFrames = false,
+    .keyHeld = keyHeld,
+    .reportNotice = reportNotice,
+    .keepUnsavedWork = nullptr,
 };
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "app/shell_api.h"
 #if BEZIER_KEY_OUTPUTS
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #endif
 #include "platform/headless/file_calls.h"
 #include "platform/headless/headless_shell.h"

@@ -7,10 +7,8 @@
 #define SDL_MAIN_HANDLED  // a plain main, on every system SDL serves
 #include <SDL.h>
 
-#include "app/command_line.h"
-#include "app/frame_loop.h"
-#include "app/key_outputs.h"
-#include "export/key_output_writers.h"
+#include "app/shell_api.h"
+#include "app/key_output_writers.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_shell.h"
 

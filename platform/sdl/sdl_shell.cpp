@@ -12,19 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/command_line.h"
-#include "app/frame_pipeline.h"
-#include "app/input.h"
-#include "app/output_place.h"
-#include "app/net_document.h"
-#include "app/recovery_file.h"
-#include "platform/report_text.h"
+#include "app/shell_api.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
 static constexpr char kHelpTitle[] = "Bezier surface: controls";
-static constexpr uint32_t kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr int kIdleWaitMs = 1000;          // the longest wait for an event at a still view
 // A window manager that decorates the window says how, shortly after the window is shown.
 static constexpr uint32_t kBordersWaitMs = 300;
@@ -40,12 +33,9 @@ struct SdlShell {
     bool wholeDue;       // the window surface is new or was shown over: the next copy is whole
     SDL_Surface* shown;  // the surface of the last copy, and its size
     int shownWidth, shownHeight;
-    bool reportShown;    // the title tells of a written file until reportEnds
-    uint32_t reportEnds;
     bool countCopies;    // BEZIER_COUNT_FRAME_COPIES is set: every copy is said on stderr
     long copies;
     char title[sizeof kWindowTitle + 8 + kReportTextSize];
-    char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
     char baseTitle[sizeof kWindowTitle + kReportTextSize + 4200];  // and where files go, if told
     char help[2048 + 4200];  // the controls, and where the files go
 };
@@ -56,12 +46,11 @@ static SdlShell shell;
 // then where the files go when the command line said: the title alone for the built-in
 // net as it started, in the directory it started in.
 static const char* netTitle() {
-    std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
+    const char* net = netTitleShown();
     const char* place = outputPlace();
-    if (shell.shownNet[0] == '\0' && place[0] == '\0') return kWindowTitle;
+    if (net[0] == '\0' && place[0] == '\0') return kWindowTitle;
     std::snprintf(shell.baseTitle, sizeof shell.baseTitle, "%s%s%s%s%s", kWindowTitle,
-                  shell.shownNet[0] != '\0' ? " - " : "", shell.shownNet, place[0] != '\0' ? " - files in " : "",
-                  place);
+                  net[0] != '\0' ? " - " : "", net, place[0] != '\0' ? " - files in " : "", place);
     return shell.baseTitle;
 }
 
@@ -99,6 +88,29 @@ static void fitDecoratedWindow(const SDL_Rect& area, int side) {
     SDL_SetWindowPosition(shell.window, area.x + left, area.y + top);
 }
 
+// After a report's few seconds, and whenever the net's state changes, the title says
+// what it is.
+static void showNetInTitle() {
+    const char* title = netTitle();
+    if (shell.window) SDL_SetWindowTitle(shell.window, title);
+}
+
+// A failure asks for the user's attention with the window's urgency hint, until it has
+// the focus.
+static void showReportInTitle(const char* text, bool failed) {
+    if (!shell.window) return;
+    // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
+    std::snprintf(shell.title, sizeof shell.title, "%s%s - %s", failed ? "! " : "", kWindowTitle, text);
+    SDL_SetWindowTitle(shell.window, shell.title);
+    if (failed) SDL_FlashWindow(shell.window, SDL_FLASH_UNTIL_FOCUSED);
+}
+
+static constexpr TitleWindow kTitleWindow = {
+    .showReport = showReportInTitle,
+    .showNet = showNetInTitle,
+    .milliseconds = SDL_GetTicks,
+};
+
 static void startUp() {
     // The window's position is its outer frame's: a window manager puts the title bar at
     // the work area's corner. Where the frame fits, the client area is the frame's size;
@@ -121,6 +133,7 @@ static void startUp() {
     // The program reads no text: without text input no input method takes the keys.
     SDL_StopTextInput();
     shell.held = SDL_GetModState();
+    useTitleWindow(&kTitleWindow);
 }
 
 // Puts the frame into the window's own pixels and shows the part that changed. The
@@ -163,30 +176,15 @@ static void showAgain(const SDL_WindowEvent& change) {
     }
 }
 
-// After a report's few seconds, and whenever the net's state changes, the title says
-// what it is.
-static void updateTitle(uint32_t now) {
-    if (shell.reportShown) {
-        if (!SDL_TICKS_PASSED(now, shell.reportEnds)) return;
-        shell.reportShown = false;
-    } else if (std::strcmp(shell.shownNet, netTitleText()) == 0) {
-        return;
-    }
-    const char* title = netTitle();
-    if (shell.window) SDL_SetWindowTitle(shell.window, title);
-}
-
 // The 3 ms pause between frames; then, while the frame on screen is the one the next pass would draw
 // and nothing is pending, a wait for the next event instead of passes that do nothing.
 static void pauseBetweenFrames() {
     SDL_Delay(3);
-    updateTitle(SDL_GetTicks());
+    followTitle();
     if (shell.quitPosted || !shell.window || frameMayHaveChanged()) return;
     int wait = kIdleWaitMs;
-    if (shell.reportShown) {
-        const int32_t left = static_cast<int32_t>(shell.reportEnds - SDL_GetTicks());
-        wait = left < 1 ? 1 : (left < wait ? left : wait);
-    }
+    int32_t left = 0;
+    if (titleReportLeft(&left)) wait = left < wait ? left : wait;
     SDL_WaitEventTimeout(nullptr, wait);
 }
 
@@ -280,32 +278,6 @@ static void shutDown(int32_t) {
     SDL_Quit();
 }
 
-// A line on stderr has been written; the title tells the same for a few seconds. A
-// failure starts the title with "!" and asks for the user's attention (the window's
-// urgency hint, until it has the focus), as the title alone may be out of sight.
-static void showInTitle(const char* text, bool failed) {
-    if (!shell.window) return;
-    // A plain hyphen: SDL sets no title on X11 that the program's C locale cannot spell.
-    std::snprintf(shell.title, sizeof shell.title, "%s%s - %s", failed ? "! " : "", kWindowTitle, text);
-    SDL_SetWindowTitle(shell.window, shell.title);
-    if (failed) SDL_FlashWindow(shell.window, SDL_FLASH_UNTIL_FOCUSED);
-    shell.reportShown = true;
-    shell.reportEnds = SDL_GetTicks() + kReportShownMs;
-}
-
-// Tab's export, S's save, P's picture and G's glTF.
-static void reportOutput(const OutputReport& report) {
-    char outcome[kReportTextSize];
-    describeOutput(report, outcome);  // says it on stderr
-    showInTitle(outcome, !report.written);
-}
-
-// A refused drop.
-static void reportNotice(const char* text) {
-    describeNotice(text);
-    showInTitle(text, false);
-}
-
 // F1 or H: the controls in a message box, which holds the loop until it is closed; on the
 // terminal where the system has none to show.
 static void showHelp() {
@@ -325,9 +297,22 @@ static bool keyHeld(uint32_t virtualKey) {
 }
 
 static constexpr Shell kShell = {
-    startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, true, keyHeld,
-    reportNotice, keepUnsavedNet,
+    .startUp = startUp,
+    .present = present,
+    .pause = pauseBetweenFrames,
+    .peekMessage = peekMessage,
+    .takeMessage = takeMessage,
+    .dispatchMessage = dispatchMessage,
+    .defaultHandling = defaultHandling,
+    .postQuit = postQuit,
+    .captureMouse = captureMouse,
+    .shutDown = shutDown,
+    .reportOutput = reportOutputInTitle,
+    .showHelp = showHelp,
+    .skipUnchangedFrames = true,
+    .keyHeld = keyHeld,
+    .reportNotice = reportNoticeInTitle,
+    .keepUnsavedWork = keepUnsavedNet,
 };
 
 const Shell& sdlShell() { return kShell; }

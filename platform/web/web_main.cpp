@@ -5,8 +5,7 @@
 
 #include <cstdio>
 
-#include "app/frame_loop.h"
-#include "app/key_outputs.h"
+#include "app/shell_api.h"
 #include "export/key_model_writer.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_shell.h"

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/frame_loop.h"
-#include "app/input.h"
+#include "app/shell_api.h"
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_document.h"
 #include "platform/web/pending_messages.h"
@@ -19,7 +18,6 @@
 #include "platform/web/touch_pick.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
-#include "scene/control_net.h"
 
 namespace {
 
@@ -70,7 +68,7 @@ void present(const FrameImage&) {
         unshown[row].right = std::max(unshown[row].right, changed[row].right);
     }
     ++web.presented;
-    web.presentedFilled = interaction.filled;
+    web.presentedFilled = interaction.mode == DisplayMode::kSamplePoints ? 0 : 1;
 }
 
 void pauseBetweenFrames() {}  // the browser paces the animation frames
@@ -138,10 +136,22 @@ bool keyHeld(uint32_t virtualKey) {
 // animation frame, when the press is dispatched, the button may be up again, and the
 // release would be lost. The browser ends the capture after the last button's release.
 constexpr Shell kShell = {
-    startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, nullptr, shutDown, reportOutput, showHelp, true, keyHeld,
-    reportNotice,
-    nullptr,  // keepUnsavedWork: the page keeps no files
+    .startUp = startUp,
+    .present = present,
+    .pause = pauseBetweenFrames,
+    .peekMessage = peekMessage,
+    .takeMessage = takeMessage,
+    .dispatchMessage = dispatchMessage,
+    .defaultHandling = defaultHandling,
+    .postQuit = postQuit,
+    .captureMouse = nullptr,
+    .shutDown = shutDown,
+    .reportOutput = reportOutput,
+    .showHelp = showHelp,
+    .skipUnchangedFrames = true,
+    .keyHeld = keyHeld,
+    .reportNotice = reportNotice,
+    .keepUnsavedWork = nullptr,  // the page keeps no files
 };
 
 void showLastFrame() {
@@ -160,7 +170,8 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = (interaction.filled ? 1 : 0) | (interaction.lit ? 2 : 0);
+    const int32_t modes = (interaction.mode != DisplayMode::kSamplePoints ? 1 : 0) |
+                          (interaction.shadedMode == DisplayMode::kLit ? 2 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;

@@ -17,14 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
-#include "app/input.h"
-#include "app/net_document.h"
-#include "app/output_place.h"
-#include "app/recovery_file.h"
+#include "app/shell_api.h"
 #include "platform/frame_fit.h"
 #include "platform/win32/help_dialog.h"
-#include "platform/report_text.h"
 
 static constexpr char kClassName[] = "Bezier";
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
@@ -40,7 +35,6 @@ static constexpr WORD kArrowCursor = 32512;
 // The window that fits: resizable and maximisable too.
 static constexpr DWORD kFittingStyle = kWindowStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
 static constexpr int kDefaultDpi = 96;
-static constexpr DWORD kReportShownMs = 4000;  // how long the title tells of a written file
 static constexpr UINT kWmDpiChanged = 0x02E0;
 
 // A frame shown larger than its own pixels goes to the window in bands of rows, scaled
@@ -60,10 +54,7 @@ struct Win32Shell {
     FrameFit fit;             // where the frame lies in the client area
     bool halftone;            // the device context stretches by HALFTONE, set for a smaller frame
     int modeBefore;           // its stretch mode before that
-    bool reportShown;         // the title tells of a written file until reportEnds
-    DWORD reportEnds;
     wchar_t title[sizeof kWindowTitle + 8 + kReportTextSize + 4200];
-    char shownNet[kReportTextSize];  // what the title says of the net (netTitleText) now
 };
 
 static Win32Shell shell;
@@ -99,14 +90,14 @@ static void composeTitle(const char* start, const char* text) {
 // started (so the designed calls stay as they are), else with the net's file after it,
 // and where the files go when the command line said.
 static void showNetTitle() {
-    std::snprintf(shell.shownNet, sizeof shell.shownNet, "%s", netTitleText());
+    const char* net = netTitleShown();
     const char* place = outputPlace();
-    if (shell.shownNet[0] == '\0' && place[0] == '\0') {
+    if (net[0] == '\0' && place[0] == '\0') {
         SetWindowTextA(shell.window, kWindowTitle);
         return;
     }
     size_t at = appendWide(shell.title, 0, sizeof shell.title / sizeof shell.title[0], kWindowTitle);
-    if (shell.shownNet[0] != '\0') at = appendDashed(at, shell.shownNet);
+    if (net[0] != '\0') at = appendDashed(at, net);
     if (place[0] != '\0') {
         at = appendDashed(at, "files in ");
         appendWide(shell.title, at, sizeof shell.title / sizeof shell.title[0], place);
@@ -152,7 +143,26 @@ static WindowPlace placeWindow(const RECT& fixedOuter) {
     return WindowPlace{kFittingStyle, work.left, work.top, side + frameWidth, side + frameHeight};
 }
 
+// The failure flashes the taskbar button until the window has the focus.
+static void showReportInTitle(const char* text, bool failed) {
+    composeTitle(failed ? "! " : "", text);
+    SetWindowTextW(shell.window, shell.title);
+    if (failed) {
+        FLASHWINFO flash{sizeof(FLASHWINFO), shell.window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+    }
+}
+
+static uint32_t milliseconds() { return GetTickCount(); }
+
+static constexpr TitleWindow kTitleWindow = {
+    .showReport = showReportInTitle,
+    .showNet = showNetTitle,
+    .milliseconds = milliseconds,
+};
+
 static void startUp() {
+    useTitleWindow(&kTitleWindow);
     const HINSTANCE module = GetModuleHandleA(nullptr);
     const HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(kApplicationIcon));
     const HCURSOR cursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(kArrowCursor));
@@ -234,19 +244,9 @@ static void present(const FrameImage& image) {
 
 // After a report's few seconds, and whenever the net's state changes, the title says
 // what it is. Nothing is called while neither happens.
-static void updateTitle() {
-    if (shell.reportShown) {
-        if (static_cast<int32_t>(GetTickCount() - shell.reportEnds) < 0) return;
-        shell.reportShown = false;
-    } else if (std::strcmp(shell.shownNet, netTitleText()) == 0) {
-        return;
-    }
-    showNetTitle();
-}
-
 static void pauseBetweenFrames() {
     Sleep(3);
-    updateTitle();
+    followTitle();
 }
 
 static bool peekMessage() { return PeekMessageA(&shell.message, nullptr, 0, 0, PM_NOREMOVE) != 0; }
@@ -336,32 +336,6 @@ static void shutDown(int32_t exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// A line on stderr has been written; the title tells the same for a few seconds. A
-// failure starts the title with "!" and flashes the taskbar button until the window has
-// the focus, as the title alone may be out of sight.
-static void showInTitle(const char* text, bool failed) {
-    composeTitle(failed ? "! " : "", text);
-    SetWindowTextW(shell.window, shell.title);
-    if (failed) {
-        FLASHWINFO flash{sizeof(FLASHWINFO), shell.window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
-        FlashWindowEx(&flash);
-    }
-    shell.reportShown = true;
-    shell.reportEnds = GetTickCount() + kReportShownMs;
-}
-
-// Tab's export, S's save, P's picture and G's glTF.
-static void reportOutput(const OutputReport& report) {
-    char outcome[kReportTextSize];
-    describeOutput(report, outcome);  // says it on stderr
-    showInTitle(outcome, !report.written);
-}
-
-// A refused drop.
-static void reportNotice(const char* text) {
-    describeNotice(text);
-    showInTitle(text, false);
-}
 
 // F1 or H: the controls and where the files go, in a box that holds the loop until closed.
 static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
@@ -370,9 +344,22 @@ static void showHelp() { showHelpDialog(shell.window, kHelpTitle); }
 static bool keyHeld(uint32_t virtualKey) { return GetKeyState(static_cast<int>(virtualKey)) < 0; }
 
 static constexpr Shell kShell = {
-    startUp, present, pauseBetweenFrames, peekMessage, takeMessage, dispatchMessage,
-    defaultHandling, postQuit, captureMouse, shutDown, reportOutput, showHelp, false, keyHeld,
-    reportNotice, keepUnsavedNet,
+    .startUp = startUp,
+    .present = present,
+    .pause = pauseBetweenFrames,
+    .peekMessage = peekMessage,
+    .takeMessage = takeMessage,
+    .dispatchMessage = dispatchMessage,
+    .defaultHandling = defaultHandling,
+    .postQuit = postQuit,
+    .captureMouse = captureMouse,
+    .shutDown = shutDown,
+    .reportOutput = reportOutputInTitle,
+    .showHelp = showHelp,
+    .skipUnchangedFrames = false,
+    .keyHeld = keyHeld,
+    .reportNotice = reportNoticeInTitle,
+    .keepUnsavedWork = keepUnsavedNet,
 };
 
 const Shell& win32Shell() { return kShell; }

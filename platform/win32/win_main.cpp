@@ -11,12 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/command_line.h"
-#include "app/frame_loop.h"
-#include "app/key_outputs.h"
-#include "app/net_document.h"
-#include "app/output_place.h"
-#include "export/key_output_writers.h"
+#include "app/shell_api.h"
+#include "app/key_output_writers.h"
 #include "platform/win32/win32_shell.h"
 
 namespace {
@@ -26,8 +22,6 @@ constexpr int kMaxWords = 64;
 char wordStorage[32768];
 const char* words[kMaxWords + 1];
 CommandLine commandLine;
-NetProblem netProblem;
-char netMessage[sizeof netProblem.text + 1];
 
 // A GUI program has no standard handles of its own; started from a console, it writes
 // to that console, and with no console at all (started from the desktop) it shows the
@@ -63,23 +57,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     } else {
         parseCommandLine(Program::Viewer, count + 1, words, &commandLine);
     }
-    if (commandLine.action != CommandAction::Run) {
-        const CommandLineReply reply = commandLineReply(Program::Viewer, commandLine);
-        if (!tellUser(reply.text, reply.toStandardOutput) && reply.toStandardOutput) return 1;
-        return reply.exitStatus;
-    }
-    if (commandLine.netPath &&
-        !openNetDocument(commandLine.netPath, commandLine.patch, &netProblem)) {
-        std::snprintf(netMessage, sizeof netMessage, "%s\n", netProblem.text);
-        tellUser(netMessage, false);
-        return 2;
-    }
-    static PlaceProblem placeProblem;
-    if (!enterOutputPlace(commandLine, &placeProblem)) {
-        std::snprintf(netMessage, sizeof netMessage, "bezier: %s\n", placeProblem.text);
-        tellUser(netMessage, false);
-        return 2;
-    }
+    static constexpr StartUpWords kWindowsWords = {tellUser, false};
+    const int earlyExit = answerCommandLine(Program::Viewer, commandLine, kWindowsWords);
+    if (earlyExit >= 0) return earlyExit;
     installKeyOutputs(&keyOutputWriters());
     return runViewer(win32Shell());
 }

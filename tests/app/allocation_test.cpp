@@ -19,7 +19,7 @@
 #include "app/input.h"
 #include "app/key_outputs.h"
 #include "app/net_document.h"
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 #include "export/png_encoder.h"
 #include "export/mesh_export.h"
 #include "model_fixtures.h"
@@ -111,28 +111,26 @@ ShellMessage scripted(int32_t n) {
 }
 
 const Shell kScriptedShell = {
-    [] {},
-    [](const FrameImage&) {},
-    [] {},
-    [] { return true; },
-    [](ShellMessage* message) {
-        *message = scripted(pass++);
-        return true;
-    },
-    [](const ShellMessage& m) { dispatchEvent(m.window, m.message, m.wParam, m.lParam); },
-    [](WindowHandle, uint32_t, WParam, LParam) -> EventResult { return 0; },
-    [](int32_t) {},
-    nullptr,
-    [] (int32_t) {},
-    [](const OutputReport& report) {
-        ++reports;
-        written += report.written ? 1 : 0;
-    },
-    [] {},
-    false,
-    nullptr,
-    nullptr,
-    nullptr,
+    .startUp = [] {},
+    .present = [](const FrameImage&) {},
+    .pause = [] {},
+    .peekMessage = [] { return true; },
+    .takeMessage =
+        [](ShellMessage* message) {
+            *message = scripted(pass++);
+            return true;
+        },
+    .dispatchMessage = [](const ShellMessage& m) { dispatchEvent(m.window, m.message, m.wParam, m.lParam); },
+    .defaultHandling = [](WindowHandle, uint32_t, WParam, LParam) -> EventResult { return 0; },
+    .postQuit = [](int32_t) {},
+    .shutDown = [](int32_t) {},
+    .reportOutput =
+        [](const OutputReport& report) {
+            ++reports;
+            written += report.written ? 1 : 0;
+        },
+    .showHelp = [] {},
+    .skipUnchangedFrames = false,
 };
 
 // A thousand passes from start-up, with the model `loaded` (or the built-in net) opened

@@ -215,3 +215,44 @@ TEST(WindowsCommandLine, RefusesWhatDoesNotFitAndWritesNoFurther) {
 }
 
 }  // namespace
+
+// The start-up's words go where the program tells them; help that does not reach stdout
+// ends with 1, said on stderr where the program says such failures (the terminal's).
+namespace told {
+std::vector<std::pair<std::string, bool>> texts;
+bool stdoutWorks = true;
+bool tell(const char* text, bool toStandardOutput) {
+    texts.emplace_back(text, toStandardOutput);
+    return !toStandardOutput || stdoutWorks;
+}
+}  // namespace told
+
+TEST(CommandLine, TheStartUpAnswersThroughTheProgramsWords) {
+    const struct {
+        Words arguments;
+        bool stdoutWorks, sayUnwritten;
+        int status;
+        std::vector<bool> toStandardOutput;  // of each text told
+        std::string lastStart;               // how the last text told starts
+    } cases[] = {
+        {{"--version"}, true, false, 0, {true}, "bezier "},
+        {{"--help"}, false, false, 1, {true}, "usage: bezier "},
+        {{"--help"}, false, true, 1, {true, false}, "bezier: cannot write the help: "},
+        {{"--bogus"}, true, true, 2, {false}, "bezier: unknown option '--bogus'\n"},
+        {{"no/such/dir/net.bpt"}, true, true, 2, {false}, ""},
+        {{}, true, true, -1, {}, ""},
+    };
+    for (const auto& c : cases) {
+        told::texts.clear();
+        told::stdoutWorks = c.stdoutWorks;
+        const CommandLine line = parse(Program::Viewer, c.arguments);
+        const StartUpWords words = {told::tell, c.sayUnwritten};
+        EXPECT_EQ(answerCommandLine(Program::Viewer, line, words), c.status) << c.arguments.size();
+        ASSERT_EQ(told::texts.size(), c.toStandardOutput.size());
+        for (size_t i = 0; i < told::texts.size(); ++i) EXPECT_EQ(told::texts[i].second, c.toStandardOutput[i]);
+        if (told::texts.empty()) continue;
+        const std::string& last = told::texts.back().first;
+        EXPECT_EQ(last.compare(0, c.lastStart.size(), c.lastStart), 0) << last;
+        EXPECT_EQ(last.back(), '\n');
+    }
+}

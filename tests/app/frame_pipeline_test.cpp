@@ -63,7 +63,7 @@ TEST_F(FramePipelineTest, StartingFrameShowsNetMarkersAndSamples) {
 }
 
 TEST_F(FramePipelineTest, FilledFrameCoversMarkersItOverlaps) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     int shaded = 0;
     for (uint32_t p : frameImage.pixels) {
@@ -86,18 +86,18 @@ TEST_F(FramePipelineTest, FilledFrameCoversMarkersItOverlaps) {
 }
 
 TEST_F(FramePipelineTest, FramesAreRebuiltWholeAndPointModeKeepsTheSamples) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     static FrameImage filledFrame;
     filledFrame = frameImage;
-    interaction.filled = 0;
+    interaction.mode = DisplayMode::kSamplePoints;
     renderFrame();
     static FrameImage pointFrame;
     pointFrame = frameImage;
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     EXPECT_EQ(std::memcmp(&filledFrame, &frameImage, sizeof frameImage), 0);
-    interaction.filled = 0;
+    interaction.mode = DisplayMode::kSamplePoints;
     renderFrame();
     EXPECT_EQ(std::memcmp(&pointFrame, &frameImage, sizeof frameImage), 0);
     EXPECT_EQ(gridMesh.vertices[0].x, -239.0f);  // the vertices are the surface on screen
@@ -124,7 +124,7 @@ TEST_F(FramePipelineTest, PointsDraggedFarOffTheImageWriteNothingOutside) {
     for (int mode = 0; mode < 2; ++mode)
         for (const auto& f : far) {
             resetEverything();
-            interaction.filled = static_cast<uint8_t>(mode);
+            interaction.mode = mode == 1 ? DisplayMode::kPositionColours : DisplayMode::kSamplePoints;
             for (ControlPoint& p : std::span(model.points, kPointCount)) p = ControlPoint{f[0] / 3, f[1] / 3, 0};
             renderFrame();
             EXPECT_EQ(gridMesh.vertexCount, 256u);
@@ -139,8 +139,8 @@ TEST_F(FramePipelineTest, RandomNetsOfAnyMagnitudeStayInsideTheImages) {
                               std::numeric_limits<float>::quiet_NaN(), 499.5f, -500.5f, 32767.0f};
     for (int trial = 0; trial < 120; ++trial) {
         resetEverything();
-        interaction.filled = static_cast<uint8_t>(trial & 1);
-        interaction.lit = static_cast<uint8_t>((trial >> 1) & 1);
+        interaction.shadedMode = trial & 2 ? DisplayMode::kLit : DisplayMode::kPositionColours;
+        interaction.mode = trial & 1 ? interaction.shadedMode : DisplayMode::kSamplePoints;
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         const float spread = std::ldexp(1.0f, static_cast<int>(random() % 24));
@@ -223,7 +223,7 @@ TEST_F(FramePipelineTest, FramesClearingWhatTheLastOneDrewMatchFramesOnClearedIm
         });
         const std::vector<uint64_t> cleared = randomSession(seed, 120, [] {
             clearFrame();
-            if (interaction.filled == 1) clearDepth();
+            if (interaction.mode != DisplayMode::kSamplePoints) clearDepth();
             renderFrame();
         });
         for (size_t i = 0; i < cleared.size(); ++i) ASSERT_EQ(incremental[i], cleared[i]) << "seed " << seed << " frame " << i;
@@ -231,7 +231,7 @@ TEST_F(FramePipelineTest, FramesClearingWhatTheLastOneDrewMatchFramesOnClearedIm
 }
 
 TEST_F(FramePipelineTest, DirtiedImagesAreClearedWholeByTheNextFrame) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     const uint64_t expected = imagesDigest();
     const RowSpan* spans = changedRowSpans();
@@ -300,7 +300,7 @@ int32_t surfacePixels(bool* anyBlack) {
 // L lights the filled surface and switches back to the position colours byte for byte;
 // lit, no surface pixel is black, nor where the net collapses an edge to one point.
 TEST_F(FramePipelineTest, LSwitchesTheFilledSurfaceBetweenLitAndPositionColours) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     interaction.angleSourceX = 40, interaction.angleSourceZ = 300;
     renderFrame();
     const uint64_t byPosition = imagesDigest();

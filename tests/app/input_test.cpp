@@ -200,13 +200,31 @@ TEST_F(InputTest, PressWhileDraggingRePicksWithoutCommitting) {
 
 TEST_F(InputTest, KeysSwitchModeQuitAndNeverReachDefaultHandling) {
     key(kVkSpace);
-    EXPECT_EQ(interaction.filled, 1);
+    EXPECT_EQ(interaction.mode, DisplayMode::kPositionColours);
     key(kVkSpace);
-    EXPECT_EQ(interaction.filled, 0);
+    EXPECT_EQ(interaction.mode, DisplayMode::kSamplePoints);
     key(kVkEscape);
     send(kWmDestroy);
     EXPECT_EQ(recorder.quits, (std::vector<int32_t>{0, 0}));
     EXPECT_TRUE(recorder.defaulted.empty());
+}
+
+// Space switches between the points and the shaded mesh, L between its two shadings; L
+// over the points chooses the shading Space then shows.
+TEST_F(InputTest, SpaceAndLStepThroughTheDisplayModes) {
+    constexpr DisplayMode P = DisplayMode::kSamplePoints, C = DisplayMode::kPositionColours, L = DisplayMode::kLit;
+    const struct {
+        uint32_t key;
+        DisplayMode mode, shaded;
+    } steps[] = {
+        {kVkL, P, L},     {kVkSpace, L, L}, {kVkL, C, C},     {kVkL, L, L}, {kVkSpace, P, L},
+        {kVkL, P, C},     {kVkSpace, C, C}, {kVkSpace, P, C}, {kVkL, P, L}, {kVkL, P, C},
+    };
+    for (const auto& step : steps) {
+        key(step.key);
+        EXPECT_EQ(interaction.mode, step.mode);
+        EXPECT_EQ(interaction.shadedMode, step.shaded);
+    }
 }
 
 TEST_F(InputTest, MouseIsCapturedWhileAnyButtonIsHeld) {

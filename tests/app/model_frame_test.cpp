@@ -81,7 +81,7 @@ TEST_F(ModelFrameTest, DraggingASharedPointMovesEveryPatchUsingItAndKeepsTheSeam
     expectSeamClosed();
     EXPECT_FALSE(sameBits(gridMesh.vertices[240 + 5], before));
     onLeftUp();
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     expectSeamClosed();
     // Only the dragged point moved.
@@ -180,8 +180,8 @@ TEST_F(ModelFrameTest, AModelFrameIsItsPatchesComposedNetsThenMarkersThenSurface
             ASSERT_TRUE(installModel(single));
             interaction.angleSourceX = 40;
             interaction.angleSourceZ = 300;
-            interaction.filled = filled;
-            interaction.lit = mode == 2;
+            interaction.shadedMode = mode == 2 ? DisplayMode::kLit : DisplayMode::kPositionColours;
+            interaction.mode = filled ? interaction.shadedMode : DisplayMode::kSamplePoints;
             renderFrame();
             for (int32_t k = 0; k < kPointCount; ++k) {
                 views[p][k] = modelView.points[k];
@@ -363,8 +363,8 @@ TEST_F(ModelFrameTest, WildModelsStayInsideTheImagesAndPickOnlyTheirMarkers) {
         for (int32_t p = 0; p < loaded.patchCount; ++p)
             for (int32_t& n : loaded.patchPoints[p]) n = static_cast<int32_t>(random() % static_cast<uint32_t>(loaded.pointCount));
         ASSERT_TRUE(installModel(loaded));
-        interaction.filled = static_cast<uint8_t>(trial & 1);
-        interaction.lit = static_cast<uint8_t>((trial >> 1) & 1);
+        interaction.shadedMode = trial & 2 ? DisplayMode::kLit : DisplayMode::kPositionColours;
+        interaction.mode = trial & 1 ? interaction.shadedMode : DisplayMode::kSamplePoints;
         interaction.angleSourceX = static_cast<int32_t>(random() % 512);
         interaction.angleSourceZ = static_cast<int32_t>(random() % 512);
         interaction.selected = static_cast<int32_t>(random() % static_cast<uint32_t>(loaded.pointCount));

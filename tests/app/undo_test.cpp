@@ -116,7 +116,7 @@ TEST_F(UndoTest, UndoingEveryDropOfARandomSessionGivesBackTheStartingFrameAndRed
         ASSERT_GT(drops, 5);
         // Back to the starting view and mode, which undo does not change.
         turn(0, 0);
-        if (interaction.filled) key(kVkSpace);
+        if (interaction.mode != DisplayMode::kSamplePoints) key(kVkSpace);
         renderFrame();
         const std::vector<uint8_t> end = frameBytes();
         ASSERT_NE(end, start);

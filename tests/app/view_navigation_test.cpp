@@ -11,6 +11,7 @@
 #include "app/input.h"
 #include "common/exact_math.h"
 #include "scene/model.h"
+#include "scene/scene_reset.h"
 #include "test_support.h"
 
 namespace {
@@ -151,9 +152,9 @@ TEST_F(ViewNavigation, ZoomAndPanStopWhereAControlPointWouldPassTheLimit) {
             EXPECT_LE(largestViewCoordinate(), kViewLimit + 1) << angles;
         }
         // The frames stay inside their images (the sanitizer build checks the writes).
-        interaction.filled = 1;
+        interaction.mode = DisplayMode::kPositionColours;
         renderFrame();
-        interaction.filled = 0;
+        interaction.mode = DisplayMode::kSamplePoints;
         renderFrame();
         // Out as far as it goes: it stops at the end of the range.
         zoomViewAbout(-5000, -100, 400);

@@ -26,6 +26,23 @@ TEST(RoundToInt32, TiesGoToEvenAndOutOfRangeGivesMinimum) {
     }
 }
 
+TEST(RoundDoubleToInt32, TiesGoToEvenAndOutOfRangeGivesMinimum) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {2.5, 2},           {3.5, 4},             {-2.5, -2},          {-3.5, -4},
+        {0.5, 0},           {-0.5, 0},            {254.5, 254},        {253.5, 254},
+        {0.49999999999999994, 0}, {127.50000000000001, 128}, {-1.4999999999999998, -1},
+        {4503599627370495.5, INT32_MIN}, {2147483646.5, 2147483646}, {2147483647.4, 2147483647},
+        {2147483647.5, INT32_MIN}, {-2147483648.0, INT32_MIN}, {-2147483648.5, INT32_MIN},
+        {-2147483647.5, -2147483648}, {1e300, INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN}, {nan, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(roundDoubleToInt32(c.in), c.out) << c.in;
+}
+
 TEST(WrapArithmetic, WrapsLikeTheProcessorAndNeverTraps) {
     EXPECT_EQ(wrapAdd(INT32_MAX, 1), INT32_MIN);
     EXPECT_EQ(wrapSub(INT32_MIN, 1), INT32_MAX);

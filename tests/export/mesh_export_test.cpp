@@ -116,14 +116,14 @@ TEST_F(MeshExportTest, FileHoldsTheSurfaceOnScreenInNestedChunks) {
 }
 
 TEST_F(MeshExportTest, RepeatedExportsAreIdenticalAndFollowTheView) {
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     exportMesh();
     const std::vector<uint8_t> first = readFile("surface.3ds");
     exportMesh();
     EXPECT_EQ(readFile("surface.3ds"), first);
     interaction.angleSourceZ = 100;
-    interaction.filled = 0;
+    interaction.mode = DisplayMode::kSamplePoints;
     renderFrame();
     exportMesh();
     EXPECT_NE(readFile("surface.3ds"), first);
@@ -236,7 +236,7 @@ TEST_F(MeshExportTest, AModelIsOneObjectPerPatchWithItsStripsAndAssimpReadsEvery
     for (const auto& c : cases) {
         buildGridModel(loaded, c.across, c.down, c.width, c.height);
         ASSERT_TRUE(installModel(loaded));
-        interaction.filled = 1;
+        interaction.mode = DisplayMode::kPositionColours;
         interaction.angleSourceX = 50;
         renderFrame();
         ASSERT_TRUE(exportMesh());

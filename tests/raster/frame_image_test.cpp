@@ -115,4 +115,17 @@ TEST_F(FrameImageTest, SamplesOffTheImageAreClampedOntoRowsAndColumnsOneTo999) {
     EXPECT_EQ(changedPixelCount(), 4);
 }
 
+// Point mode plots mesh vertices at the whole numbers they hold, the largest the
+// evaluator makes included (2^31 - 128 wraps negative as its whole number does).
+TEST_F(FrameImageTest, SamplesArePlottedFromTheVerticesFourAtATime) {
+    const MeshVertex vertices[8] = {{-600.0f, 10.0f, 0.0f},        {2147483520.0f, 0.0f, 0.0f},
+                                    {0.0f, -2147483648.0f, 0.0f},  {16777216.0f, -16777216.0f, 0.0f},
+                                    {-1.0f, 2.0f, 5.0f},           {3.0f, -4.0f, 0.0f},
+                                    {499.0f, 499.0f, 0.0f},        {-499.0f, -499.0f, 0.0f}};
+    plotSamples(vertices, 8);
+    const int32_t expected[8][2] = {{1, 510}, {1, 500}, {500, 1}, {999, 1}, {499, 502}, {503, 496}, {999, 999}, {1, 1}};
+    for (const auto& at : expected) EXPECT_EQ(pixelAt(at[0], at[1]), kSamplePixel) << at[0] << ", " << at[1];
+    EXPECT_EQ(changedPixelCount(), 8);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/model.h"
+#include "scene/view_transform.h"
 #include "test_support.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
 TEST_F(PatchEvaluatorTest, StartingNetGivesTheKnownVertices) {
     transformControlPoints();
     gatherPatchView(0);
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     evaluatePatch();
     EXPECT_EQ(gridMesh.vertexCount, 256u);
     const Vertex expected[] = {
@@ -42,24 +43,21 @@ TEST_F(PatchEvaluatorTest, EqualPointsGiveTheirRoundedValueWithTiesToEven) {
     for (int n = 0; n < kVertexCount; ++n) expectVertex({n, 2, 4, -2});
 }
 
-TEST_F(PatchEvaluatorTest, PointModeStoresAndPlotsEverySample) {
+// Point mode's points are the frame pipeline's to plot: the evaluator draws nothing.
+TEST_F(PatchEvaluatorTest, PointModeStoresEverySampleAndDrawsNothing) {
     transformControlPoints();
     gatherPatchView(0);
     clearFrame();
+    const uint32_t cleared = frameImage.pixels[0];
     evaluatePatch();  // point mode
-    for (int n = 0; n < kVertexCount; ++n) {
-        const MeshVertex& v = gridMesh.vertices[n];
-        EXPECT_EQ(pixelAt(static_cast<int>(v.x) + 500, static_cast<int>(v.y) + 500), kSamplePixel) << n;
-    }
+    for (uint32_t pixel : frameImage.pixels) ASSERT_EQ(pixel, cleared);
     expectVertex({240, 0, -240, 90});  // the corner u = 1, v = 0 is view point 3
 }
 
 TEST_F(PatchEvaluatorTest, SamplesBeyondIntegerRangeBecomeTheMinimum) {
     for (ControlPoint& p : controlNet.view) p = ControlPoint{3e9f, -3e9f, 1e38f};
-    clearFrame();
     evaluatePatch();
     expectVertex({0, -2147483648.0f, -2147483648.0f, -2147483648.0f});
-    EXPECT_EQ(pixelAt(1, 1), kSamplePixel);  // clamped onto the image, not dropped
 }
 
 }  // namespace

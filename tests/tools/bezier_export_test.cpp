@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "export/surface_mesh.h"
 #include "model_fixtures.h"
 #include "program_run.h"
 #include "replay_runner.h"
-#include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "scene/scene_reset.h"
 #include "tessellation/grid_mesh.h"
+#include "tessellation/surface_mesh.h"
+#include "tessellation/surface_normals.h"
 #include "test_support.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(SurfaceMesh, VerticesLieWhereTheViewerPutsTheSurfaceAtStartUp) {
     // The viewer samples u = 1/16 .. 16/16 and v = 0 .. 15/16 in view space, three times
     // model space, rounded to whole units; 16 steps sample the same parameters.
     resetEverything();
-    interaction.filled = 1;
+    interaction.mode = DisplayMode::kPositionColours;
     renderFrame();
     SurfaceMesh mesh;
     tessellateSurface(builtInNet(), 16, &mesh);
@@ -162,6 +163,36 @@ TEST(SurfaceMesh, NormalsAreUnitAndOnTheSideTheFacesTurnTo) {
             }
         }
         EXPECT_GT(faces, mesh.triangleCount * 9 / 10) << c.name;
+    }
+}
+
+// Along an edge drawn into a point the exports take the lit surface's normal: that of a
+// step of 1/1024 across the edge, at any number of steps, where rounding leaves the
+// vanishing derivative a residue as much as where it is exactly zero.
+TEST(SurfaceMesh, AnEdgeDrawnIntoAPointHasTheLitSurfacesNormals) {
+    for (bool rowZero : {true, false}) {
+        const NetPatch net = collapsedNet(rowZero);
+        auto lit = [&](double u, double v) {
+            const SurfaceNormal n = surfaceNormalAt(net.points, u, v);
+            return Vec{n.x, -n.y, -n.z};  // the export axes
+        };
+        for (int32_t steps : {5, 16, 24}) {
+            SurfaceMesh mesh;
+            tessellateSurface(net, steps, &mesh);
+            const int32_t side = steps + 1;
+            // The mesh faces the front view, its normals too: the side of the middle's.
+            const double middle = static_cast<double>(steps / 2) / steps;
+            const double facing = dot(normal(mesh, (steps / 2) * side + steps / 2), lit(middle, middle)) > 0 ? 1 : -1;
+            for (int32_t t = 0; t <= steps; ++t) {
+                const double along = static_cast<double>(t) / steps;
+                // Row 0 (v = 0) loses Su, so the step is in v; column 3 (u = 1) loses Sv.
+                const int32_t n = rowZero ? t : t * side + steps;
+                const Vec expected = rowZero ? lit(along, 1.0 / 1024) : lit(1.0 - 1.0 / 1024, along);
+                const Vec got = normal(mesh, n);
+                for (double d : {got.x - facing * expected.x, got.y - facing * expected.y, got.z - facing * expected.z})
+                    ASSERT_NEAR(d, 0.0, 1e-6) << (rowZero ? "row 0" : "column 3") << ", " << steps << " steps, at " << along;
+            }
+        }
     }
 }
 
@@ -416,33 +447,16 @@ GlbChunks glbChunks(const std::string& file) {
     return chunks;
 }
 
-// The index values of a .glb file whose indices end its BIN chunk, as 16 or 32 bits.
-std::vector<uint32_t> glbIndices(const GlbChunks& chunks, size_t vertexBytes) {
-    const long count = chunks.counts.back();
-    const size_t width = (chunks.bin.size() - vertexBytes) / static_cast<size_t>(count) >= 4 ? 4 : 2;
-    std::vector<uint32_t> indices(static_cast<size_t>(count));
-    for (size_t k = 0; k < indices.size(); ++k)
-        for (size_t b = width; b-- > 0;)
-            indices[k] = indices[k] << 8 | static_cast<uint8_t>(chunks.bin[vertexBytes + width * k + b]);
-    return indices;
-}
-
-// G in the viewer writes, laid out by itself, the mesh bezier-export makes at 16 steps of
-// the net S saves at the same moment: the same vertices bit for bit, the same triangles,
-// the model as the drags left it, whatever the view.
-TEST_F(ExportTool, TheGKeyWritesTheMeshBezierExportMakesOfTheSavedNetAt16Steps) {
+// G in the viewer writes the file bezier-export makes at 16 steps of the net S saves at
+// the same moment, byte for byte: the same mesh in the same layout, the model as the
+// drags left it, whatever the view.
+TEST_F(ExportTool, TheGKeyWritesTheFileBezierExportMakesOfTheSavedNetAt16Steps) {
     auto expectSameMesh = [&](const std::filesystem::path& folder, const std::string& net, const char* what) {
         ASSERT_EQ(exportMesh({net, "--steps", "16", (folder / "expected.glb").string()}).exitCode, 0) << what;
-        const GlbChunks written = glbChunks(readWholeFile(directory.path / folder / "surface.glb"));
-        const GlbChunks expected = glbChunks(readWholeFile(directory.path / folder / "expected.glb"));
-        ASSERT_EQ(written.counts.size(), 5u) << what << ": " << written.json;
-        EXPECT_EQ(written.counts, expected.counts) << what;
-        // Positions, normals, texture coordinates and colours, 44 bytes a vertex, lead
-        // both BIN chunks.
-        const size_t vertexBytes = 44 * static_cast<size_t>(written.counts[0]);
-        EXPECT_TRUE(written.bin.compare(0, vertexBytes, expected.bin, 0, vertexBytes) == 0) << what;
-        EXPECT_EQ(written.bin.size(), vertexBytes + 4 * static_cast<size_t>(written.counts[4])) << what;
-        EXPECT_TRUE(glbIndices(written, vertexBytes) == glbIndices(expected, vertexBytes)) << what;
+        const std::string written = readWholeFile(directory.path / folder / "surface.glb");
+        const GlbChunks chunks = glbChunks(written);
+        ASSERT_EQ(chunks.counts.size(), 5u) << what << ": " << chunks.json;
+        EXPECT_TRUE(written == readWholeFile(directory.path / folder / "expected.glb")) << what;
     };
     const std::vector<std::vector<std::string>> sessions = {
         {"key s", "key g"},

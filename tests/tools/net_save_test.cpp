@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "replay_runner.h"
-#include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/scene_reset.h"
 
 namespace {
 

@@ -14,11 +14,12 @@
 #include <string>
 
 #include "files/file_store.h"
+#include "export/glb_writer.h"
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
 #include "app/version.h"
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
 
@@ -154,9 +155,16 @@ int main(int argc, char** argv) {
         tessellateModelSurface(netModel, steps, &mesh);
     }
     std::string bytes;
-    if (format == Format::kGlb || format == Format::kGltf) {
+    if (format == Format::kGlb) {
+        bytes.resize(glbCapacity(static_cast<size_t>(mesh.vertexCount), static_cast<size_t>(mesh.triangleCount)));
+        bytes.resize(layOutGlb(meshArraysOf(mesh), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+        if (bytes.empty()) {
+            std::fprintf(stderr, "bezier-export: %s: the mesh does not fit the glTF layout\n", paths[1]);
+            return 1;
+        }
+    } else if (format == Format::kGltf) {
         std::string reason;
-        if (!buildGltf(mesh, format == Format::kGlb, &bytes, &reason)) {
+        if (!buildGltf(mesh, &bytes, &reason)) {
             std::fprintf(stderr, "bezier-export: %s: %s\n", paths[1], reason.c_str());
             return 1;
         }

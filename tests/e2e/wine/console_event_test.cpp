@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "files/file_store.h"
-#include "platform/win32/file_store_win32.h"
+#include "files/file_store_win32.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 # refused without a copy being emptied; a read-only file is refused; temporary files a
 # killed run left are removed by the next write once older than a day. Ctrl-Break and
 # the console's closing, which Wine does not send, through console-event-test.exe (which
-# calls the handler as Windows does).
-# usage: file_store_under_wine.sh BEZIER_REPLAY_EXE CONSOLE_EVENT_TEST_EXE
+# calls the handler as Windows does). A new file (the recovery file's) never over an
+# earlier one, through new-file-test.exe.
+# usage: file_store_under_wine.sh BEZIER_REPLAY_EXE CONSOLE_EVENT_TEST_EXE NEW_FILE_TEST_EXE
 set -u -o pipefail
 exe=$(realpath "$1")
 eventTest=$(realpath "$2")
+newFileTest=$(realpath "$3")
 source "$(dirname "$0")/replay_wine_prefix.sh" "$exe"
 
 failed=0
@@ -70,7 +72,11 @@ for event in break close logoff; do
     [ "$(stat -c %s "$work/$event/big.bin" 2>/dev/null)" = 67108864 ] || fail "big.bin was not written"
   else
     [ "$status" -eq 58 ] || fail "exit status $status, not 58 (STATUS_CONTROL_C_EXIT)"
-    [ -z "$(ls -A "$work/$event")" ] || fail "left $(ls -A "$work/$event")"
+    # The temporary still open for writing goes when wineserver closes the ended process's
+    # handles, which may be a moment after its exit status is known.
+    for _ in $(seq 100); do [ -z "$(ls -A "$work/$event")" ] && break; sleep 0.1; done
+    left=$(ls -A "$work/$event")
+    [ -z "$left" ] || fail "left $left"
   fi
 done
 
@@ -107,6 +113,17 @@ replay stale "key tab"
 [ "$status" -eq 0 ] || fail "exit status $status: $errors"
 [ "$(ls -A "$work/$case/out" | tr '\n' ' ')" = ".x.tmp-GHIJKL surface.3ds " ] ||
   fail "out/ holds $(ls -A "$work/$case/out" | tr '\n' ' ')"
+
+# A new file: made once, refused over the earlier one, nothing but it and the stale
+# temporary's younger sibling left.
+case=new-file
+mkdir -p "$work/$case"
+touch -d '2 days ago' "$work/$case/.x.tmp-ABCDEF"
+touch "$work/$case/.x.tmp-GHIJKL"
+timeout 120 wine "$newFileTest" "$(winepath -w "$work/$case" 2>/dev/null)" </dev/null >"$work/$case.log" 2>&1 ||
+  fail "$(tr -d '\r' <"$work/$case.log")"
+[ "$(ls -A "$work/$case" | tr '\n' ' ')" = ".x.tmp-GHIJKL recovery.bpt " ] ||
+  fail "the directory holds $(ls -A "$work/$case" | tr '\n' ' ')"
 
 [ "$failed" -eq 0 ] && echo "Windows file store: all cases passed"
 exit $failed

@@ -16,6 +16,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "tessellation/surface_tessellation.h"
 
 constexpr int32_t kDefaultExportSteps = 64;
 constexpr int32_t kMaxExportSteps = 1024;
@@ -35,6 +36,10 @@ struct SurfaceMesh {
     float maximum[3];
 };
 
+// The mesh's buffers and counts as the tessellation's arrays, for the writers that take
+// those (the .glb layout).
+MeshArrays meshArraysOf(SurfaceMesh& mesh);
+
 // Model space to the export axes.
 inline void toExportAxes(const double model[3], double out[3]) {
     out[0] = model[0];
@@ -44,9 +49,11 @@ inline void toExportAxes(const double model[3], double out[3]) {
 
 // Tessellates `patch` into `mesh`, `steps` quads in each direction (1..kMaxExportSteps).
 //
-// Normals are the cross product of the derivatives along u and v. Where it vanishes (a
-// collapsed edge, a cusp), the normal is taken a little way toward the inside of the
-// patch, and (0, 0, 1) where the whole patch is degenerate.
+// Normals are the cross product of the derivatives along u and v, made unit. Where the
+// derivatives give no direction (a collapsed edge, a cusp), the normal is the lit
+// surface's (tessellation/surface_normals.h): a step of 1/1024 across the edge toward the
+// inside of the patch, and (0, 0, 1) where the whole patch is degenerate. A derivative
+// that is only a residue of rounding, far below its terms, counts as none.
 //
 // The triangles face the start-up view: when the surface seen from the front covers
 // more area turning clockwise than counter-clockwise, winding and normals are reversed.

@@ -1,11 +1,13 @@
-#include "export/surface_tessellation.h"
+#include "tessellation/surface_tessellation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
+#include "scene/view_transform.h"
 #include "tessellation/bernstein.h"
+#include "tessellation/surface_normals.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ double length(Vector a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 struct Sample {
     Vector point, alongU, alongV;  // model space
+    double sizeU, sizeV;           // the sums of the derivatives' terms' sizes
 };
 
 Sample evaluate(const NetPatch& patch, double u, double v) {
@@ -34,29 +37,44 @@ Sample evaluate(const NetPatch& patch, double u, double v) {
             s.point = s.point + (a[col] * b[row]) * c;
             s.alongU = s.alongU + (da[col] * b[row]) * c;
             s.alongV = s.alongV + (a[col] * db[row]) * c;
+            const double size = std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z);
+            s.sizeU += std::fabs(da[col] * b[row]) * size;
+            s.sizeV += std::fabs(a[col] * db[row]) * size;
         }
     }
     return s;
 }
 
-// The derivatives' cross product is no direction when it is tiny beside them.
-bool degenerate(const Sample& s, Vector n) {
-    const double scale = s.alongU.x * s.alongU.x + s.alongU.y * s.alongU.y + s.alongU.z * s.alongU.z +
-                         s.alongV.x * s.alongV.x + s.alongV.y * s.alongV.y + s.alongV.z * s.alongV.z;
-    const double size = length(n);
-    return size == 0.0 || !(size > 1e-9 * scale);
+// A derivative that vanishes (along an edge drawn into a point) keeps, at parameters that
+// are no short binary fractions, a residue of rounding far below its terms: it is zero.
+constexpr double kRoundingResidue = 1e-12;
+void clearResidue(const Vector& derivative, double size, double out[3]) {
+    const bool residue = length(derivative) <= kRoundingResidue * size;
+    out[0] = residue ? 0.0 : derivative.x;
+    out[1] = residue ? 0.0 : derivative.y;
+    out[2] = residue ? 0.0 : derivative.z;
 }
 
-// The unit normal in model space at (u, v), on the side of alongU x alongV.
+// The unit normal in model space at (u, v), on the side of alongU x alongV: the lit
+// surface's tests and fallbacks (tessellation/surface_normals.h) on these derivatives,
+// and where they give a direction, the one the exports have always written.
 Vector normalAt(const NetPatch& patch, double u, double v) {
-    const double towardU = u < 0.5 ? 1.0 : -1.0;
-    const double towardV = v < 0.5 ? 1.0 : -1.0;
-    for (double step : {0.0, 1e-7, 1e-5, 1e-3, 1e-1}) {
-        const Sample s = evaluate(patch, u + towardU * step, v + towardV * step);
-        const Vector n = cross(s.alongU, s.alongV);
-        if (!degenerate(s, n)) return (1.0 / length(n)) * n;
-    }
-    return {0.0, 0.0, -1.0};  // the export axes' (0, 0, 1): toward the viewer
+    auto fromDerivatives = [&patch](double atU, double atV, SurfaceNormal* out) {
+        const Sample s = evaluate(patch, atU, atV);
+        double su[3], sv[3];
+        clearResidue(s.alongU, s.sizeU, su);
+        clearResidue(s.alongV, s.sizeV, sv);
+        SurfaceNormal unitDerivatives;
+        const NormalOutcome outcome = judgeDerivatives(su, sv, &unitDerivatives);
+        if (outcome == NormalOutcome::kNormal) {
+            const Vector n = cross(s.alongU, s.alongV);
+            const Vector unit = (1.0 / length(n)) * n;
+            *out = SurfaceNormal{unit.x, unit.y, unit.z};
+        }
+        return outcome;
+    };
+    const SurfaceNormal n = normalWithFallbacks(fromDerivatives, u, v);
+    return {n.x, n.y, n.z};  // where the net is a point or a line, the export axes' (0, 0, 1): toward the viewer
 }
 
 // The point and unit normal at (u, v), both in the export axes.

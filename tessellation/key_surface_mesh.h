@@ -1,12 +1,12 @@
 #pragma once
 // G's tessellation of the model: kKeySurfaceSteps x kKeySurfaceSteps quads a patch, laid
-// out as bezier-export lays out the same steps (export/surface_mesh.h: one patch alone,
+// out as bezier-export lays out the same steps (tessellation/surface_mesh.h: one patch alone,
 // a model as one mesh with its seams shared), into static storage sized for the largest
 // model, so that the key allocates nothing.
 
 #include <cstdint>
 
-#include "export/surface_tessellation.h"
+#include "tessellation/surface_tessellation.h"
 #include "scene/model.h"
 
 constexpr int32_t kKeySurfaceSteps = 16;

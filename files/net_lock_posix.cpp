@@ -1,4 +1,4 @@
-#include "app/net_lock.h"
+#include "files/net_lock.h"
 
 #include <cerrno>
 #include <cstdio>

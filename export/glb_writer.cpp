@@ -1,4 +1,4 @@
-#include "export/glb_static_writer.h"
+#include "export/glb_writer.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,14 +8,8 @@
 
 namespace {
 
-constexpr size_t kJsonCapacity = 4096;
-constexpr size_t kBytesPerVertex = (3 + 3 + 2 + 3) * sizeof(float);
-constexpr size_t kBinCapacity = kBytesPerVertex * kKeyMaxVertices + 3 * sizeof(uint32_t) * kKeyMaxTriangles;
 constexpr size_t kHeaderBytes = 12;
 constexpr size_t kChunkHeaderBytes = 8;
-
-char json[kJsonCapacity];
-alignas(4) uint8_t file[kHeaderBytes + 2 * kChunkHeaderBytes + kJsonCapacity + kBinCapacity];
 
 void putWord(uint8_t* at, uint32_t word) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(word >> (8 * k));  // little-endian
@@ -44,10 +38,10 @@ unsigned long number(size_t value) { return static_cast<unsigned long>(value); }
 
 }  // namespace
 
-const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
-    if (mesh.vertexCount < 1 || mesh.vertexCount > kKeyMaxVertices || mesh.triangleCount < 0 ||
-        mesh.triangleCount > kKeyMaxTriangles) {
-        return nullptr;
+size_t layOutGlb(const MeshArrays& mesh, uint8_t* file, size_t capacity) {
+    if (mesh.vertexCount < 1 || mesh.triangleCount < 0 ||
+        capacity < glbCapacity(static_cast<size_t>(mesh.vertexCount), static_cast<size_t>(mesh.triangleCount))) {
+        return 0;
     }
     const size_t vertices = static_cast<size_t>(mesh.vertexCount);
     const size_t indexCount = 3 * static_cast<size_t>(mesh.triangleCount);
@@ -59,8 +53,9 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
     const size_t binBytes = indexAt + indexBytes;  // every part a multiple of 4
 
     const Bounds b = boundsOf(mesh);
+    char* json = reinterpret_cast<char*>(file) + kHeaderBytes + kChunkHeaderBytes;
     const int length = std::snprintf(
-        json, sizeof json,
+        json, kGlbJsonCapacity,
         "{\"asset\":{\"generator\":\"bezier\",\"version\":\"2.0\"},"
         "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
         "\"nodes\":[{\"mesh\":0,\"name\":\"Bezier patch\"}],"
@@ -86,7 +81,7 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
         number(vertices), number(vertices), number(vertices), number(indexCount), number(vec3Bytes), number(normalAt),
         number(vec3Bytes), number(texcoordAt), number(vec2Bytes), number(colourAt), number(vec3Bytes), number(indexAt),
         number(indexBytes), number(binBytes));
-    if (length < 0 || static_cast<size_t>(length) >= sizeof json) return nullptr;
+    if (length < 0 || static_cast<size_t>(length) >= kGlbJsonCapacity) return 0;
     const size_t jsonBytes = (static_cast<size_t>(length) + 3) & ~static_cast<size_t>(3);
 
     const size_t binChunk = kHeaderBytes + kChunkHeaderBytes + jsonBytes;
@@ -95,8 +90,7 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
     putWord(file + 4, 2);
     putWord(file + 8, static_cast<uint32_t>(total));
     putWord(file + 12, static_cast<uint32_t>(jsonBytes));
-    putWord(file + 16, 0x4E4F534Au);  // "JSON"
-    std::memcpy(file + 20, json, static_cast<size_t>(length));
+    putWord(file + 16, 0x4E4F534Au);  // "JSON", written above
     std::memset(file + 20 + length, ' ', jsonBytes - static_cast<size_t>(length));
     putWord(file + binChunk, static_cast<uint32_t>(binBytes));
     putWord(file + binChunk + 4, 0x004E4942u);  // "BIN\0"
@@ -110,6 +104,5 @@ const uint8_t* layOutGlb(const MeshArrays& mesh, size_t* size) {
         std::memcpy(bin + colourAt + sizeof(float) * k, &linear, sizeof linear);
     }
     std::memcpy(bin + indexAt, mesh.indices, indexBytes);
-    *size = total;
-    return file;
+    return total;
 }

@@ -1,11 +1,13 @@
 // The file store on Windows: write a temporary file in the target's directory, flush it
 // to the disk, then rename it over the target in one step (written through to the
-// disk), so a failed write or a power loss never leaves a truncated file behind.
+// disk), so a failed write or a power loss never leaves a truncated file behind. A new
+// file is moved to its name the same way, without MOVEFILE_REPLACE_EXISTING, which fails
+// rather than replace a file.
 // Ctrl-C, Ctrl-Break and closing the console remove the temporary files and end the
 // process with STATUS_CONTROL_C_EXIT, as an interrupted program does on Windows.
 
 #include "files/file_store.h"
-#include "platform/win32/file_store_win32.h"
+#include "files/file_store_win32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -224,4 +226,24 @@ bool replaceFiles(const FileContents* files, int32_t count, FileFailure* failure
 bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* failure) {
     const FileContents file{path, bytes, size};
     return replaceFiles(&file, 1, failure);
+}
+
+bool createNewFile(const char* path, const void* bytes, size_t size, bool* exists, FileFailure* failure) {
+    *exists = false;
+    installInterruptHandler();
+    const FileContents file{path, bytes, size};
+    DWORD error = writeTemporary(file, 0);
+    if (error == 0) {
+        EnterCriticalSection(&state);
+        if (MoveFileExA(temporaryPaths[0], path, MOVEFILE_WRITE_THROUGH)) temporaryCount = 0;
+        else error = GetLastError();
+        LeaveCriticalSection(&state);
+    }
+    if (error != 0) {
+        removeTemporaries();
+        *exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+        return fail(failure, error, 0, 0);
+    }
+    removeStaleTemporaries(path);
+    return true;
 }

@@ -1,6 +1,6 @@
-#include "export/surface_mesh.h"
+#include "tessellation/surface_mesh.h"
 
-#include "export/surface_tessellation.h"
+#include "tessellation/surface_tessellation.h"
 
 namespace {
 
@@ -27,6 +27,16 @@ void takeCounts(const MeshArrays& arrays, SurfaceMesh* mesh) {
 }
 
 }  // namespace
+
+MeshArrays meshArraysOf(SurfaceMesh& mesh) {
+    MeshArrays arrays = {mesh.positions.data(), mesh.normals.data(), mesh.texcoords.data(), mesh.colours.data(),
+                         mesh.indices.data(), mesh.vertexCount, mesh.triangleCount, {}, {}};
+    for (int c = 0; c < 3; ++c) {
+        arrays.minimum[c] = mesh.minimum[c];
+        arrays.maximum[c] = mesh.maximum[c];
+    }
+    return arrays;
+}
 
 void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh) {
     const size_t side = static_cast<size_t>(steps) + 1;

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of the surface tessellations, on storage the caller owns: bezier-export's
-// (export/surface_mesh.h, sized to each mesh) and G's (export/key_surface_mesh.h, static,
+// (tessellation/surface_mesh.h, sized to each mesh) and G's (tessellation/key_surface_mesh.h, static,
 // sized for the largest model) lay out the same vertices and triangles from it.
 
 #include <cstdint>
@@ -54,7 +54,7 @@ struct ModelWorkspace {
     bool flip;              // set by groupModelSamples: the triangles turn the other way
 };
 
-// One patch, as tessellateSurface (export/surface_mesh.h) describes it: (steps + 1)^2
+// One patch, as tessellateSurface (tessellation/surface_mesh.h) describes it: (steps + 1)^2
 // vertices and 2 steps^2 triangles into `mesh`; `exact` holds (steps + 1)^2 points.
 void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact, MeshArrays* mesh);
 

@@ -1,4 +1,4 @@
-#include "scene/control_net.h"
+#include "scene/view_transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/key_output_writers.h"
+#include "app/key_output_writers.h"
 
 #include "export/key_model_writer.h"
 #include "export/png_encoder.h"

@@ -1,4 +1,4 @@
-#include "export/key_surface_mesh.h"
+#include "tessellation/key_surface_mesh.h"
 
 namespace {
 

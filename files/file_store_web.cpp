@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "files/file_store.h"
-#include "platform/web/web_page.h"
+
+// The page script's download (web_page.js; platform/web/web_page.h says more).
+extern "C" int webOfferDownload(const char* name, const void* bytes, size_t size);
 
 bool replaceFiles(const FileContents* files, int32_t count, FileFailure* failure) {
     for (int32_t i = 0; i < count; ++i) {
