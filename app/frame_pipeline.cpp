@@ -8,6 +8,7 @@
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
+#include "raster/surface_modes.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -18,18 +19,32 @@ namespace {
 // every change of it raises.
 struct FrameInputs {
     uint32_t modelVersion;
-    uint32_t unused;  // 0
-    FrameInteraction interaction;
+    FrameInteraction interaction;  // an odd number of 32-bit words: the view's doubles stay aligned
     ViewPlacement view;
 };
-static_assert(sizeof(FrameInputs) == 2 * sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
+static_assert(sizeof(FrameInputs) == sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
-    return FrameInputs{modelVersion, 0, interaction, viewPlacement};
+    return FrameInputs{modelVersion, interaction, viewPlacement};
 }
 
 FrameInputs lastRendered;
 bool rendered = false;
+SurfaceModeReport lastSurfaceReport{};
+
+static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
+
+// The mode's measure and how the mesh is drawn for it.
+SurfaceMeasure measureOf(DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::kIsophotes: return SurfaceMeasure::kIsophotes;
+        case DisplayMode::kMeanCurvature: return SurfaceMeasure::kMeanCurvature;
+        case DisplayMode::kGaussianCurvature: return SurfaceMeasure::kGaussianCurvature;
+        case DisplayMode::kAbsoluteCurvature: return SurfaceMeasure::kAbsoluteCurvature;
+        case DisplayMode::kDraft: return SurfaceMeasure::kDraft;
+        default: return SurfaceMeasure::kZebra;
+    }
+}
 
 // The lit surface's colours, patch after patch, from the view points each patch's samples
 // came from.
@@ -64,9 +79,26 @@ void renderFrame() {
         if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
         if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
     }
+    const bool quality = isSurfaceQualityMode(interaction.mode);
     if (shaded)
-        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr);
+        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr, quality);
+    lastSurfaceReport = SurfaceModeReport{};
+    if (quality) {
+        // Once the depth image is complete: every visible pixel from its own patch.
+        const ViewMap map = currentViewMap();
+        const ViewRotation& r = map.rotation;
+        lastSurfaceReport =
+            shadeSurfaceMode(surfaceModeSettingsOf(interaction), surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale));
+    }
 }
+
+SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
+    const bool isophotes = state.mode == DisplayMode::kIsophotes;
+    return SurfaceModeSettings{measureOf(state.mode), 1 << (isophotes ? state.isophoteBandsLog2 : state.zebraStripesLog2),
+                               state.curvatureScaleShift, state.draftStep};
+}
+
+const SurfaceModeReport& lastSurfaceModeReport() { return lastSurfaceReport; }
 
 bool frameMayHaveChanged() {
     if (!rendered || frameImageDirtied()) return true;

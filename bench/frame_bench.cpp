@@ -13,8 +13,6 @@
 #include "app/frame_pipeline.h"
 #include "app/net_document.h"
 #include "app/view_navigation.h"
-#include "raster/surface_modes.h"
-#include "scene/view_transform.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
 #include "platform/frame_scaling.h"
@@ -222,9 +220,9 @@ void SpanPixels(benchmark::State& state) {
 // or in a surface mode (1 zebra, 2 isophotes, 3 mean, 4 Gaussian, 5 absolute curvature,
 // 6 draft), every frame turning by one unit and back; `pixels` counts the pixels the
 // surface mode evaluated per frame.
-constexpr SurfaceMeasure kBenchMeasures[6] = {SurfaceMeasure::kZebra, SurfaceMeasure::kIsophotes,
-                                              SurfaceMeasure::kMeanCurvature, SurfaceMeasure::kGaussianCurvature,
-                                              SurfaceMeasure::kAbsoluteCurvature, SurfaceMeasure::kDraft};
+constexpr DisplayMode kBenchModes[7] = {DisplayMode::kLit, DisplayMode::kZebra, DisplayMode::kIsophotes,
+                                        DisplayMode::kMeanCurvature, DisplayMode::kGaussianCurvature,
+                                        DisplayMode::kAbsoluteCurvature, DisplayMode::kDraft};
 const char* const kBenchModeNames[7] = {"lit", "zebra", "isophotes", "mean", "Gaussian", "absolute", "draft"};
 
 void TeapotFrame(benchmark::State& state) {
@@ -237,24 +235,16 @@ void TeapotFrame(benchmark::State& state) {
         return;
     }
     fitView();
-    interaction.filled = 1;
-    interaction.lit = mode == 0 ? 1 : 0;
+    interaction.mode = kBenchModes[mode];
     interaction.angleSourceX = 30;
     interaction.angleSourceZ = 362;
-    const SurfaceModeSettings settings{mode == 0 ? SurfaceMeasure::kZebra : kBenchMeasures[mode - 1], kDefaultBands, 0,
-                                       kDefaultDraftStep};
     int32_t turn = 0;
     int64_t pixels = 0;
     for (auto _ : state) {
         turn ^= 1;
         interaction.angleSourceZ = 362 + turn;
         renderFrame();
-        if (mode != 0) {
-            drawFilledMesh(model.patchCount, nullptr, nullptr, true);
-            const ViewMap map = currentViewMap();
-            const ViewRotation& r = map.rotation;
-            pixels += shadeSurfaceMode(settings, surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale)).evaluated;
-        }
+        pixels += lastSurfaceModeReport().evaluated;
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);

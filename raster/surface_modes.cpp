@@ -85,7 +85,7 @@ SurfaceModeReport shadeCurvature(const SurfaceModeSettings& settings, const Surf
     const double toModel = scalePower == 2 ? view.scale * view.scale : view.scale;
     report.evaluated = forEachSurfacePixel([&](int32_t at, const PatchCache& patch, double u, double v) {
         double k;
-        if (!surfaceCurvatureAt(which, patch.view, patch.polynomial, u, v, &k)) {
+        if (!surfaceCurvatureAt(which, patch.polynomial, u, v, &k)) {
             curvatures[at] = NAN;
             return;
         }

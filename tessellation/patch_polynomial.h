@@ -34,5 +34,5 @@ struct PatchDerivatives {
 // Su and Sv at (u, v), and with `second` the second derivatives too.
 PatchDerivatives polynomialDerivatives(const PatchPolynomial& p, double u, double v, bool second);
 
-// c = Su x Sv, or false where the lit rule must decide (see above).
+// c = Su x Sv, and false where the lit rule must decide (see above).
 bool normalDirection(const PatchDerivatives& d, double c[3]);

@@ -29,12 +29,25 @@ bool curvatureOf(Curvature which, const PatchDerivatives& d, const double c[3], 
     return true;
 }
 
-bool surfaceCurvatureAt(Curvature which, const ControlPoint view[kPointCount], const PatchPolynomial& polynomial,
-                        double u, double v, double* out) {
+bool surfaceCurvatureAt(Curvature which, const PatchPolynomial& polynomial, double u, double v, double* out) {
     PatchDerivatives d = polynomialDerivatives(polynomial, u, v, true);
     double c[3];
     if (normalDirection(d, c)) return curvatureOf(which, d, c, out);
-    // TODO: the point the lit rule moves to at a collapsed edge.
-    (void)view;
-    return false;
+    // The lit rule's tests and steps on these derivatives: the curvature is the one where
+    // the rule takes the normal.
+    bool found = false;
+    normalWithFallbacks(
+        [&](double atU, double atV, SurfaceNormal* n) {
+            const PatchDerivatives there = polynomialDerivatives(polynomial, atU, atV, true);
+            const NormalOutcome outcome = judgeDerivatives(there.su, there.sv, n);
+            if (outcome == NormalOutcome::kNormal) {
+                d = there;
+                found = true;
+            }
+            return outcome;
+        },
+        u, v);
+    if (!found) return false;
+    normalDirection(d, c);  // judged a direction: c is Su x Sv whatever the bound says
+    return curvatureOf(which, d, c, out);
 }

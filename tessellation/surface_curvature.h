@@ -15,15 +15,17 @@
 //   surface bends towards its front side (the side c points to); absolute
 //   |k1| + |k2| = 2 |H| where K >= 0, else 2 sqrt(H H - K) (the principal curvatures
 //   k1, k2 = H +- sqrt(H H - K) then differ in sign).
-// - Where c gives no direction (tessellation/patch_polynomial.h), the point is the one
-//   the lit surface's rule takes the normal at, a step towards the middle at a collapsed
-//   edge, and the curvature is the one there. A net that is a point or a line, or a value
-//   that is not finite, has no curvature.
+// - Where c gives no direction (tessellation/patch_polynomial.h), the lit surface's rule
+//   judges these derivatives (judgeDerivatives, normalWithFallbacks): the point is the
+//   one it takes the normal at, a step towards the middle at a collapsed edge, and the
+//   curvature is the one there. A net that is a point or a line, or a value that is not
+//   finite, has no curvature.
 
 #include <cstdint>
 
 #include "scene/control_net.h"
 #include "tessellation/patch_polynomial.h"
+#include "tessellation/surface_normals.h"
 
 enum class Curvature : uint8_t {
     kMean,      // H, per view unit
@@ -35,7 +37,6 @@ enum class Curvature : uint8_t {
 // formed); false where it is not finite.
 bool curvatureOf(Curvature which, const PatchDerivatives& d, const double c[3], double* out);
 
-// One curvature at (u, v) of the patch of these view points, `polynomial` its power basis;
-// false where there is none (see above).
-bool surfaceCurvatureAt(Curvature which, const ControlPoint view[kPointCount], const PatchPolynomial& polynomial,
-                        double u, double v, double* out);
+// One curvature at (u, v) of the patch whose power basis is `polynomial`; false where
+// there is none (see above).
+bool surfaceCurvatureAt(Curvature which, const PatchPolynomial& polynomial, double u, double v, double* out);

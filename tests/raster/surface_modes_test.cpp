@@ -12,7 +12,6 @@
 
 #include "app/frame_pipeline.h"
 #include "raster/surface_image.h"
-#include "scene/view_transform.h"
 #include "test_support.h"
 
 namespace {
@@ -45,20 +44,14 @@ void creasedDome(Model& m) {
         for (int32_t c = 4; c < 7; ++c) m.points[r * 7 + c].z -= tan10 * m.points[r * 7 + c].x;
 }
 
-// The frame of `m` at the view's angles in the surface mode `settings`, drawn as the
-// pipeline's stages do: the shaded frame, its mesh again with the surface image, then
-// the mode's pass.
-SurfaceModeReport drawInMode(const Model& m, const SurfaceModeSettings& settings, int32_t angleX, int32_t angleZ) {
+// The frame of `m` at the view's angles in a surface mode, with 16 stripes or bands.
+void drawInMode(const Model& m, DisplayMode mode, int32_t angleX, int32_t angleZ) {
     resetEverything();
     EXPECT_TRUE(installModel(m));
-    interaction.filled = 1;
+    interaction.mode = mode;
     interaction.angleSourceX = angleX;
     interaction.angleSourceZ = angleZ;
     renderFrame();
-    drawFilledMesh(model.patchCount, nullptr, nullptr, true);
-    const ViewMap map = currentViewMap();
-    const ViewRotation& r = map.rotation;
-    return shadeSurfaceMode(settings, surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale));
 }
 
 // Per pixel: -1 off the surface, else the patch; and the frame's colour.
@@ -148,13 +141,10 @@ int32_t continuedEdges(const std::vector<SeamPair>& seam, int32_t reach) {
 
 struct ModeCase {
     const char* what;
-    SurfaceModeSettings settings;
+    DisplayMode mode;
 };
 
-const ModeCase kStripeModes[] = {
-    {"zebra", {SurfaceMeasure::kZebra, 16, 0, kDefaultDraftStep}},
-    {"isophotes", {SurfaceMeasure::kIsophotes, 16, 0, kDefaultDraftStep}},
-};
+const ModeCase kStripeModes[] = {{"zebra", DisplayMode::kZebra}, {"isophotes", DisplayMode::kIsophotes}};
 
 // Two views in which the dome's stripes cross the seam.
 constexpr int32_t kViews[2][2] = {{40, 148}, {20, 100}};
@@ -165,9 +155,9 @@ TEST(SurfaceModes, StripesOfAPatchSplitExactlyInTwoAreTheWholePatchsButAtTheSeam
     splitDome(split);
     for (const ModeCase& mode : kStripeModes) {
         for (const auto& view : kViews) {
-            drawInMode(whole, mode.settings, view[0], view[1]);
+            drawInMode(whole, mode.mode, view[0], view[1]);
             const Picture one = picture();
-            drawInMode(split, mode.settings, view[0], view[1]);
+            drawInMode(split, mode.mode, view[0], view[1]);
             const Picture two = picture();
             int32_t compared = 0, differing = 0;
             for (int32_t at = 0; at < kPixelCount; ++at) {
@@ -197,7 +187,7 @@ TEST(SurfaceModes, ACreaseOfTenDegreesBreaksTheStripesAtTheSeam) {
     creasedDome(creased);
     for (const ModeCase& mode : kStripeModes) {
         for (const auto& view : kViews) {
-            drawInMode(creased, mode.settings, view[0], view[1]);
+            drawInMode(creased, mode.mode, view[0], view[1]);
             const Picture p = picture();
             const std::vector<SeamPair> seam = acrossTheSeam(p);
             EXPECT_GT(seam.size(), 300u) << mode.what;

@@ -39,9 +39,9 @@ struct SurfaceCurvature {
 SurfaceCurvature curvature(const ControlPoint view[kPointCount], double u, double v) {
     SurfaceCurvature k{};
     const PatchPolynomial p = patchPolynomial(view);
-    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kMean, view, p, u, v, &k.mean)) << u << ", " << v;
-    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kGaussian, view, p, u, v, &k.gaussian)) << u << ", " << v;
-    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kAbsolute, view, p, u, v, &k.absolute)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kMean, p, u, v, &k.mean)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kGaussian, p, u, v, &k.gaussian)) << u << ", " << v;
+    EXPECT_TRUE(surfaceCurvatureAt(Curvature::kAbsolute, p, u, v, &k.absolute)) << u << ", " << v;
     return k;
 }
 
@@ -107,7 +107,32 @@ TEST(SurfaceCurvature, APlaneHasNone) {
     // A net that is one point has no curvature at all.
     for (ControlPoint& p : view) p = ControlPoint{3.0f, 4.0f, 5.0f};
     double k;
-    EXPECT_FALSE(surfaceCurvatureAt(Curvature::kMean, view, patchPolynomial(view), 0.5, 0.5, &k));
+    EXPECT_FALSE(surfaceCurvatureAt(Curvature::kMean, patchPolynomial(view), 0.5, 0.5, &k));
+}
+
+// A net whose first row is one point: along v = 0 the surface collapses (Su = 0), and the
+// curvature there is the one a step of 1/1024 into the patch, where the lit rule takes
+// its normal; a net that is a line has none anywhere.
+TEST(SurfaceCurvature, ACollapsedEdgeTakesTheLitRulesPoint) {
+    ControlPoint view[kPointCount];
+    netOf(view, kSize, [](int c, int r) {
+        const double height[4] = {0.0, 0.4, 0.6, 0.2};
+        if (r == 0) return ControlPoint{0.0f, -1.0f, 0.0f};
+        return ControlPoint{static_cast<float>(kLinear[c] * r / 3.0), static_cast<float>(kLinear[r]),
+                            static_cast<float>(height[c] * r / 3.0)};
+    });
+    const PatchPolynomial p = patchPolynomial(view);
+    for (const Curvature which : {Curvature::kMean, Curvature::kGaussian, Curvature::kAbsolute}) {
+        for (const double u : {0.0, 0.25, 0.5, 1.0}) {
+            double atEdge = 0, inside = 0;
+            ASSERT_TRUE(surfaceCurvatureAt(which, p, u, 0.0, &atEdge)) << u;
+            ASSERT_TRUE(surfaceCurvatureAt(which, p, u, 1.0 / 1024.0, &inside)) << u;
+            EXPECT_EQ(atEdge, inside) << u;
+        }
+    }
+    for (int k = 0; k < kPointCount; ++k) view[k] = ControlPoint{static_cast<float>(k), 2.0f * k, 0.0f};
+    double k;
+    EXPECT_FALSE(surfaceCurvatureAt(Curvature::kMean, patchPolynomial(view), 0.3, 0.6, &k));
 }
 
 }  // namespace
