@@ -34,18 +34,6 @@ SurfaceModeReport lastSurfaceReport{};
 
 static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
 
-// The mode's measure and how the mesh is drawn for it.
-SurfaceMeasure measureOf(DisplayMode mode) {
-    switch (mode) {
-        case DisplayMode::kIsophotes: return SurfaceMeasure::kIsophotes;
-        case DisplayMode::kMeanCurvature: return SurfaceMeasure::kMeanCurvature;
-        case DisplayMode::kGaussianCurvature: return SurfaceMeasure::kGaussianCurvature;
-        case DisplayMode::kAbsoluteCurvature: return SurfaceMeasure::kAbsoluteCurvature;
-        case DisplayMode::kDraft: return SurfaceMeasure::kDraft;
-        default: return SurfaceMeasure::kZebra;
-    }
-}
-
 // The lit surface's colours, patch after patch, from the view points each patch's samples
 // came from.
 VertexColour litColours[kMaxMeshVertices];
@@ -94,7 +82,8 @@ void renderFrame() {
 
 SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
     const bool isophotes = state.mode == DisplayMode::kIsophotes;
-    return SurfaceModeSettings{measureOf(state.mode), 1 << (isophotes ? state.isophoteBandsLog2 : state.zebraStripesLog2),
+    const DisplayMode measure = isSurfaceQualityMode(state.mode) ? state.mode : DisplayMode::kZebra;
+    return SurfaceModeSettings{measure, 1 << (isophotes ? state.isophoteBandsLog2 : state.zebraStripesLog2),
                                state.curvatureScaleShift, state.draftStep};
 }
 

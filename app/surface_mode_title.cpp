@@ -26,22 +26,22 @@ void surfaceModeTitle(const SurfaceModeSettings& settings, int32_t scaleExponent
     char scale[32];
     powerOfTwoText(scaleExponent, scale, sizeof scale);
     switch (settings.measure) {
-        case SurfaceMeasure::kZebra:
+        case DisplayMode::kZebra:
             std::snprintf(text, kSurfaceModeTitleSize, "zebra, %d stripes", static_cast<int>(settings.bands));
             break;
-        case SurfaceMeasure::kIsophotes:
+        case DisplayMode::kIsophotes:
             std::snprintf(text, kSurfaceModeTitleSize, "isophotes, %d bands", static_cast<int>(settings.bands));
             break;
-        case SurfaceMeasure::kMeanCurvature:
+        case DisplayMode::kMeanCurvature:
             std::snprintf(text, kSurfaceModeTitleSize, "mean curvature, +-%s per unit", scale);
             break;
-        case SurfaceMeasure::kGaussianCurvature:
+        case DisplayMode::kGaussianCurvature:
             std::snprintf(text, kSurfaceModeTitleSize, "Gaussian curvature, +-%s per square unit", scale);
             break;
-        case SurfaceMeasure::kAbsoluteCurvature:
+        case DisplayMode::kAbsoluteCurvature:
             std::snprintf(text, kSurfaceModeTitleSize, "absolute curvature, 0 to %s per unit", scale);
             break;
-        case SurfaceMeasure::kDraft: {
+        case DisplayMode::kDraft: {
             const int32_t tenths = kDraftTenths[settings.draftStep];
             if (tenths % 10 == 0)
                 std::snprintf(text, kSurfaceModeTitleSize, "draft, %d degrees either side of vertical",
@@ -51,5 +51,8 @@ void surfaceModeTitle(const SurfaceModeSettings& settings, int32_t scaleExponent
                               static_cast<int>(tenths / 10), static_cast<int>(tenths % 10));
             break;
         }
+        default:  // not a surface-quality mode: nothing to say
+            text[0] = '\0';
+            break;
     }
 }

@@ -69,10 +69,10 @@ float curvatures[kPixelCount];
 MagnitudeCounts magnitudes;
 
 // The measure's curvature, and its power of the view scale that takes it to model units.
-Curvature curvatureOf(SurfaceMeasure measure, int* scalePower) {
+Curvature curvatureOf(DisplayMode measure, int* scalePower) {
     switch (measure) {
-        case SurfaceMeasure::kMeanCurvature: *scalePower = 1; return Curvature::kMean;
-        case SurfaceMeasure::kGaussianCurvature: *scalePower = 2; return Curvature::kGaussian;
+        case DisplayMode::kMeanCurvature: *scalePower = 1; return Curvature::kMean;
+        case DisplayMode::kGaussianCurvature: *scalePower = 2; return Curvature::kGaussian;
         default: *scalePower = 1; return Curvature::kAbsolute;
     }
 }
@@ -123,12 +123,12 @@ SurfaceModeReport shadeSurfaceMode(const SurfaceModeSettings& settings, const Su
         frameStamp = 1;
     }
     switch (settings.measure) {
-        case SurfaceMeasure::kMeanCurvature:
-        case SurfaceMeasure::kGaussianCurvature:
-        case SurfaceMeasure::kAbsoluteCurvature: return shadeCurvature(settings, view);
+        case DisplayMode::kMeanCurvature:
+        case DisplayMode::kGaussianCurvature:
+        case DisplayMode::kAbsoluteCurvature: return shadeCurvature(settings, view);
         default: break;
     }
-    const bool zebra = settings.measure == SurfaceMeasure::kZebra;
+    const bool zebra = settings.measure == DisplayMode::kZebra;
     const BandEdges edges = zebra ? bandEdges(-1.0, 1.0, settings.bands) : bandEdges(0.0, 1.0, settings.bands, true);
     SurfaceModeReport report{};
     report.evaluated = forEachSurfacePixel([&](int32_t at, const PatchCache& patch, double u, double v) {
@@ -136,8 +136,8 @@ SurfaceModeReport shadeSurfaceMode(const SurfaceModeSettings& settings, const Su
         normalDirectionAt(patch, u, v, c);
         BandColour colour;
         switch (settings.measure) {
-            case SurfaceMeasure::kZebra: colour = zebraColour(c, edges); break;
-            case SurfaceMeasure::kIsophotes: colour = isophoteColour(c, edges); break;
+            case DisplayMode::kZebra: colour = zebraColour(c, edges); break;
+            case DisplayMode::kIsophotes: colour = isophoteColour(c, edges); break;
             default: colour = draftColour(c, view.modelZ, settings.draftStep); break;
         }
         writeColour(at, colour);

@@ -19,18 +19,10 @@
 #include <cstdint>
 
 #include "raster/surface_measures.h"
-
-enum class SurfaceMeasure : uint8_t {
-    kZebra,
-    kIsophotes,
-    kMeanCurvature,
-    kGaussianCurvature,
-    kAbsoluteCurvature,
-    kDraft,
-};
+#include "scene/control_net.h"
 
 struct SurfaceModeSettings {
-    SurfaceMeasure measure;
+    DisplayMode measure;  // one of the surface-quality modes
     int32_t bands;       // zebra and isophotes: a power of two, kMinBands .. kMaxBands
     int32_t scaleShift;  // curvature: the scale is 2^(e + scaleShift)
     int32_t draftStep;   // draft: the half-width kDraftTenths[draftStep] / 10 degrees

@@ -13,13 +13,13 @@ TEST(SurfaceModeTitle, SaysTheMeasureAndItsScale) {
         int32_t exponent;
         const char* title;
     } cases[] = {
-        {{SurfaceMeasure::kZebra, 16, 0, kDefaultDraftStep}, 0, "zebra, 16 stripes"},
-        {{SurfaceMeasure::kIsophotes, 256, 0, kDefaultDraftStep}, 0, "isophotes, 256 bands"},
-        {{SurfaceMeasure::kMeanCurvature, 16, 0, kDefaultDraftStep}, -2, "mean curvature, +-0.25 per unit"},
-        {{SurfaceMeasure::kGaussianCurvature, 16, 0, kDefaultDraftStep}, -4, "Gaussian curvature, +-0.0625 per square unit"},
-        {{SurfaceMeasure::kAbsoluteCurvature, 16, 0, kDefaultDraftStep}, 3, "absolute curvature, 0 to 8 per unit"},
-        {{SurfaceMeasure::kDraft, 16, 0, kDefaultDraftStep}, 0, "draft, 3 degrees either side of vertical"},
-        {{SurfaceMeasure::kDraft, 16, 0, 0}, 0, "draft, 0.5 degrees either side of vertical"},
+        {{DisplayMode::kZebra, 16, 0, kDefaultDraftStep}, 0, "zebra, 16 stripes"},
+        {{DisplayMode::kIsophotes, 256, 0, kDefaultDraftStep}, 0, "isophotes, 256 bands"},
+        {{DisplayMode::kMeanCurvature, 16, 0, kDefaultDraftStep}, -2, "mean curvature, +-0.25 per unit"},
+        {{DisplayMode::kGaussianCurvature, 16, 0, kDefaultDraftStep}, -4, "Gaussian curvature, +-0.0625 per square unit"},
+        {{DisplayMode::kAbsoluteCurvature, 16, 0, kDefaultDraftStep}, 3, "absolute curvature, 0 to 8 per unit"},
+        {{DisplayMode::kDraft, 16, 0, kDefaultDraftStep}, 0, "draft, 3 degrees either side of vertical"},
+        {{DisplayMode::kDraft, 16, 0, 0}, 0, "draft, 0.5 degrees either side of vertical"},
     };
     for (const auto& c : cases) {
         char text[kSurfaceModeTitleSize];
