@@ -4,29 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/version.h"
-
-const char kControlsText[] =
-    "  right button held, mouse moved   turn the view (the cursor's position sets the angles)\n"
-    "  left button on a marker, drag    move that control point\n"
-    "  mouse wheel                      zoom in or out about the cursor\n"
-    "  + and -, main keys or keypad     zoom in or out about the image centre\n"
-    "  middle button (or Shift + right  move the model with the cursor (pan)\n"
-    "    button) held, mouse moved\n"
-    "  F                                fit: the whole net in the image, at any angle\n"
-    "  Home                             the starting view: no zoom, no pan, no turn\n"
-    "  Space                            switch between sample points and the shaded mesh\n"
-    "  L                                light the shaded mesh, or colour it by position again\n"
-    "  Tab                              write the mesh on screen to surface.3ds\n"
-    "  S                                save the control net (to FILE, or to surface.bpt)\n"
-    "  P                                write the frame as seen to surface.png\n"
-    "  G                                write the surface to surface.glb (glTF, model space)\n"
-    "  Ctrl+Z                           undo the last drop of a point\n"
-    "  Ctrl+Y or Ctrl+Shift+Z           redo it\n"
-    "  F1 or H                          show these controls\n"
-    "  Esc, or the window's close box   quit\n";
 
 namespace {
 
@@ -257,7 +238,7 @@ CommandLineReply commandLineReply(Program program, const CommandLine& line) {
     case CommandAction::ShowHelp:
         if (program == Program::Viewer) {
             std::snprintf(replyText, sizeof replyText, "%s\n%s%s%s", usageLine(program),
-                          kViewerHelpStart, kControlsText, kViewerHelpEnd);
+                          kViewerHelpStart, controlsText(), kViewerHelpEnd);
         } else {
             std::snprintf(replyText, sizeof replyText, "%s\n%s", usageLine(program), kReplayHelp);
         }

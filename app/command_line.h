@@ -70,9 +70,6 @@ int answerCommandLine(Program program, const CommandLine& line, const StartUpWor
 // parses the command line, then answers it on the terminal.
 int startFromCommandLine(Program program, int argc, const char* const* argv, CommandLine* line);
 
-// The viewer's controls, as --help lists them (one line each, ending in '\n').
-extern const char kControlsText[];
-
 // Splits a Windows command line (WinMain's, without the program name) into words as the
 // Microsoft C runtime does: words are separated by spaces and tabs; "..." quotes spaces;
 // 2n backslashes before a quote give n backslashes and the quote opens or closes quoting,

@@ -41,5 +41,8 @@ bool isKeyHeld(uint32_t virtualKey);
 constexpr const char kDropRefusedText[] =
     "the point stays where it was: dropped there it would leave the range of numbers a net file holds";
 
+// Forgets the wheel's turn that has not made a zoom step yet (Home).
+void forgetWheelTurn();
+
 // Forgets which buttons are held (start-up, tests).
 void resetInput();

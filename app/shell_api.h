@@ -11,13 +11,14 @@
 //   while nothing changes (app/frame_pipeline.h);
 // - the title a window program shows, with its reports of written files and refusals
 //   and the words of those reports (app/title_report.h, app/report_text.h);
-// - the controls, as the help shows them (app/command_line.h);
+// - the command table: the controls as the help shows them (app/commands.h);
 // - where the files go, and the names of the files the keys write (app/output_place.h,
 //   app/net_document.h, app/key_outputs.h, export/mesh_export.h);
 // - keeping unsaved work at the quit (app/recovery_file.h);
 // - the display mode, for a shell that shows it (scene/control_net.h).
 
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/frame_loop.h"
 #include "app/frame_pipeline.h"
 #include "app/input.h"

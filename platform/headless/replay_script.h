@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/key_names.h"
 #include "app/messages.h"
 
 constexpr int32_t kMaxScriptCommands = 100000;
@@ -59,13 +60,6 @@ struct ScriptLine {
 // The keys a line holds down while its message is handled.
 enum ScriptHeldKey : uint8_t { kScriptShift = 1, kScriptControl = 2 };
 
-// The names `key` takes besides numbers, with their virtual key codes.
-struct ScriptKeyName {
-    const char* word;
-    uint32_t key;
-};
-extern const ScriptKeyName kScriptKeyNames[];
-extern const int32_t kScriptKeyNameCount;
 
 // What one line of text holds. A problem is "what is wrong", without file or line.
 struct ParsedLine {

@@ -283,7 +283,7 @@ static void shutDown(int32_t) {
 static void showHelp() {
     char place[4200];
     describeOutputPlace(place, sizeof place);
-    std::snprintf(shell.help, sizeof shell.help, "%s\n%s", kControlsText, place);
+    std::snprintf(shell.help, sizeof shell.help, "%s\n%s", controlsText(), place);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kHelpTitle, shell.help, shell.window) != 0) {
         std::fprintf(stderr, "%s:\n%s", kHelpTitle, shell.help);
     }

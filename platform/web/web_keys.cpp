@@ -1,5 +1,6 @@
 #include "platform/web/web_keys.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/messages.h"
@@ -74,4 +75,32 @@ uint32_t virtualKeyForDomKey(const char* code, const char* key) {
 
 bool browserMustNotHandle(uint32_t virtualKey) {
     return virtualKey == kVkTab || virtualKey == kVkSpace || virtualKey == kVkEscape || virtualKey == kVkF1;
+}
+
+bool domKeyOf(uint32_t virtualKey, char (&code)[24], char (&key)[8]) {
+    key[0] = '\0';
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        std::snprintf(code, sizeof code, "Key%c", static_cast<char>(virtualKey));
+        std::snprintf(key, sizeof key, "%c", static_cast<char>(virtualKey - 'A' + 'a'));
+        return true;
+    }
+    if (virtualKey >= kVkF1 && virtualKey < kVkF1 + 24) {
+        std::snprintf(code, sizeof code, "F%u", static_cast<unsigned>(virtualKey - kVkF1 + 1));
+        std::snprintf(key, sizeof key, "%s", code);
+        return true;
+    }
+    // What the keys a toolbar button stands for type; the others send their position alone.
+    constexpr struct {
+        uint32_t virtualKey;
+        const char* key;
+    } kTyped[] = {{kVkSpace, " "}, {kVkTab, "Tab"}, {kVkHome, "Home"}, {kVkEscape, "Escape"},
+                  {kVkOemPlus, "="}, {kVkOemMinus, "-"}};
+    for (const NamedKey& named : kSingleKeys) {
+        if (named.virtualKey != virtualKey) continue;
+        std::snprintf(code, sizeof code, "%s", named.code);
+        for (const auto& typed : kTyped)
+            if (typed.virtualKey == virtualKey) std::snprintf(key, sizeof key, "%s", typed.key);
+        return true;
+    }
+    return false;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/command_line.h"
+#include "app/commands.h"
 #include "app/output_place.h"
 
 namespace {
@@ -62,7 +62,7 @@ int composeText(int* columns) {
         }
         text[at] = '\0';
     };
-    append(kControlsText);
+    append(controlsText());
     append("\n");
     append(place);
     int lines = 0, column = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The controls (kControlsText) and where the files go, in a modal dialog box of a
+// The controls (controlsText) and where the files go, in a modal dialog box of a
 // fixed-pitch font, so that the two columns line up as on the terminal; Return, Esc or
 // OK close it. A message box would set them in a proportional font.
 

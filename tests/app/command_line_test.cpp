@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/version.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     };
     const HelpCase helps[] = {
         {Program::Viewer,
-         {"usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]\n", kControlsText,
+         {"usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]\n", controlsText(),
           "surface.3ds", "surface.bpt", "surface.png", "surface.glb", "-h, --help"}},
         {Program::Replay,
          {"usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n", "NAME.bgra",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
+
 #if BEZIER_TEST_SDL_KEYS
 #include "platform/sdl/virtual_keys.h"
 #endif
@@ -80,5 +82,20 @@ TEST(WebKeys, SameCodesAsTheSdlShell) {
     }
 }
 #endif
+
+// A toolbar button sends its command's first key as the page's key listener would get
+// it: every key a command binds has a code and key that give it back.
+TEST(WebKeys, EveryCommandsKeyHasAnEventThatGivesItBack) {
+    for (int32_t c = 0; c < kCommandCount; ++c) {
+        for (const KeyBinding& binding : kCommands[c].keys) {
+            if (binding.key == 0) continue;
+            char code[24], key[8];
+            ASSERT_TRUE(domKeyOf(binding.key, code, key)) << kCommands[c].name;
+            EXPECT_EQ(virtualKeyForDomKey(code, key), binding.key) << kCommands[c].name << " " << code;
+        }
+    }
+    char code[24], key[8];
+    EXPECT_FALSE(domKeyOf(0x07, code, key));
+}
 
 }  // namespace

@@ -1,0 +1,271 @@
+#include "app/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/input.h"
+#include "app/key_outputs.h"
+#include "app/messages.h"
+#include "app/net_document.h"
+#include "app/output_place.h"
+#include "app/shell.h"
+#include "app/view_navigation.h"
+#include "export/mesh_export.h"
+#include "raster/frame_image.h"
+#include "scene/control_net.h"
+#include "scene/model.h"
+#include "scene/undo_history.h"
+
+namespace {
+
+void report(const OutputReport& outcome) {
+    const Shell* shell = activeShell();
+    if (shell && shell->reportOutput) shell->reportOutput(outcome);
+}
+
+// Tab, P and G: each writer's outcome told as one report. A writer this build lacks (the
+// web page's P and G where none is installed) says so instead of a reason.
+void writeAndReport(const char* name, bool available, bool written, const FileFailure& failure) {
+    OutputReport outcome{};
+    outcome.written = written;
+    placedName(name, outcome.file, sizeof outcome.file);
+    if (!outcome.written) {
+        std::snprintf(outcome.reason, sizeof outcome.reason, "%s",
+                      available ? failure.reason : "this build does not write it");
+    }
+    report(outcome);
+}
+
+void exportAndReport() {
+    FileFailure failure{};
+    const bool written = exportMesh(&failure);
+    writeAndReport(kExportFileName, true, written, failure);
+}
+
+void writePictureAndReport() {
+    FileFailure failure{};
+    const KeyOutputs* outputs = keyOutputs();
+    const bool available = outputs && outputs->writePicture;
+    const bool written = available && outputs->writePicture(kPictureFileName,
+                                                            reinterpret_cast<const uint8_t*>(frameImage.pixels),
+                                                            &failure);
+    writeAndReport(kPictureFileName, available, written, failure);
+}
+
+void writeModelAndReport() {
+    FileFailure failure{};
+    const KeyOutputs* outputs = keyOutputs();
+    const bool available = outputs && outputs->writeModel;
+    const bool written = available && outputs->writeModel(kModelFileName, model, &failure);
+    writeAndReport(kModelFileName, available, written, failure);
+}
+
+void saveAndReport() {
+    OutputReport outcome{};
+    saveNetDocument(&outcome);
+    report(outcome);
+}
+
+void showHelp() {
+    const Shell* shell = activeShell();
+    if (shell && shell->showHelp) shell->showHelp();
+}
+
+void quit() {
+    const Shell* shell = activeShell();
+    if (shell) shell->postQuit(0);
+}
+
+void movePoint(int32_t k, const ControlPoint& to) {
+    model.points[k] = to;
+    noteModelChanged();
+    noteNetChanged();
+}
+
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
+// under way would otherwise be dropped onto a net that moved under it.
+void undoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+}
+
+void redoDrop() {
+    if (interaction.selected != kNoSelection) return;
+    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+}
+
+// Space: the sample points, or the shaded mode shown last (or chosen since).
+void switchPointsOrShaded() {
+    interaction.mode = interaction.mode == DisplayMode::kSamplePoints ? interaction.shadedMode
+                                                                      : DisplayMode::kSamplePoints;
+}
+
+// L: the other shading, shown at once where the mesh is shown; over the sample points it
+// is the one Space goes to.
+void switchShading() {
+    interaction.shadedMode =
+        interaction.shadedMode == DisplayMode::kLit ? DisplayMode::kPositionColours : DisplayMode::kLit;
+    if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
+}
+
+void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
+void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
+
+// Home: the wheel's part of a notch goes with the zoom it was on its way to.
+void startingView() {
+    resetView();
+    forgetWheelTurn();
+}
+
+constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
+
+constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", false};
+constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", false};
+constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", false};
+constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", false};
+constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", true};
+constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", true};
+constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", false};
+constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", false};
+constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", false};
+constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", false};
+constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", false};
+constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", false};
+constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", false};
+
+}  // namespace
+
+// clang-format off
+const Command kCommands[] = {
+    {"turn", {}, "right button held, mouse moved", "turn the view (the cursor's position sets the angles)",
+     "right button held, mouse moved",
+     "right button held, or one finger off the markers",
+     "turns the view: the position (not the movement) sets the two angles, one full turn every 512 frame pixels",
+     nullptr, kChangesView, nullptr},
+    {"drag", {}, "left button on a marker, drag", "move that control point",
+     "left button on a marker, drag, release",
+     "left button, or one finger, on a marker",
+     "drags that control point (a finger takes the marker nearest to it, within about 7 mm)",
+     nullptr, kChangesModel, nullptr},
+    {"wheel", {}, "mouse wheel", "zoom in or out about the cursor",
+     "mouse wheel",
+     "wheel, or two fingers pinched",
+     "zooms in or out about the pointer (the fingers' midpoint), a quarter step a notch",
+     nullptr, kChangesView, nullptr},
+    {"zoom-in", {kAnyHeld(kVkOemPlus), kAnyHeld(kVkAdd)}, "+ and -, main keys or keypad",
+     "zoom in or out about the image centre",
+     "+ and -, on the main keys or the keypad",
+     "<kbd>+</kbd> <kbd>\xE2\x88\x92</kbd>", "zoom in or out about the middle of the picture",
+     &kZoomInButton, kChangesView, zoomIn},
+    {"zoom-out", {kAnyHeld(kVkOemMinus), kAnyHeld(kVkSubtract)}, nullptr, nullptr, nullptr, nullptr, nullptr,
+     &kZoomOutButton, kChangesView, zoomOut},
+    {"pan", {}, "middle button (or Shift + right button) held, mouse moved", "move the model with the cursor (pan)",
+     "middle button held, mouse moved (or Shift + right button, for touchpads)",
+     "middle button held, <kbd>Shift</kbd> + right button held, or two fingers moved",
+     "pans: the model follows the pointer",
+     nullptr, kChangesView, nullptr},
+    {"fit", {kAnyHeld(kVkF)}, "F", "fit: the whole net in the image, at any angle", "F",
+     "<kbd>F</kbd>", "fits the whole net into the picture",
+     &kFitButton, kChangesView, fitView},
+    {"reset-view", {kAnyHeld(kVkHome)}, "Home", "the starting view: no zoom, no pan, no turn", "Home",
+     "<kbd>Home</kbd>", "back to the starting view",
+     &kResetViewButton, kChangesView, startingView},
+    {"filled", {kAnyHeld(kVkSpace)}, "Space", "switch between sample points and the shaded mesh", "Space",
+     "<kbd>Space</kbd>", "sample points or the filled surface",
+     &kFilledButton, kChangesFrame, switchPointsOrShaded},
+    {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
+     "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
+     &kLitButton, kChangesFrame, switchShading},
+    {"export-3ds", {kAnyHeld(kVkTab)}, "Tab", "write the mesh on screen to surface.3ds", "Tab",
+     "<kbd>Tab</kbd>",
+     "exports the mesh on screen as <code>surface.3ds</code>, a download (from the drawing; on a button, Tab moves on)",
+     &kExport3dsButton, kWritesFile, exportAndReport},
+    {"save", {kAnyHeld(kVkS)}, "S", "save the control net (to FILE, or to surface.bpt)", "S",
+     "<kbd>S</kbd>",
+     "saves the net: a download under the name it was opened with, <code>surface.bpt</code> for the built-in net",
+     &kSaveButton, kWritesFile, saveAndReport},
+    {"picture", {kAnyHeld(kVkP)}, "P", "write the frame as seen to surface.png", "P",
+     "<kbd>P</kbd>", "downloads the frame as seen, <code>surface.png</code>",
+     &kPictureButton, kWritesFile, writePictureAndReport},
+    {"export-glb", {kAnyHeld(kVkG)}, "G", "write the surface to surface.glb (glTF, model space)", "G",
+     "<kbd>G</kbd>",
+     "exports the surface in model space as <code>surface.glb</code> (binary glTF, for other 3D programs), a download",
+     &kExportGlbButton, kWritesFile, writeModelAndReport},
+    {"undo", {{kVkZ, kControlHeld, kShiftHeld}}, "Ctrl+Z", "undo the last drop of a point", "Ctrl+Z",
+     "<kbd>Ctrl</kbd>+<kbd>Z</kbd>; <kbd>Ctrl</kbd>+<kbd>Y</kbd> or <kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Z</kbd>",
+     "undoes the last drop; redoes it (the net's name shows <code>*</code> while it differs from its file)",
+     &kUndoButton, kChangesModel, undoDrop},
+    {"redo", {{kVkY, kControlHeld, 0}, {kVkZ, kControlHeld | kShiftHeld, 0}}, "Ctrl+Y or Ctrl+Shift+Z", "redo it",
+     "Ctrl+Y, or Ctrl+Shift+Z", nullptr, nullptr,
+     &kRedoButton, kChangesModel, redoDrop},
+    {"help-button", {kAnyHeld(kVkF1), kAnyHeld(kVkH)}, "F1 or H", "show these controls", "F1 or H",
+     "<kbd>F1</kbd> <kbd>H</kbd>", "shows or hides this help",
+     &kHelpButton, 0, showHelp},
+    {"quit", {kAnyHeld(kVkEscape)}, "Esc, or the window's close box", "quit", "Esc, or the window's close box",
+     "<kbd>Esc</kbd>", "closes this help or a question; with none open, stops the viewer",
+     nullptr, 0, quit},
+};
+// clang-format on
+const int32_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
+
+namespace {
+
+uint8_t heldKeys() {
+    return static_cast<uint8_t>((isKeyHeld(kVkControl) ? kControlHeld : 0) | (isKeyHeld(kVkShift) ? kShiftHeld : 0));
+}
+
+// The help's first column: two spaces, the input, padded to the line's start. An input
+// too long for it ends at its last space that fits, and goes on in the next line,
+// indented.
+constexpr size_t kInputIndent = 2;
+constexpr size_t kInputColumn = 33;     // the line starts at kInputIndent + kInputColumn
+constexpr size_t kInputWidth = kInputColumn - 2;  // two spaces at least before the line
+constexpr const char kContinuedIndent[] = "    ";
+
+char controls[2048];
+
+size_t appendControl(size_t at, const Command& command) {
+    const char* input = command.input;
+    size_t first = std::strlen(input);
+    if (first > kInputWidth) {
+        first = kInputWidth;
+        while (first > 0 && input[first] != ' ') --first;
+    }
+    const int written = std::snprintf(controls + at, sizeof controls - at, "%*s%-*.*s%s\n", static_cast<int>(kInputIndent),
+                                      "", static_cast<int>(kInputColumn), static_cast<int>(first), input, command.help);
+    at += static_cast<size_t>(written);
+    if (input[first] == '\0') return at;
+    return at + static_cast<size_t>(std::snprintf(controls + at, sizeof controls - at, "%s%s\n", kContinuedIndent,
+                                                  input + first + 1));
+}
+
+}  // namespace
+
+const Command* commandForKey(uint32_t key) {
+    bool heldKnown = false;
+    uint8_t held = 0;
+    for (const Command& command : kCommands) {
+        for (const KeyBinding& binding : command.keys) {
+            if (binding.key == 0 || binding.key != key) continue;
+            if ((binding.needed | binding.refused) != 0 && !heldKnown) {
+                held = heldKeys();
+                heldKnown = true;
+            }
+            if ((held & binding.needed) == binding.needed && (held & binding.refused) == 0) return &command;
+        }
+    }
+    return nullptr;
+}
+
+void runKeyCommand(uint32_t key) {
+    if (const Command* command = commandForKey(key)) command->action();
+}
+
+const char* controlsText() {
+    if (controls[0] != '\0') return controls;
+    size_t at = 0;
+    for (const Command& command : kCommands) {
+        if (command.help) at = appendControl(at, command);
+    }
+    return controls;
+}
