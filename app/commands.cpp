@@ -9,6 +9,7 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/shell.h"
+#include "app/surface_mode_keys.h"
 #include "app/view_navigation.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
@@ -100,14 +101,6 @@ void switchPointsOrShaded() {
                                                                       : DisplayMode::kSamplePoints;
 }
 
-// L: the other shading, shown at once where the mesh is shown; over the sample points it
-// is the one Space goes to.
-void switchShading() {
-    interaction.shadedMode =
-        interaction.shadedMode == DisplayMode::kLit ? DisplayMode::kPositionColours : DisplayMode::kLit;
-    if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
-}
-
 void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
 void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
 
@@ -125,6 +118,12 @@ constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the pi
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", false};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", true};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", true};
+constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", true};
+constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", true};
+constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", true};
+constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", true};
+constexpr ToolbarButton kFinerButton = {"Halve", "[", "Halve the stripes, the bands or the curvature scale; narrow the draft band ([)", false};
+constexpr ToolbarButton kCoarserButton = {"Double", "]", "Double the stripes, the bands or the curvature scale; widen the draft band (])", false};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", false};
 constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", false};
 constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", false};
@@ -175,7 +174,24 @@ const Command kCommands[] = {
      &kFilledButton, kChangesFrame, switchPointsOrShaded},
     {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
      "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
-     &kLitButton, kChangesFrame, switchShading},
+     &kLitButton, kChangesFrame, plainShadingKey},
+    {"zebra", {{kVkZ, 0, kControlHeld}}, "Z", "zebra: reflection lines (Z again: back)", "Z",
+     "<kbd>Z</kbd>", "zebra stripes: the view reflected in the surface, in bands; <kbd>Z</kbd> again goes back",
+     &kZebraButton, kChangesFrame, zebraKey},
+    {"isophotes", {kAnyHeld(kVkI)}, "I", "isophotes: bands of equal light (I again: back)", "I",
+     "<kbd>I</kbd>", "isophotes: bands of equal light from the viewer; <kbd>I</kbd> again goes back",
+     &kIsophotesButton, kChangesFrame, isophoteKey},
+    {"curvature", {kAnyHeld(kVkK)}, "K", "curvature: mean, Gaussian, absolute, then back", "K",
+     "<kbd>K</kbd>", "curvature, blue below zero and red above: mean, Gaussian, absolute, then back",
+     &kCurvatureButton, kChangesFrame, curvatureKey},
+    {"draft", {kAnyHeld(kVkD)}, "D", "draft angle against the model's z axis (D again: back)", "D",
+     "<kbd>D</kbd>", "draft angle: yellow within the band of vertical, green facing +z, red facing -z",
+     &kDraftButton, kChangesFrame, draftKey},
+    {"finer", {kAnyHeld(kVkOem4)}, "[ and ]", "halve and double the stripes, bands or scale; the draft band", "[ and ]",
+     "<kbd>[</kbd> <kbd>]</kbd>", "halve and double the stripes, the bands or the curvature scale; narrow and widen the draft band",
+     &kFinerButton, kChangesFrame, finerKey},
+    {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
+     &kCoarserButton, kChangesFrame, coarserKey},
     {"export-3ds", {kAnyHeld(kVkTab)}, "Tab", "write the mesh on screen to surface.3ds", "Tab",
      "<kbd>Tab</kbd>",
      "exports the mesh on screen as <code>surface.3ds</code>, a download (from the drawing; on a button, Tab moves on)",

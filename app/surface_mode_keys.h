@@ -1,5 +1,6 @@
 #pragma once
-// The keys of the surface-quality modes, as actions on the interaction state:
+// The keys of the surface-quality modes, as actions on the interaction state (the command
+// table's, app/commands.h):
 // - Z, I, D: zebra, isophotes, draft; the same key again goes back to the plain shading
 //   (position colours or lit, whichever was on). From the sample points they show the mode.
 // - K: mean curvature, then Gaussian, then absolute, then back to the plain shading.
