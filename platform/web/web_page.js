@@ -626,7 +626,7 @@ mergeInto(LibraryManager.library, {
   },
 
   webShowModes: function(modes) {
-    [['filled', 1], ['lit', 2]].forEach(function(mode) {
+    [['filled', 1], ['lit', 2], ['zebra', 4], ['isophotes', 8], ['curvature', 16], ['draft', 32]].forEach(function(mode) {
       var button = document.getElementById(mode[0]);
       if (button) button.setAttribute('aria-pressed', modes & mode[1] ? 'true' : 'false');
     });

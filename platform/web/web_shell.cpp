@@ -170,8 +170,13 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const int32_t modes = (interaction.mode != DisplayMode::kSamplePoints ? 1 : 0) |
-                          (interaction.shadedMode == DisplayMode::kLit ? 2 : 0);
+    const DisplayMode mode = interaction.mode;
+    const bool curvature = mode == DisplayMode::kMeanCurvature || mode == DisplayMode::kGaussianCurvature ||
+                           mode == DisplayMode::kAbsoluteCurvature;
+    const int32_t modes = (mode != DisplayMode::kSamplePoints ? 1 : 0) |
+                          (interaction.plainMode == DisplayMode::kLit ? 2 : 0) | (mode == DisplayMode::kZebra ? 4 : 0) |
+                          (mode == DisplayMode::kIsophotes ? 8 : 0) | (curvature ? 16 : 0) |
+                          (mode == DisplayMode::kDraft ? 32 : 0);
     if (modes != web.modesShown) webShowModes(modes);
     web.modesShown = modes;
     web.costs.showMilliseconds += emscripten_get_now() - start;
