@@ -2,8 +2,8 @@
 # Replays recorded sessions and checks every frame and export, byte for byte, against
 # hashes made by an independent model of the renderer (scripts/, expected.sha256) and, for
 # the lit surface and the surface modes, by this program's portable path (lit/, surface/,
-# each with its expected.sha256). Any change
-# to the arithmetic that alters a single pixel of any frame fails here.
+# each with its expected.sha256). Any change to the arithmetic that alters a single pixel
+# of any frame fails here.
 # Usage: golden_frames_test.sh BEZIER_REPLAY [RUNNER...]
 #   RUNNER: a command that runs the program, such as wine for the Windows build.
 set -uo pipefail
