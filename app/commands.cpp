@@ -110,27 +110,37 @@ void startingView() {
     forgetWheelTurn();
 }
 
+bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
+bool litChosen() { return interaction.plainMode == DisplayMode::kLit; }
+bool zebraShown() { return interaction.mode == DisplayMode::kZebra; }
+bool isophotesShown() { return interaction.mode == DisplayMode::kIsophotes; }
+bool curvatureShown() {
+    return interaction.mode == DisplayMode::kMeanCurvature || interaction.mode == DisplayMode::kGaussianCurvature ||
+           interaction.mode == DisplayMode::kAbsoluteCurvature;
+}
+bool draftShown() { return interaction.mode == DisplayMode::kDraft; }
+
 constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 
-constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", false};
-constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", false};
-constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", false};
-constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", false};
-constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", true};
-constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", true};
-constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", true};
-constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", true};
-constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", true};
-constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", true};
-constexpr ToolbarButton kFinerButton = {"Halve", "[", "Halve the stripes, the bands or the curvature scale; narrow the draft band ([)", false};
-constexpr ToolbarButton kCoarserButton = {"Double", "]", "Double the stripes, the bands or the curvature scale; widen the draft band (])", false};
-constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", false};
-constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", false};
-constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", false};
-constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", false};
-constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", false};
-constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", false};
-constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", false};
+constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the middle (+; the wheel zooms about the pointer)", nullptr};
+constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", nullptr};
+constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", nullptr};
+constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", nullptr};
+constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
+constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", zebraShown};
+constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", isophotesShown};
+constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", curvatureShown};
+constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", draftShown};
+constexpr ToolbarButton kFinerButton = {"Halve", "[", "Halve the stripes, the bands or the curvature scale; narrow the draft band ([)", nullptr};
+constexpr ToolbarButton kCoarserButton = {"Double", "]", "Double the stripes, the bands or the curvature scale; widen the draft band (])", nullptr};
+constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
+constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
+constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
+constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", nullptr};
+constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", nullptr};
+constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", nullptr};
+constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", nullptr};
 
 }  // namespace
 

@@ -37,7 +37,9 @@ struct ToolbarButton {
     const char* label;  // "Save"
     const char* shown;  // the key as the button shows it: "S", "Ctrl+Z"
     const char* title;  // the button's tooltip
-    bool showsMode;     // pressed while its mode is on (aria-pressed)
+    // A mode's button: whether the mode is on, which the button shows pressed
+    // (aria-pressed); null for a button that runs a command and shows nothing.
+    bool (*pressed)();
 };
 
 constexpr int kMaxKeyBindings = 2;

@@ -62,8 +62,19 @@ void checkExport(const OutputReport& report) {
 }
 
 constexpr Shell kFuzzShell = {
-    nothing, present, nothing, peek, take, dispatchMessage, defaultHandling,
-    postQuit, captureMouse, shutDown, checkExport, nothing, false, nullptr, nullptr, nullptr,
+    .startUp = nothing,
+    .present = present,
+    .pause = nothing,
+    .peekMessage = peek,
+    .takeMessage = take,
+    .dispatchMessage = dispatchMessage,
+    .defaultHandling = defaultHandling,
+    .postQuit = postQuit,
+    .captureMouse = captureMouse,
+    .shutDown = shutDown,
+    .reportOutput = checkExport,
+    .showHelp = nothing,
+    .skipUnchangedFrames = false,
 };
 
 // The checks are left out of the coverage instrumentation: they are not what is fuzzed,

@@ -98,7 +98,7 @@ bool putButton(const char* indent, const Command& command) {
     shortcutsOf(command, shortcuts);
     return put("%s<button type=\"button\" id=\"%s\" data-code=\"%s\" data-key=\"%s\"%s%s aria-keyshortcuts=\"%s\" disabled\n"
                "%s        title=\"%s\">%s<kbd>%s</kbd></button>\n",
-               indent, command.name, code, key, held, button.showsMode ? " aria-pressed=\"false\"" : "", shortcuts,
+               indent, command.name, code, key, held, button.pressed ? " aria-pressed=\"false\"" : "", shortcuts,
                indent, button.title, button.label, button.shown);
 }
 

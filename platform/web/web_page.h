@@ -28,8 +28,8 @@ void webShowReport(const char* text, int failed);
 void webShowHelp();
 // The viewer has stopped: the page says so and offers to start again.
 void webStopped(int32_t exitCode);
-// The modes the toolbar shows as pressed buttons: bit 0 the filled mesh, bit 1 the lit surface.
-void webShowModes(int32_t modes);
+// Shows the toolbar's button `id`, a mode's, pressed (pressed != 0) or not.
+void webShowPressed(const char* id, int32_t pressed);
 // Puts the net kept in the browser's storage into the module's file system and its path
 // (at most `capacity` bytes with the terminating zero) into `path`; false when none is kept.
 int webTakeKeptNet(char* path, int32_t capacity);

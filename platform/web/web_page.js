@@ -625,11 +625,9 @@ mergeInto(LibraryManager.library, {
     else help.show();
   },
 
-  webShowModes: function(modes) {
-    [['filled', 1], ['lit', 2], ['zebra', 4], ['isophotes', 8], ['curvature', 16], ['draft', 32]].forEach(function(mode) {
-      var button = document.getElementById(mode[0]);
-      if (button) button.setAttribute('aria-pressed', modes & mode[1] ? 'true' : 'false');
-    });
+  webShowPressed: function(id, pressed) {
+    var button = document.getElementById(UTF8ToString(id));
+    if (button) button.setAttribute('aria-pressed', pressed ? 'true' : 'false');
   },
 
   webTakeKeptNet__deps: ['$webPage'],

@@ -38,11 +38,12 @@ struct WebShell {
     uint8_t presentedFilled;  // the mode of the frame presented last
     uint8_t heldKeys;         // HeldKey bits of the message taken last
     bool keepDue;             // a message taken since the net was last kept may have changed it
-    int32_t modesShown;       // what the toolbar shows (webShowModes), -1 before the first frame
+    uint32_t modesShown;      // what the toolbar shows: a bit a mode's button (modesOn)
+    bool modesKnown;          // false before the first frame
     FrameCosts costs;
 };
 
-WebShell web = {false, 0, 0, 0, 0, 0, false, -1, {}};
+WebShell web = {false, 0, 0, 0, 0, 0, false, 0, false, {}};
 alignas(16) uint8_t canvasPixels[kCanvasBytes];
 // What the frames presented since the canvas was last drawn changed, row by row.
 RowSpan unshown[kImageSize];
@@ -154,6 +155,33 @@ constexpr Shell kShell = {
     .keepUnsavedWork = nullptr,  // the page keeps no files
 };
 
+// The modes' buttons, a bit each in the table's order, set while the mode is on.
+uint32_t modesOn() {
+    uint32_t modes = 0, bit = 1;
+    for (int32_t c = 0; c < kCommandCount; ++c) {
+        const ToolbarButton* button = kCommands[c].button;
+        if (!button || !button->pressed) continue;
+        if (button->pressed()) modes |= bit;
+        bit <<= 1;
+    }
+    return modes;
+}
+
+// The buttons whose mode changed since the toolbar last showed them, or all of them at
+// the first frame.
+void showModes() {
+    const uint32_t modes = modesOn();
+    uint32_t bit = 1;
+    for (int32_t c = 0; c < kCommandCount; ++c) {
+        const ToolbarButton* button = kCommands[c].button;
+        if (!button || !button->pressed) continue;
+        if (!web.modesKnown || ((modes ^ web.modesShown) & bit) != 0) webShowPressed(kCommands[c].name, (modes & bit) != 0);
+        bit <<= 1;
+    }
+    web.modesShown = modes;
+    web.modesKnown = true;
+}
+
 void showLastFrame() {
     if (web.shown == web.presented) return;
     web.shown = web.presented;
@@ -170,15 +198,7 @@ void showLastFrame() {
     }
     forgetUnshown();
     if (left < right) webShowFrame(canvasPixels, left, top, right - left, bottom - top);
-    const DisplayMode mode = interaction.mode;
-    const bool curvature = mode == DisplayMode::kMeanCurvature || mode == DisplayMode::kGaussianCurvature ||
-                           mode == DisplayMode::kAbsoluteCurvature;
-    const int32_t modes = (mode != DisplayMode::kSamplePoints ? 1 : 0) |
-                          (interaction.plainMode == DisplayMode::kLit ? 2 : 0) | (mode == DisplayMode::kZebra ? 4 : 0) |
-                          (mode == DisplayMode::kIsophotes ? 8 : 0) | (curvature ? 16 : 0) |
-                          (mode == DisplayMode::kDraft ? 32 : 0);
-    if (modes != web.modesShown) webShowModes(modes);
-    web.modesShown = modes;
+    showModes();
     web.costs.showMilliseconds += emscripten_get_now() - start;
     ++web.costs.shows;
 }
