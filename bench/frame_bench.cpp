@@ -13,6 +13,7 @@
 #include "app/frame_pipeline.h"
 #include "app/net_document.h"
 #include "app/view_navigation.h"
+#include "scene/view_transform.h"
 #include "bench/fill_floor.h"
 #include "common/simd.h"
 #include "platform/frame_scaling.h"
@@ -250,6 +251,36 @@ void TeapotFrame(benchmark::State& state) {
     state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
 
+// The surface mode's pass alone, on the teapot's frame drawn once in the mode: the cost of
+// evaluating its visible pixels (the counter gives the time per pixel).
+void TeapotSurfacePass(benchmark::State& state) {
+    const auto mode = static_cast<int>(state.range(0));
+    state.SetLabel(kBenchModeNames[mode]);
+    resetProgramState();
+    NetProblem problem;
+    if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
+        state.SkipWithError(problem.text);
+        return;
+    }
+    fitView();
+    interaction.mode = kBenchModes[mode];
+    interaction.angleSourceX = 30;
+    interaction.angleSourceZ = 362;
+    renderFrame();
+    const ViewMap map = currentViewMap();
+    const ViewRotation& r = map.rotation;
+    const SurfaceModeSettings settings = surfaceModeSettingsOf(interaction);
+    const SurfaceModeView view = surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        pixels += shadeSurfaceMode(settings, view).evaluated;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["per pixel"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate |
+                                                                                   benchmark::Counter::kInvert);
+}
+
 // A filled frame averaged down to a window's square, as the desktop shows it on a small
 // screen: the cost of one frame's picture beyond the frame itself. drawn:1 reads only
 // what the frame drew, as the shells do; drawn:0 every pixel, as for an unknown image.
@@ -279,6 +310,7 @@ BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(TeapotFrame)->ArgName("mode")->DenseRange(0, 6);
+BENCHMARK(TeapotSurfacePass)->ArgName("mode")->DenseRange(1, 6);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
@@ -308,6 +340,13 @@ public:
             if (name.rfind("FillFloor", 0) == 0) continue;
             std::printf("  %-34s %10.2f %8.3f %8.3f\n", name.c_str(), time / 1e3, time / floor4, time / floor8);
         }
+        // The teapot's surface modes against its lit frame, in the same run.
+        const auto lit = times_.find("TeapotFrame/mode:0");
+        if (lit == times_.end() || lit->second <= 0) return;
+        std::printf("\n  %-34s %10s %8s\n", "teapot frame", "us", "/ lit");
+        for (const auto& [name, time] : times_)
+            if (name.rfind("TeapotFrame/", 0) == 0)
+                std::printf("  %-34s %10.2f %8.3f\n", name.c_str(), time / 1e3, time / lit->second);
     }
 
 private:
