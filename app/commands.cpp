@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/recovery_file.h"
 #include "app/shell.h"
 #include "app/surface_mode_keys.h"
 #include "app/view_navigation.h"
@@ -72,9 +73,36 @@ void showHelp() {
     if (shell && shell->showHelp) shell->showHelp();
 }
 
+// Esc keeps the unsaved work before the window goes. When it cannot be kept, the window
+// stays and says why; a second Esc within kSecondEscMs quits all the same (status 1).
+constexpr uint64_t kSecondEscMs = 4000;
+bool escapeAsked = false;
+uint64_t escapeUntil = 0;
+
 void quit() {
     const Shell* shell = activeShell();
-    if (shell) shell->postQuit(0);
+    if (!shell) return;
+    if (!shell->keepUnsavedWork) {
+        shell->postQuit(0);
+        return;
+    }
+    const uint64_t at = netDocumentMilliseconds();
+    if (escapeAsked && at <= escapeUntil) {
+        escapeAsked = false;
+        shell->postQuit(1);
+        return;
+    }
+    escapeAsked = false;
+    if (keepUnsavedNetAtEsc()) {
+        shell->postQuit(0);
+        return;
+    }
+    escapeAsked = true;
+    escapeUntil = at + kSecondEscMs;
+    char text[sizeof "could not keep the unsaved net ; Esc again within 4 s quits without it" + 4400];
+    std::snprintf(text, sizeof text, "could not keep the unsaved net %s; Esc again within 4 s quits without it",
+                  recoveryProblem());
+    if (shell->reportNotice) shell->reportNotice(text);
 }
 
 void movePoint(int32_t k, const ControlPoint& to) {

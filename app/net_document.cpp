@@ -119,11 +119,25 @@ bool saveOpened(OutputReport* report) {
     static NetProblem problem;
     const NetLockResult locked = lockNetFile(document.fullPath, &lock, reason, sizeof reason);
     if (locked == NetLockResult::Failed) return refuse(report, reason);
+    if (locked == NetLockResult::Busy) return refuse(report, "it is locked by another program");
     const NetFile* disk = &document.synced;  // a removed file is written again as it was
     bool readable = true;
     if (locked == NetLockResult::Locked) {
-        readable = readNetFile(document.fullPath, &reading, problem.text, sizeof problem.text);
+        bool unreadable = false;
+        readable = readNetFile(document.fullPath, &reading, problem.text, sizeof problem.text, &unreadable);
         if (readable) disk = &reading;
+        // The file is there but could not be read (an I/O error): nothing says that it
+        // changed, so nothing may overwrite it.
+        if (unreadable) {
+            unlockNetFile(&lock);
+            const size_t named = std::strlen(document.fullPath);
+            const bool prefixed = std::strncmp(problem.text, document.fullPath, named) == 0 &&
+                                  std::strncmp(problem.text + named, ": ", 2) == 0;
+            const char* why = prefixed ? problem.text + named + 2 : problem.text;
+            std::snprintf(report->reason, sizeof report->reason, "%.*s", static_cast<int>(sizeof report->reason - 1), why);
+            report->written = false;
+            return false;
+        }
     }
     // A file that is no net file now can only be overwritten, and only when confirmed.
     int32_t item = -1;
@@ -150,7 +164,11 @@ bool saveOpened(OutputReport* report) {
     const bool written = write(document.fullPath, merged, report);
     unlockNetFile(&lock);
     if (written) {
+        // What the other viewers saved meanwhile is now this model's too, drawn and held:
+        // a later save of a patch it shares must not write it back as it was.
         document.synced = merged;
+        takeFilePoints(merged, document.source, &model);
+        noteModelChanged();
         takeSavedState();
     }
     return written;
@@ -252,3 +270,5 @@ void resetNetDocument() {
 }
 
 void setNetDocumentClock(uint64_t (*milliseconds)()) { testClock = milliseconds; }
+
+uint64_t netDocumentMilliseconds() { return now(); }

@@ -14,6 +14,9 @@ constexpr const char* kDefaultNetFileName = "surface.bpt";
 // How long a refused save waits for a second S that overwrites (the time the window
 // title shows the refusal).
 constexpr uint32_t kSaveConfirmMs = 4000;
+// What every program says of a save held for a second S, after why it was held.
+constexpr const char* kSecondSaveOverwrites = "S again within 4 s overwrites it";
+static_assert(kSaveConfirmMs == 4000, "kSecondSaveOverwrites names the time");
 
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" when no one line is to blame.
 struct NetProblem {
@@ -62,6 +65,9 @@ int32_t openedPatchNumber();
 
 // Forgets the opened file, and takes the built-in net as the saved one (start-up, tests).
 void resetNetDocument();
+
+// The clock that times the second S (and the second Esc), in milliseconds.
+uint64_t netDocumentMilliseconds();
 
 // The clock that times the second S, in milliseconds (a steady clock unless a test sets
 // another; null puts the steady clock back).

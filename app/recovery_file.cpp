@@ -10,6 +10,7 @@
 #include "files/file_store.h"
 #include "files/paths.h"
 #include "files/user_directories.h"
+#include "scene/model.h"
 #include "scene/net_file.h"
 
 namespace {
@@ -17,11 +18,17 @@ namespace {
 constexpr int32_t kMostNamesTried = 1000;
 
 char directory[4096];
+char problem[4096 + 256];  // why the last keep failed: "in DIRECTORY: REASON"
+
+bool keptAtEsc;            // Esc kept the net as modelVersion keptVersion is, in `path`
+uint32_t keptVersion;
 char path[4096 + 64];
 // A quoted path is at most four characters for each of the path's (a quote becomes '\'')
 // and its two quotes; the command adds the program's name and a --patch option.
 char quoted[4 * sizeof path + 3];
 char command[sizeof quoted + 64];
+// What the last keep at a quit said, without "bezier: ".
+char said[sizeof path + sizeof command + sizeof problem + 64];
 char reason[200];
 char text[kMaxNetFileText];
 
@@ -51,7 +58,10 @@ void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity) {
                   static_cast<long long>(of / 60 % 60), static_cast<long long>(of % 60));
 }
 
-bool keepUnsavedNet() {
+namespace {
+
+bool keep(bool quitting) {
+    said[0] = '\0';
     if (!netHasUnsavedChanges()) return true;
     const char* fileName = nullptr;
     const size_t size = formatNetDocument(text, sizeof text, &fileName);
@@ -75,9 +85,12 @@ bool keepUnsavedNet() {
     }
     if (!kept) {
         path[0] = '\0';
-        std::fprintf(stderr, "bezier: could not keep the unsaved net in %s: %s; its changes are lost\n",
-                     directory[0] ? directory : "the state directory", reason);
-        std::fflush(stderr);
+        std::snprintf(problem, sizeof problem, "in %s: %s", directory[0] ? directory : "the state directory", reason);
+        if (quitting) {
+            std::snprintf(said, sizeof said, "could not keep the unsaved net %s; its changes are lost", problem);
+            std::fprintf(stderr, "bezier: %s\n", said);
+            std::fflush(stderr);
+        }
         return false;
     }
     quoteForShell(path, quoted, sizeof quoted);
@@ -85,9 +98,28 @@ bool keepUnsavedNet() {
     char patchOption[32] = "";
     if (patch > 0) std::snprintf(patchOption, sizeof patchOption, " --patch %d", patch);
     std::snprintf(command, sizeof command, "bezier %s%s", quoted, patchOption);
-    std::fprintf(stderr, "bezier: the unsaved net is kept in %s; to reopen it: %s\n", path, command);
+    std::snprintf(said, sizeof said, "the unsaved net is kept in %s; to reopen it: %s", path, command);
+    std::fprintf(stderr, "bezier: %s\n", said);
     std::fflush(stderr);
     return true;
 }
 
+}  // namespace
+
+bool keepUnsavedNet() {
+    if (keptAtEsc && keptVersion == modelVersion && netHasUnsavedChanges()) return true;  // unchanged since
+    keptAtEsc = false;
+    return keep(true);
+}
+
+bool keepUnsavedNetAtEsc() {
+    keptAtEsc = keep(false) && netHasUnsavedChanges();
+    keptVersion = modelVersion;
+    return keptAtEsc || !netHasUnsavedChanges();
+}
+
 const char* lastRecoveryFile() { return path; }
+
+const char* recoveryProblem() { return problem; }
+
+const char* recoveryReport() { return said; }

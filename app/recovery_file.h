@@ -12,9 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 
-// When the net has unsaved changes, keeps it as above. True when there was nothing to
-// keep or it was kept; false, said on stderr too, when it could not be kept.
+// When the net has unsaved changes, keeps it as above (the quit). True when there was
+// nothing to keep or it was kept; false, said on stderr too, when it could not be kept.
+// A net that Esc kept and that is unchanged since is not kept again.
 bool keepUnsavedNet();
+
+// The same at Esc, before the window goes: a failure is not said (the window stays and
+// says why, recoveryProblem).
+bool keepUnsavedNetAtEsc();
+
+// Why the last keepUnsavedNet failed: "in DIRECTORY: REASON".
+const char* recoveryProblem();
+
+// What the last keep said on stderr, without the program's name ("the unsaved net is kept
+// in ..."); empty when there was nothing to keep. For a program with no stderr to show.
+const char* recoveryReport();
 
 // A time in seconds since 1970 as the name gives it: "YYYYMMDD-HHMMSS" in UTC.
 void recoveryTimeStamp(int64_t seconds, char* out, size_t capacity);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "app/net_document.h"
 #include "app/output_report.h"
 
 // Room for the longest: "could not write FILE: REASON; the previous file is unchanged".
@@ -14,8 +15,8 @@ inline void describeOutput(const OutputReport& report, char (&text)[kReportTextS
     if (report.written) {
         std::snprintf(text, sizeof text, "wrote %s", report.file);
     } else if (report.confirmAsked) {
-        std::snprintf(text, sizeof text, "did not write %s: %s; S again within 4 s overwrites it", report.file,
-                      report.reason);
+        std::snprintf(text, sizeof text, "did not write %s: %s; %s", report.file, report.reason,
+                      kSecondSaveOverwrites);
     } else {
         std::snprintf(text, sizeof text, "could not write %s: %s; the previous file is unchanged", report.file,
                       report.reason);

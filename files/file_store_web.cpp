@@ -27,3 +27,11 @@ bool replaceFile(const char* path, const void* bytes, size_t size, FileFailure* 
     const FileContents file{path, bytes, size};
     return replaceFiles(&file, 1, failure);
 }
+
+// The page keeps its work in the browser's storage (platform/web/page_document.h), not in
+// files of its own: nothing asks for a new file, and none could be made.
+bool createNewFile(const char*, const void*, size_t, bool* exists, FileFailure* failure) {
+    if (exists) *exists = false;
+    if (failure) std::snprintf(failure->reason, sizeof failure->reason, "%s", "a page makes no files of its own");
+    return false;
+}

@@ -4,13 +4,16 @@
 
 #include "files/read_file.h"
 #include "scene/net_formats.h"
+#include "scene/net_line_reader.h"
 
 namespace {
 
-// Opens `path` for reading only if it is a regular file.
-bool openNetFile(const char* path, ReadableFile* source, char* problem, size_t capacity) {
+// Opens `path` for reading only if it is a regular file; `unreadable` when the system
+// refused it.
+bool openNetFile(const char* path, ReadableFile* source, char* problem, size_t capacity, bool* unreadable) {
     ReadFailure failure{};
     if (openRegularFile(path, source, &failure)) return true;
+    *unreadable = failure.refusal != ReadRefusal::NotRegular;
     if (failure.refusal == ReadRefusal::NotRegular) {
         std::snprintf(problem, capacity, "%s: is %s, not a net file", path, failure.reason);
     } else {
@@ -22,15 +25,21 @@ bool openNetFile(const char* path, ReadableFile* source, char* problem, size_t c
 
 }  // namespace
 
-bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity) {
+bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity, bool* unreadable) {
+    bool systemRefused = false;
+    if (unreadable) *unreadable = false;
     ReadableFile source{};
-    if (!openNetFile(path, &source, problem, capacity)) return false;
+    if (!openNetFile(path, &source, problem, capacity, &systemRefused)) {
+        if (unreadable) *unreadable = systemRefused;
+        return false;
+    }
     file->patchCount = 0;
     file->format = NetFormat::Patches;
     file->numberBase = 0;
     file->vertexCount = 0;
     const bool read = readNetFormats(source, path, file, problem, capacity);
     closeReadableFile(source);
+    if (!read && unreadable) *unreadable = netLinesUnreadable();
     return read;
 }
 

@@ -77,7 +77,9 @@ static_assert(kMaxNetFileText >= 16 + static_cast<size_t>(kMaxNetPatches) * (4 +
 // Reads the net file at `path`, every patch of it. False when it cannot be read or is not
 // a valid net file; `problem` (capacity bytes) then holds "PATH:LINE: what is wrong", or
 // "PATH: what is wrong" when no one line is to blame, and `file` may be partly written.
-bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity);
+// `unreadable`, when given, tells a file that could not be opened or read (the system's
+// error) from one whose contents are wrong.
+bool readNetFile(const char* path, NetFile* file, char* problem, size_t capacity, bool* unreadable = nullptr);
 
 // Writes `file` as text into `text` and returns its size; `capacity` must be at least
 // kMaxNetFileText for any file, and no more than it leaves room for is written (0 when

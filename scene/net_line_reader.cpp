@@ -14,6 +14,7 @@ struct LineReader {
     char* problem;
     size_t capacity;
     int32_t lastFilledLine;  // the last line with a value
+    bool readFailed;         // the last read stopped because the file could not be read
     NetLine line;
 };
 
@@ -117,6 +118,7 @@ bool readNetLines(ReadableFile source, const char* path, char* problem, size_t c
     reader.problem = problem;
     reader.capacity = capacity;
     reader.lastFilledLine = 0;
+    reader.readFailed = false;
     bytes.error = 0;
     bytes.at = bytes.end = 0;
     NetLine& line = reader.line;
@@ -124,10 +126,20 @@ bool readNetLines(ReadableFile source, const char* path, char* problem, size_t c
     int32_t length = 0;       // of the value being read
     int32_t fieldLength = 0;  // of the field being read
     bool fieldEnded = false;  // a space followed the field's value
+    bool carriageReturn = false;  // the byte before was a CR, which only a LF may follow
     for (;;) {
         const int c = nextByte();
+        // Text and its line ends only: a control byte (a NUL inside a number, say) must not
+        // end a value early and be dropped by the next save.
+        if (carriageReturn && c != '\n') return failNetLine(line.number, "a carriage return without a line feed after it");
+        carriageReturn = c == '\r';
+        if (c != EOF && (c < 0x20 || c == 0x7F) && c != '\t' && c != '\n' && c != '\r') {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(c));
+            return failNetLine(line.number, "byte %s, a control character, where a net file has text", byte);
+        }
         const bool lineEnds = c == '\n' || c == EOF;
-        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+        const bool space = c == ' ' || c == '\t' || c == '\r';
         if (lineEnds || space) {
             length = 0;
             if (fieldLength > 0) fieldEnded = true;
@@ -176,7 +188,10 @@ bool readNetLines(ReadableFile source, const char* path, char* problem, size_t c
     if (bytes.error != 0) {
         std::snprintf(reader.problem, reader.capacity, "%s: cannot be read: %s", reader.path,
                       std::strerror(bytes.error));
+        reader.readFailed = true;
         return false;
     }
     return true;
 }
+
+bool netLinesUnreadable() { return reader.readFailed; }

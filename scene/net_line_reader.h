@@ -29,9 +29,14 @@ struct NetLine {
 // Reads `source` to its end and hands each line with anything on it to `take`, in order
 // (blank lines are allowed anywhere). The messages name `path` and go into `problem`
 // (capacity bytes). False at the first line `take` refuses, at a value of more than
-// kMaxNetValueLength characters, or when the file cannot be read.
+// kMaxNetValueLength characters, at a control byte (all but tab, and CR before LF), or
+// when the file cannot be read.
 bool readNetLines(ReadableFile source, const char* path, char* problem, size_t capacity,
                   bool (*take)(const NetLine& line));
+
+// True when the last readNetLines stopped because the file could not be read (an I/O
+// error), not at anything in it.
+bool netLinesUnreadable();
 
 // The last line that had anything on it (1 when none had), to blame for what the file
 // lacks at its end.

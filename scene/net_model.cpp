@@ -123,3 +123,16 @@ NetMerge mergeModelEdits(const Model& model, const ControlPoint* known, const Ne
     }
     return conflict && !overwrite ? NetMerge::Conflict : NetMerge::Merged;
 }
+
+void takeFilePoints(const NetFile& file, const NetModelSource& source, Model* model) {
+    if (file.format == NetFormat::Indexed) {
+        for (int32_t n = 0; n < model->pointCount; ++n) model->points[n] = file.vertices[source.fileVertex[n]];
+        return;
+    }
+    // Backwards, so that the first patch's value is the one left.
+    for (int32_t p = model->patchCount - 1; p >= 0; --p) {
+        for (int32_t k = kPointCount - 1; k >= 0; --k) {
+            model->points[model->patchPoints[p][k]] = file.patches[source.firstPatch + p].points[k];
+        }
+    }
+}

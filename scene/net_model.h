@@ -45,3 +45,8 @@ enum class NetMerge : uint8_t {
 NetMerge mergeModelEdits(const Model& model, const ControlPoint* known, const NetModelSource& source,
                          const NetFile& synced, const NetFile& disk, bool overwrite, NetFile* result,
                          int32_t* conflictAt);
+
+// Sets every point of `model` to its value in `file`, the file it was built from or one of
+// the same shape (as a merge leaves it): a point several patches share takes its first
+// patch's value.
+void takeFilePoints(const NetFile& file, const NetModelSource& source, Model* model);

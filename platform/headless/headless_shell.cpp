@@ -154,8 +154,8 @@ void reportOutput(const OutputReport& report) {
     if (report.written) return;
     const int32_t line = headless.script->lines[headless.next - 1].lineNumber;
     if (report.confirmAsked) {
-        std::fprintf(stderr, "%s:%d: did not write %s: %s; S again overwrites it\n", headless.scriptPath, line,
-                     report.file, report.reason);
+        std::fprintf(stderr, "%s:%d: did not write %s: %s; %s\n", headless.scriptPath, line, report.file,
+                     report.reason, kSecondSaveOverwrites);
         return;
     }
     const bool inOutputDirectory = std::strcmp(report.file, kExportFileName) == 0 ||

@@ -86,7 +86,9 @@ ShellMessage messageFor(const SDL_Event& event, WindowHandle window, bool captur
         case SDL_WINDOWEVENT:
             return windowMessage(event.window, window, captured);
         case SDL_QUIT:
-            // The last window's close, or an interrupt from the terminal: a close request.
+        case SDL_APP_TERMINATING:
+            // The last window's close, an interrupt from the terminal, or the system ending
+            // the program: a close request.
             return ShellMessage{window, kWmClose, 0, 0};
         default:
             return ShellMessage{window, kWmNull, 0, 0};

@@ -13,8 +13,10 @@
 #include <cstring>
 
 #include "app/shell_api.h"
+#include "platform/sdl/hang_up.h"
 #include "platform/sdl/sdl_messages.h"
 #include "platform/sdl/window_picture.h"
+#include "platform/sdl/x11_errors.h"
 
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
 static constexpr char kHelpTitle[] = "Bezier surface: controls";
@@ -88,6 +90,9 @@ static void fitDecoratedWindow(const SDL_Rect& area, int side) {
     SDL_SetWindowPosition(shell.window, area.x + left, area.y + top);
 }
 
+// The display gone, the window with it: the unsaved work is kept all the same.
+static void keepWorkAtDisplayLoss() { keepUnsavedNet(); }
+
 // After a report's few seconds, and whenever the net's state changes, the title says
 // what it is.
 static void showNetInTitle() {
@@ -112,6 +117,9 @@ static constexpr TitleWindow kTitleWindow = {
 };
 
 static void startUp() {
+    watchForHangUp();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) keepWorkWhenTheDisplayIsLost(keepWorkAtDisplayLoss);
     // The window's position is its outer frame's: a window manager puts the title bar at
     // the work area's corner. Where the frame fits, the client area is the frame's size;
     // the user may resize it, and the frame follows, scaled and centred.
@@ -189,7 +197,7 @@ static void pauseBetweenFrames() {
 }
 
 static bool peekMessage() {
-    if (shell.quitPosted) return true;
+    if (shell.quitPosted || hangUpPending()) return true;
     SDL_PumpEvents();  // the one pump per pass: takeMessage works on what it queued
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
@@ -216,6 +224,10 @@ static bool takeMessage(ShellMessage* message) {
         shell.quitPosted = false;
         *message = ShellMessage{shell.window, kWmQuit, static_cast<WParam>(shell.quitCode), 0};
         return false;
+    }
+    if (takeHangUp()) {
+        *message = ShellMessage{shell.window, kWmClose, 0, 0};
+        return true;
     }
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {

@@ -11,3 +11,10 @@
 // every other one still ends the program as before. Call it before SDL starts its
 // video, so that SDL's own handler hands errors on to this one.
 void passOverMessagesToVanishedWindows();
+
+// The connection to the X server lost (the server ended, and the session with it): Xlib
+// calls its handler and ends the program. From this call on, `lastWords` runs first, on
+// the loop's own thread inside the Xlib call that found the loss (it keeps the unsaved
+// work), and the program then ends with status 1, as Xlib's own handler ends it. Call it
+// after SDL started its video, whose own handler it replaces.
+void keepWorkWhenTheDisplayIsLost(void (*lastWords)());

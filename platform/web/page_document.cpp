@@ -8,6 +8,7 @@
 #include "scene/control_net.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/net_model.h"
 #include "scene/undo_history.h"
 
 namespace {
@@ -17,13 +18,26 @@ struct KeptWork {
     char text[kMaxNetFileText];     // the net the page keeps
     size_t size;
     UndoHistory history;            // the undo steps the page keeps with it
+    // What the work started from: the file as last opened or saved, or the built-in net.
+    // A reload opens it and puts the work's points on it, so that the net stays marked as
+    // changed until it is saved or undone.
+    bool baseBuiltIn;
+    char base[kMaxNetFileText];
+    size_t baseSize;
+    bool baseChanged;               // since it was last handed to the page
     char fresh[kMaxNetFileText];    // the net's text now, to compare
     char title[600];                // what the page shows of the net (netTitleText) now
 };
 
+// Where the page puts the kept work's text at start-up, to be read back.
+constexpr const char* kKeptWorkPath = "/kept-work";
+
 KeptWork kept;
 NetProblem problem;
 UndoHistory restoring;  // a history from the page's storage, looked at before it is taken
+NetFile keptFile;       // the kept work, read back for its points
+Model keptModel;
+NetModelSource keptSource;
 
 // The net's text now in kept.fresh; true when it, its name or the undo steps differ from
 // the kept ones.
@@ -39,6 +53,36 @@ void takeAsKept(size_t size, const char* name) {
     kept.size = size;
     std::snprintf(kept.name, sizeof kept.name, "%s", name);
     kept.history = undoHistory;
+}
+
+// The net as it is now (in kept.fresh, `size` bytes) is what its file holds, or the
+// built-in net as it started: the work from here on starts from it.
+void takeBaseIfSaved(size_t size) {
+    if (netHasUnsavedChanges()) return;
+    const bool builtIn = netTitleText()[0] == '\0';
+    if (builtIn == kept.baseBuiltIn && (builtIn || (size == kept.baseSize && std::memcmp(kept.fresh, kept.base, size) == 0))) {
+        return;
+    }
+    kept.baseBuiltIn = builtIn;
+    kept.baseSize = builtIn ? 0 : size;
+    std::memcpy(kept.base, kept.fresh, kept.baseSize);
+    kept.baseChanged = true;
+}
+
+// The kept work's points in place of the model's, when the work has the model's shape.
+bool takeKeptPoints() {
+    if (!readNetFile(kKeptWorkPath, &keptFile, problem.text, sizeof problem.text) || keptFile.patchCount == 0) {
+        return false;
+    }
+    buildNetModel(keptFile, 0, &keptModel, &keptSource);
+    if (keptModel.pointCount != model.pointCount || keptModel.patchCount != model.patchCount ||
+        std::memcmp(keptModel.patchPoints, model.patchPoints, sizeof(model.patchPoints[0]) * model.patchCount) != 0) {
+        return false;
+    }
+    std::memcpy(model.points, keptModel.points, sizeof(ControlPoint) * model.pointCount);
+    noteModelChanged();
+    noteNetChanged();
+    return true;
 }
 
 void showTitleIfChanged() {
@@ -80,8 +124,19 @@ bool openPageFile(const char* path, bool quiet) {
     return true;
 }
 
-void reopenKeptWork(const char* path) {
-    if (!openPageFile(path, true)) return;
+void reopenKeptWork() {
+    static char basePath[600];
+    const int32_t base = webTakeKeptNet(kKeptWorkPath, basePath, sizeof basePath);
+    if (base == 0) return;
+    if (base == 1 && !openPageFile(basePath, true)) return;
+    size_t size = 0;
+    const char* name = nullptr;
+    workDiffersFromKept(&size, &name);
+    takeBaseIfSaved(size);
+    if (!takeKeptPoints()) {
+        webShowReport("The net kept in this browser does not fit the file it was made from: the file is shown as it is", 1);
+        return;
+    }
     restoring = UndoHistory{};
     if (webTakeKeptHistory(&restoring, sizeof restoring) && historyFitsModel(restoring)) undoHistory = restoring;
 }
@@ -91,6 +146,8 @@ void rememberKeptNet() {
     const char* name = nullptr;
     workDiffersFromKept(&size, &name);
     takeAsKept(size, name);
+    takeBaseIfSaved(size);
+    kept.baseChanged = false;
     showTitleIfChanged();
 }
 
@@ -98,7 +155,11 @@ void keepNetIfChanged() {
     showTitleIfChanged();
     size_t size = 0;
     const char* name = nullptr;
-    if (!workDiffersFromKept(&size, &name)) return;
+    const bool workChanged = workDiffersFromKept(&size, &name);
+    takeBaseIfSaved(size);
+    if (!workChanged && !kept.baseChanged) return;
     takeAsKept(size, name);
-    webKeepNet(kept.name, kept.text, kept.size, &kept.history, sizeof kept.history);
+    kept.baseChanged = false;
+    webKeepNet(kept.name, kept.text, kept.size, &kept.history, sizeof kept.history,
+               kept.baseBuiltIn ? nullptr : kept.base, kept.baseSize);
 }

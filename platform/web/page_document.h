@@ -10,8 +10,10 @@
 // wrong" and nothing changes. `quiet`: no report on success (the kept work at start-up).
 bool openPageFile(const char* path, bool quiet);
 
-// Opens the net kept at `path` and takes back the undo steps kept with it (start-up).
-void reopenKeptWork(const char* path);
+// Brings back the work kept in the browser's storage, if any (start-up): opens the file
+// it started from (or keeps the built-in net), puts the kept points on it and takes back
+// the undo steps kept with it.
+void reopenKeptWork();
 
 // Takes what the page keeps as the net now, without handing it over (start-up).
 void rememberKeptNet();

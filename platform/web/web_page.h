@@ -30,12 +30,17 @@ void webShowHelp();
 void webStopped(int32_t exitCode);
 // Shows the toolbar's button `id`, a mode's, pressed (pressed != 0) or not.
 void webShowPressed(const char* id, int32_t pressed);
-// Puts the net kept in the browser's storage into the module's file system and its path
-// (at most `capacity` bytes with the terminating zero) into `path`; false when none is kept.
-int webTakeKeptNet(char* path, int32_t capacity);
-// Keeps `size` bytes of net file text, saved under `name`, and the `historySize` bytes of
-// its undo steps, in the browser's storage.
-void webKeepNet(const char* name, const char* text, size_t size, const void* history, size_t historySize);
+// Puts the net this tab keeps in the browser's storage into the module's file system at
+// `workPath`, and the file that work started from into the folder of nets, its path (at
+// most `capacity` bytes with the terminating zero) into `basePath`. Returns 0 when no work
+// is kept, 1 when it started from that file, 2 when it started from the built-in net
+// (nothing is put at `basePath` then).
+int webTakeKeptNet(const char* workPath, char* basePath, int32_t capacity);
+// Keeps `size` bytes of net file text, saved under `name`, the `historySize` bytes of its
+// undo steps and the `baseSize` bytes of the file it started from (null: the built-in
+// net), in the browser's storage, as this tab's work.
+void webKeepNet(const char* name, const char* text, size_t size, const void* history, size_t historySize,
+                const char* base, size_t baseSize);
 // Puts the undo steps kept with the net into `history` when they are exactly `capacity`
 // bytes; false otherwise.
 int webTakeKeptHistory(void* history, size_t capacity);

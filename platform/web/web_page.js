@@ -28,7 +28,12 @@ mergeInto(LibraryManager.library, {
     pointerAt: null,      // the mouse's page position at its latest event
     screenMilliseconds: 0, // what painting the screen has cost, and how often it was painted
     screenPaints: 0,
-    kStorageKey: 'bezier-viewer.kept-net',
+    kStorageKey: 'bezier-viewer.kept-net',      // the work the page kept before each tab kept its own
+    kTabWorkPrefix: 'bezier-viewer.kept-net.',  // + a tab's name: the work that tab keeps
+    kTabNameKey: 'bezier-viewer.tab',           // the tab's name, in the tab's session storage
+    workKey: null,        // where this tab keeps its work (ownWorkKey), once known
+    keptFrom: '',         // whose work this tab took at start-up, as the restore message says it
+    startNotes: null,     // what the page said while it started, shown together until the first input
     kNetFolder: '/nets',
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
     kTouchReachCss: 7 / 25.4 * 96,
@@ -44,6 +49,7 @@ mergeInto(LibraryManager.library, {
 
     // Mouse messages carry the modifiers as Windows's do (MK_SHIFT 4, MK_CONTROL 8).
     send: function(message, position, wParam) {
+      webPage.startNotes = null;
       var held = webPage.held;
       if (wParam === undefined) wParam = message >= webPage.kMouseMove ? (held & 1 ? 4 : 0) | (held & 2 ? 8 : 0) : 0;
       _webQueueMessage(message, wParam, position.x | 0, position.y | 0, held);
@@ -59,10 +65,15 @@ mergeInto(LibraryManager.library, {
       var turn = notches * webPage.kWheelNotch + webPage.wheelRest;
       var whole = Math.max(-32768, Math.min(32767, Math.trunc(turn)));
       webPage.wheelRest = turn - whole;
-      if (whole === 0) return;
+      webPage.sendWheelParts(position, whole);
+    },
+
+    // `parts` (of kWheelNotch, 16 bits) as one wheel message at `position`.
+    sendWheelParts: function(position, parts) {
+      if (parts === 0) return;
       webPage.moveTo(position);
       var flags = (webPage.held & 1 ? 4 : 0) | (webPage.held & 2 ? 8 : 0);
-      webPage.send(webPage.kWheel, position, ((whole & 0xFFFF) << 16 | flags) >>> 0);
+      webPage.send(webPage.kWheel, position, ((parts & 0xFFFF) << 16 | flags) >>> 0);
     },
 
     // Wheel events come in pixels, lines or pages; a notch is 100 pixels (chromium's) or 3
@@ -190,11 +201,13 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // The zoom follows how far apart the fingers are now against where they started, in
+    // whole parts of a notch, rounded: summed move by move, the parts would fall short of
+    // a whole notch at each doubling by a rounding error, and be cut to one notch less.
     startPinch: function() {
       webPage.endTouch();
       var state = webPage.pinchState();
-      webPage.touch = {kind: 'pinch', apart: state.apart};
-      webPage.wheelRest = 0;
+      webPage.touch = {kind: 'pinch', startApart: state.apart, sent: 0};
       webPage.moveTo(state.middle);
       webPage.send(webPage.kMiddleDown, state.middle);
     },
@@ -203,8 +216,10 @@ mergeInto(LibraryManager.library, {
       var gesture = webPage.touch;
       var state = webPage.pinchState();
       webPage.moveTo(state.middle);
-      webPage.sendWheel(state.middle, 4 * Math.log2(state.apart / gesture.apart));
-      gesture.apart = state.apart;
+      var parts = Math.round(4 * Math.log2(state.apart / gesture.startApart) * webPage.kWheelNotch);
+      var turn = Math.max(-32768, Math.min(32767, parts - gesture.sent));
+      gesture.sent += turn;
+      webPage.sendWheelParts(state.middle, turn);
     },
 
     endTouch: function() {
@@ -332,11 +347,11 @@ mergeInto(LibraryManager.library, {
       try {
         url = new URL(wanted, location.href);
       } catch (e) {
-        webPage.showStatus(wanted + ': not an address', true);
+        webPage.noteAtStart(wanted + ': not an address', true);
         return Promise.resolve(false);
       }
       if (url.origin !== location.origin) {
-        webPage.showStatus(wanted + ': only files of this page\'s own site (' + location.origin + ') are opened', true);
+        webPage.noteAtStart(wanted + ': only files of this page\'s own site (' + location.origin + ') are opened', true);
         return Promise.resolve(false);
       }
       var name = decodeURIComponent(url.pathname.split('/').pop());
@@ -349,15 +364,99 @@ mergeInto(LibraryManager.library, {
         if (opened) history.replaceState(null, '', location.pathname + location.hash);
         return opened;
       }, function(error) {
-        webPage.showStatus(wanted + ': cannot be fetched: ' + error.message, true);
+        webPage.noteAtStart(wanted + ': cannot be fetched: ' + error.message, true);
         return false;
       });
     },
 
+    // Said while the page starts: added to what it said before (an address refused, then
+    // the work restored), until the user does something.
+    noteAtStart: function(text, failed) {
+      var notes = webPage.startNotes;
+      if (!notes) {
+        webPage.showStatus(text, failed);
+        return;
+      }
+      notes.push({text: text, failed: failed});
+      webPage.showStatus(notes.map(function(note) { return note.text; }).join(' \u2014 '),
+                         notes.some(function(note) { return note.failed; }));
+    },
+
+    readWork: function(key) {
+      try {
+        var work = JSON.parse(localStorage.getItem(key));
+        return work && typeof work.name === 'string' && typeof work.text === 'string' ? work : null;
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // This tab's work, as open (left false) and newest; throws when the storage refuses it.
+    writeWork: function(work) {
+      work.left = false;
+      work.time = Date.now();
+      localStorage.setItem(webPage.ownWorkKey(), JSON.stringify(work));
+    },
+
+    // Marks this tab's work as left (its page hidden: closed, reloaded or gone elsewhere)
+    // or as open again.
+    markWork: function(left) {
+      if (!webPage.workKey) return;
+      var work = webPage.readWork(webPage.workKey);
+      if (!work) return;
+      work.left = left;
+      try { localStorage.setItem(webPage.workKey, JSON.stringify(work)); } catch (e) {}
+    },
+
+    // Each tab keeps its own work, under a name that its session storage holds across
+    // reloads, so that no tab replaces another's. A new tab takes over the newest work that
+    // a tab left (closed), never the work of a tab still open; a tab whose work is not
+    // marked as left is a copy of an open one (a duplicated tab) and keeps a copy of it
+    // under a name of its own.
+    ownWorkKey: function() {
+      if (webPage.workKey) return webPage.workKey;
+      var name = null;
+      try { name = sessionStorage.getItem(webPage.kTabNameKey); } catch (e) {}
+      var own = name ? webPage.readWork(webPage.kTabWorkPrefix + name) : null;
+      var copied = own !== null && !own.left;
+      var fresh = !name;
+      if (fresh || copied) {
+        name = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 10);
+        try { sessionStorage.setItem(webPage.kTabNameKey, name); } catch (e) {}
+      }
+      webPage.workKey = webPage.kTabWorkPrefix + name;
+      webPage.keptFrom = 'as you left it';
+      if (copied) {
+        try { webPage.writeWork(own); } catch (e) {}
+        webPage.keptFrom = 'as another open tab holds it (this tab keeps a copy of its own)';
+      } else if (fresh) {
+        webPage.takeLeftWork();
+      }
+      return webPage.workKey;
+    },
+
+    takeLeftWork: function() {
+      var newest = null;
+      for (var i = 0; i < localStorage.length; ++i) {
+        var key = localStorage.key(i);
+        var former = key === webPage.kStorageKey;
+        if (!former && key.indexOf(webPage.kTabWorkPrefix) !== 0) continue;
+        var work = webPage.readWork(key);
+        if (work && (former || work.left) && (!newest || (work.time || 0) > (newest.work.time || 0))) {
+          newest = {key: key, work: work};
+        }
+      }
+      if (!newest) return;
+      try {
+        webPage.writeWork(newest.work);
+        localStorage.removeItem(newest.key);
+        webPage.keptFrom = 'as a tab closed earlier left it';
+      } catch (e) {}
+    },
+
     kept: function() {
       try {
-        var kept = JSON.parse(localStorage.getItem(webPage.kStorageKey));
-        return kept && typeof kept.name === 'string' && typeof kept.text === 'string' ? kept : null;
+        return webPage.readWork(webPage.ownWorkKey());
       } catch (e) {
         return null;
       }
@@ -441,6 +540,8 @@ mergeInto(LibraryManager.library, {
         if (!webPage.stopped && (event.target === screen || webPage.buttons || justReleased)) event.preventDefault();
       });
       window.addEventListener('keydown', webPage.onKey);
+      window.addEventListener('pagehide', function() { webPage.markWork(true); });
+      window.addEventListener('pageshow', function(event) { if (event.persisted) webPage.markWork(false); });
       window.addEventListener('resize', webPage.layOut);
       window.addEventListener('orientationchange', webPage.layOut);
       if (window.ResizeObserver) new ResizeObserver(webPage.layOut).observe(document.getElementById('side'));
@@ -485,7 +586,7 @@ mergeInto(LibraryManager.library, {
         document.getElementById('confirm-start').showModal();
       });
       document.getElementById('confirm-start-yes').addEventListener('click', function() {
-        try { localStorage.removeItem(webPage.kStorageKey); } catch (e) {}
+        try { localStorage.removeItem(webPage.ownWorkKey()); } catch (e) {}
         location.replace(location.pathname);
       });
       document.getElementById('confirm-start-no').addEventListener('click', function() {
@@ -506,6 +607,7 @@ mergeInto(LibraryManager.library, {
     webPage.context = webPage.canvas.getContext('2d', {alpha: false});
     webPage.screen = document.getElementById('screen');
     webPage.touches = new Map();
+    webPage.startNotes = [];
     try {
       FS.mkdir(webPage.kNetFolder);
     } catch (e) {}
@@ -621,8 +723,16 @@ mergeInto(LibraryManager.library, {
   webShowHelp__deps: ['$webPage'],
   webShowHelp: function() {
     var help = document.getElementById('help');
-    if (help.open) webPage.closeDialog(help);
-    else help.show();
+    if (help.open) {
+      webPage.closeDialog(help);
+      return;
+    }
+    help.show();
+    // The panel itself takes the focus, at its top: show() focuses its first control,
+    // Close, at its end, and a small screen scrolls there.
+    help.tabIndex = -1;
+    help.focus({preventScroll: true});
+    help.scrollTop = 0;
   },
 
   webShowPressed: function(id, pressed) {
@@ -631,29 +741,34 @@ mergeInto(LibraryManager.library, {
   },
 
   webTakeKeptNet__deps: ['$webPage'],
-  webTakeKeptNet: function(path, capacity) {
+  webTakeKeptNet: function(workPath, basePath, capacity) {
     var kept = webPage.kept();
     if (!kept) return 0;
     var name = webPage.safeName(kept.name);
+    // Work kept before the page kept what it started from counts as its own start.
+    var base = !('base' in kept) ? kept.text : kept.base;
+    if (base !== null && typeof base !== 'string') return 0;
     try {
-      FS.writeFile(webPage.kNetFolder + '/' + name, kept.text);
+      FS.writeFile(UTF8ToString(workPath), kept.text);
+      if (base !== null) FS.writeFile(webPage.kNetFolder + '/' + name, base);
     } catch (e) {
       return 0;
     }
-    stringToUTF8(name, path, capacity);
-    webPage.showStatus('Restored ' + name + ' as you left it (Start again for the built-in net)', false);
-    return 1;
+    stringToUTF8(name, basePath, capacity);
+    webPage.markWork(false);
+    webPage.noteAtStart('Restored ' + name + ' ' + webPage.keptFrom + ' (Start again for the built-in net)', false);
+    return base === null ? 2 : 1;
   },
 
   webKeepNet__deps: ['$webPage'],
-  webKeepNet: function(name, text, size, history, historySize) {
+  webKeepNet: function(name, text, size, history, historySize, base, baseSize) {
     try {
       var steps = '';
       for (var i = 0; i < historySize; i += 0x8000) {
         steps += String.fromCharCode.apply(null, HEAPU8.subarray(history + i, history + Math.min(historySize, i + 0x8000)));
       }
-      var kept = {name: UTF8ToString(name), text: UTF8ToString(text, size), history: btoa(steps)};
-      localStorage.setItem(webPage.kStorageKey, JSON.stringify(kept));
+      webPage.writeWork({name: UTF8ToString(name), text: UTF8ToString(text, size), history: btoa(steps),
+                         base: base ? UTF8ToString(base, baseSize) : null});
     } catch (e) {
       webPage.showStatus('This browser could not keep the net (' + e.message + '): save it with S', true);
     }

@@ -217,8 +217,7 @@ bool pickablePixel(int32_t x, int32_t y) { return pickedPoint(x, y) != kNoSelect
 const Shell& webShell() { return kShell; }
 
 void restoreKeptWork() {
-    static char path[600];
-    if (webTakeKeptNet(path, sizeof path)) reopenKeptWork(path);
+    reopenKeptWork();
     rememberKeptNet();
 }
 

@@ -24,6 +24,7 @@
 static constexpr char kClassName[] = "Bezier";
 static constexpr char kWindowTitle[] = "Bezier surfces  SSE2";
 static constexpr char kHelpTitle[] = "Bezier surface: controls";
+static constexpr char kRecoveryBoxTitle[] = "Bezier surface: unsaved work";
 // WS_POPUP | WS_CAPTION | WS_SYSMENU: the outer size of a captioned window without a
 // menu. The window itself is created without WS_POPUP but with a minimise box; both give
 // the same frame size.
@@ -308,6 +309,11 @@ static EventResult defaultHandling(WindowHandle window, uint32_t message, WParam
         FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return 1;
     }
+    // The session ends (a logout, a shutdown): the system ends the process once this
+    // returns, so the unsaved work is kept now, and the process ends itself.
+    if (message == WM_ENDSESSION && wParam) {
+        ExitProcess(keepUnsavedNet() ? 0 : 1);
+    }
     if (message == kWmDpiChanged) {
         // Moved to a display of another scale: the size the system suggests for it.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -319,6 +325,22 @@ static EventResult defaultHandling(WindowHandle window, uint32_t message, WParam
 }
 
 static void postQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
+
+// A program started from the desktop has no stderr: what became of the unsaved work is
+// shown in a box, before the window goes.
+static bool hasStandardError() {
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+static bool keepUnsavedWork() {
+    const bool kept = keepUnsavedNet();
+    if (recoveryReport()[0] != '\0' && !hasStandardError()) {
+        MessageBoxA(IsWindow(shell.window) ? shell.window : nullptr, recoveryReport(), kRecoveryBoxTitle,
+                    MB_OK | (kept ? MB_ICONINFORMATION : MB_ICONWARNING));
+    }
+    return kept;
+}
 
 static void captureMouse(bool capture) {
     // Held buttons keep reporting, releases outside the client area included.
@@ -359,7 +381,7 @@ static constexpr Shell kShell = {
     .skipUnchangedFrames = false,
     .keyHeld = keyHeld,
     .reportNotice = reportNoticeInTitle,
-    .keepUnsavedWork = keepUnsavedNet,
+    .keepUnsavedWork = keepUnsavedWork,
 };
 
 const Shell& win32Shell() { return kShell; }

@@ -1,7 +1,9 @@
 #include "app/net_document.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +29,9 @@ std::string readText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Patch p (1-based) of a three-patch file: point k is (p + k/16, -k, 1/3 * p).
-std::string threePatches() {
+// Patch p (1-based) of a three-patch file: point k is (p + k/16, -k, 1/3 * p); as an
+// index-format table, vertex 16 * (p - 1) + k + 1 is that point.
+std::string threePatches(bool indexed = false) {
     static NetFile net;
     net = NetFile{};
     net.patchCount = 3;
@@ -36,7 +39,14 @@ std::string threePatches() {
         for (int k = 0; k < 16; ++k) {
             net.patches[p].points[k] = {static_cast<float>(p + 1) + k / 16.0f, -static_cast<float>(k),
                                         static_cast<float>(p + 1) / 3.0f};
+            net.patchVertices[p][k] = p * 16 + k;
+            net.vertices[p * 16 + k] = net.patches[p].points[k];
         }
+    }
+    if (indexed) {
+        net.format = NetFormat::Indexed;
+        net.numberBase = 1;
+        net.vertexCount = 48;
     }
     static char text[kMaxNetFileText];
     return std::string(text, formatNetFile(net, text, sizeof text));
@@ -333,6 +343,101 @@ TEST_F(NetDocumentTest, ANetThatIsNotFiniteOrAFileThatIsNoNetNowIsNotWrittenOver
     EXPECT_EQ(readText("three.bpt"), "not a net\n");
     ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
     EXPECT_EQ(readBack("three.bpt").patches[1].points[3].y, 2.0f);
+}
+
+// Viewer B saves, and its save brings in what viewers A and C saved meanwhile: B holds
+// their points from then on (they are drawn), and B's later saves of the same patches keep
+// them. In both formats, with the other viewers' saves written to the file as theirs are.
+TEST_F(NetDocumentTest, AMergedSaveHoldsTheOtherViewersEditsAndALaterSaveKeepsThem) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "index format" : "patch format");
+        std::ofstream("shared.bpt", std::ios::binary) << threePatches(indexed);
+        ASSERT_TRUE(openNetDocument("shared.bpt", 0, &problem)) << problem.text;
+        ASSERT_EQ(model.patchCount, 3);
+        editOnDisk("shared.bpt", 0, 111.0f, 5);  // A: patch 1, point 5
+        pointOf(1, 5).x = 200.0f;                // B: patch 2
+        ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
+        EXPECT_EQ(pointOf(0, 5).x, 111.0f) << "B holds A's point after its save";
+        EXPECT_FALSE(netHasUnsavedChanges());
+
+        editOnDisk("shared.bpt", 2, 333.0f, 7);  // C: patch 3, point 7
+        pointOf(0, 6).x = 222.0f;                // B: patch 1 again, another point
+        ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
+        // B moves the very point A moved, from where B now draws it.
+        pointOf(0, 5).x += 1.0f;
+        ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
+        const NetFile& saved = readBack("shared.bpt");
+        EXPECT_EQ(saved.patches[0].points[5].x, 112.0f);
+        EXPECT_EQ(saved.patches[0].points[6].x, 222.0f);
+        EXPECT_EQ(saved.patches[1].points[5].x, 200.0f);
+        EXPECT_EQ(saved.patches[2].points[7].x, 333.0f);
+        EXPECT_EQ(pointOf(2, 7).x, 333.0f) << "B holds C's point";
+
+        // An edit on disk of what B edits since its last save is still held for a second S.
+        editOnDisk("shared.bpt", 0, 150.0f, 5);
+        pointOf(0, 5).x = 160.0f;
+        EXPECT_FALSE(saveNetDocument(&report));
+        EXPECT_TRUE(report.confirmAsked);
+        EXPECT_EQ(readBack("shared.bpt").patches[0].points[5].x, 150.0f);
+        clockNow += kSaveConfirmMs + 1;
+    }
+}
+
+// The file cannot be read again when S saves (an I/O error; /proc/self/mem is a regular
+// file whose first bytes give EIO): S says so and never offers to overwrite it.
+TEST_F(NetDocumentTest, AFileThatCannotBeReadAgainIsReportedAndNeverOverwritten) {
+    ASSERT_TRUE(openNetDocument("three.bpt", 0, &problem)) << problem.text;
+    pointOf(0, 5).x = 100.0f;
+    std::filesystem::remove("three.bpt");
+    std::filesystem::create_symlink("/proc/self/mem", "three.bpt");
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_FALSE(saveNetDocument(&report));
+        EXPECT_FALSE(report.written);
+        EXPECT_FALSE(report.confirmAsked);
+        EXPECT_STREQ(report.reason, "cannot be read: Input/output error");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("three.bpt"));
+    EXPECT_EQ(std::filesystem::read_symlink("three.bpt"), "/proc/self/mem");
+}
+
+// Another program holds the lock (flock, as `flock FILE sleep 6` does): S waits about a
+// second, then writes nothing and says so, and once the lock is let go S saves.
+TEST_F(NetDocumentTest, ASaveWhileAnotherProgramHoldsTheLockWritesNothingAndSaysSo) {
+    ASSERT_TRUE(openNetDocument("three.bpt", 0, &problem)) << problem.text;
+    const std::string original = readText("three.bpt");
+    int held[2];
+    int release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        alarm(20);  // a save that waited for it would go on after this
+        close(held[0]);
+        close(release[1]);
+        const int file = open("three.bpt", O_RDONLY);
+        if (file < 0 || flock(file, LOCK_EX) != 0) _exit(1);
+        char byte = 1;
+        if (write(held[1], &byte, 1) != 1) _exit(1);
+        read(release[0], &byte, 1);  // until the test lets it go
+        _exit(0);
+    }
+    close(held[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    pointOf(0, 5).x = 100.0f;
+    EXPECT_FALSE(saveNetDocument(&report));
+    EXPECT_FALSE(report.written);
+    EXPECT_FALSE(report.confirmAsked);
+    EXPECT_STREQ(report.reason, "it is locked by another program");
+    EXPECT_EQ(readText("three.bpt"), original);
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    close(held[0]);
+    ASSERT_TRUE(saveNetDocument(&report)) << report.reason;
+    EXPECT_EQ(readBack("three.bpt").patches[0].points[5].x, 100.0f);
 }
 
 // Two viewers save different patches of one file at the same moment, 50 times: each

@@ -238,6 +238,53 @@ TEST_F(UnsavedWorkTest, WhereTheStateDirectoryIs) {
     setenv("HOME", savedHome.c_str(), 1);
 }
 
+// Esc with unsaved work that cannot be kept: the window stays and says why, in the title
+// (a notice) as on stderr; a second Esc within 4 s quits all the same, with status 1. Esc
+// that keeps it quits at once, and the quit's own keep writes no second file.
+int32_t quitCode = -1;
+std::string noticeShown;
+uint64_t escClock = 0;
+void recordQuit(int32_t code) { quitCode = code; }
+void recordNotice(const char* text) { noticeShown = text; }
+bool keepAtQuit() { return keepUnsavedNet(); }
+uint64_t escTime() { return escClock; }
+const Shell kQuitShell = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, noDefault, recordQuit, nullptr,
+                          nullptr, nullptr, nullptr, false, keyHeld, recordNotice, keepAtQuit};
+
+TEST_F(UnsavedWorkTest, EscWhenTheNetCannotBeKeptKeepsTheWindowUntilASecondEsc) {
+    installShell(&kQuitShell);
+    setNetDocumentClock(escTime);
+    quitCode = -1;
+    escClock = 1000;
+    std::ofstream(directory / "blocked") << "x";
+    setenv("XDG_STATE_HOME", (directory / "blocked").c_str(), 1);
+    drag(680, 680, 40, -30);
+    dispatchEvent(nullptr, kWmKeyDown, kVkEscape, 0);
+    EXPECT_EQ(quitCode, -1) << "the window stays";
+    EXPECT_EQ(noticeShown.rfind("could not keep the unsaved net in " + (directory / "blocked").string() + "/bezier: ", 0), 0u)
+        << noticeShown;
+    EXPECT_TRUE(noticeShown.ends_with("; Esc again within 4 s quits without it")) << noticeShown;
+    escClock += 4001;  // too late: asked again
+    dispatchEvent(nullptr, kWmKeyDown, kVkEscape, 0);
+    EXPECT_EQ(quitCode, -1);
+    escClock += 4000;
+    dispatchEvent(nullptr, kWmKeyDown, kVkEscape, 0);
+    EXPECT_EQ(quitCode, 1) << "a second Esc in time quits, with status 1";
+
+    // Where it can be kept: Esc keeps it and quits, and the quit keeps no second copy.
+    quitCode = -1;
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    testing::internal::CaptureStderr();
+    dispatchEvent(nullptr, kWmKeyDown, kVkEscape, 0);
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_TRUE(keepAtQuit());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(filesIn(recoveryDirectory()).size(), 1u);
+    EXPECT_EQ(said.find("bezier: the unsaved net is kept in "), 0u) << said;
+    EXPECT_EQ(said.find("kept in ", 30), std::string::npos) << "said once: " << said;
+    setNetDocumentClock(nullptr);
+}
+
 TEST(RecoveryTimeStamp, TheNameGivesTheTimeInUtc) {
     const struct {
         int64_t seconds;

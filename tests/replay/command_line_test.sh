@@ -15,10 +15,10 @@ if [ "${1:-}" = --wine ]; then
   shift
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/bezier-command-line.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../e2e/wine/wine_server.sh"
+trap 'stopWineServer; rm -rf "$work"' EXIT
 if [ ${#runner[@]} -gt 0 ]; then
-  export WINEPREFIX="$work/prefix" HOME="$work" WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  startWineServer "$work" || exit 1
 fi
 failures=0
 

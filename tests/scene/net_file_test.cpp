@@ -167,7 +167,15 @@ TEST_F(NetFileTest, EachFaultNamesItsLine) {
         {"1\n3 3\n1 2 1.5x\n", 3, "\"1.5x\" is not a number"},
         {"1\n3 3\n1 2 0x10\n", 3, "\"0x10\" is not a number"},
         {"1\n3 3\n1 ++2 3\n", 3, "\"++2\" is not a number"},
-        {"1\n3 3\n1 2 \x01\x02\n", 3, "\"??\" is not a number"},
+        // Bytes that are no part of the format, wherever they are: a NUL inside a number
+        // would otherwise end it early, and a save would drop what followed.
+        {"1\n3 3\n1 2 \x01\x02\n", 3, "byte 0x01, a control character, where a net file has text"},
+        {"1\n3 3\n0 0 0\n1 " + std::string("-1\0" "00", 5) + " 0.5\n", 4, "byte 0x00, a control character"},
+        {"1\n3 3\n1 2\v3\n", 3, "byte 0x0B, a control character"},
+        {"1\n3 3\n1 2 3\x7f\n", 3, "byte 0x7F, a control character"},
+        {"1\n3 3\r1 2 3\n", 2, "a carriage return without a line feed after it"},
+        {"1\n" + patch + "\r", 19, "a carriage return without a line feed after it"},
+        {"1\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\n16\n1, 2,\f3\n", 4, "byte 0x0C, a control character"},
         {"1\n3 3\n1 2 " + std::string(300, '1') + "\n", 3, "more than 255 characters"},
         // Each value short enough, the line's one comma field longer than a value.
         {"1\n3 3\n" + std::string(200, '1') + " " + std::string(200, '2') + " 3\n", 3, "does not fit a float"},

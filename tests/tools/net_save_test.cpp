@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/report_text.h"
 #include "replay_runner.h"
 #include "scene/model.h"
 #include "scene/net_file.h"
@@ -104,6 +106,28 @@ TEST_F(NetSave, SavingIntoAFileOfSeveralPatchesKeepsTheOthers) {
     const std::string saved = shot("saved");
     replay({"--net", "three.bpt", "--patch", "2"}, {kTurn[0], kTurn[1], kTurn[2], "shot reopened"});
     EXPECT_TRUE(shot("reopened") == saved) << "the reopened patch draws another frame";
+}
+
+// A save held for a second S says the same words in the replay tool as in the window
+// programs, and the words are true: the second S, at once, overwrites. The net file is
+// replaced by the export (keep) before S, so that it is no net file then.
+TEST_F(NetSave, ASaveHeldForASecondSSaysWhatTheWindowSaysAndTheSecondSOverwrites) {
+    std::filesystem::create_directory(directory.path / "out");
+    std::string net = "1\n3 3\n";
+    for (int k = 0; k < 16; ++k) net += std::to_string(k) + " 0 0\n";
+    writeWholeFile(directory.path / "out/x.3ds", net);
+    writeWholeFile(directory.path / "script.txt", script({"key tab", "keep x", "key 83", "key 83"}));
+    const ReplayRun run = runReplayTool({"--net", "out/x.3ds", "script.txt", "out"}, directory.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    OutputReport held{};
+    held.confirmAsked = true;
+    std::snprintf(held.file, sizeof held.file, "out/x.3ds");
+    std::snprintf(held.reason, sizeof held.reason, "it was changed on disk and is no net file now");
+    char window[kReportTextSize];
+    describeOutput(held, window);
+    EXPECT_EQ(run.errors, "script.txt:3: " + std::string(window) + "\n");
+    EXPECT_NE(std::string(window).find("; S again within 4 s overwrites it"), std::string::npos) << window;
+    EXPECT_EQ(read("out/x.3ds")->patches[0].points[15].x, 15.0f) << "the second S wrote the net";
 }
 
 }  // namespace

@@ -153,6 +153,15 @@ export async function compareFrame(page, replay, work, name) {
   return frame;
 }
 
+// axe-core's rules on the page as it is now: every violation, of any impact, fails.
+const axeScript = new URL('../node_modules/axe-core/axe.min.js', import.meta.url).pathname;
+export async function checkAccessibility(page, what) {
+  if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({path: axeScript});
+  const violations = await bounded(page.evaluate(async () => (await axe.run(document)).violations.map(
+    (v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)), `axe on ${what}`);
+  return check(violations.length === 0, `${what}: no accessibility violation (${violations.join('; ')})`);
+}
+
 // A binary glTF file's header: the magic "glTF", version 2, and the file's own length.
 export function isGlb(bytes) {
   return bytes.length >= 12 && bytes.toString('latin1', 0, 4) === 'glTF' && bytes.readUInt32LE(4) === 2 &&

@@ -11,7 +11,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {bounded, check, compareFrame, findMarker, isGlb, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
+import {bounded, check, checkAccessibility, compareFrame, findMarker, isGlb, kSize, makeReplay, openViewer, runSession, screenBox, settle, until,
         waitForViewer} from './browser_session.mjs';
 
 const [pageDir, replayTool] = process.argv.slice(2);
@@ -104,6 +104,17 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await waitForViewer(page);
     return {context, page, cdp};
   };
+  // Drags the marker at frame pixel `from` by (dx, dy) with the mouse, and the same into
+  // the replay's script.
+  const dragMarker = async (page, replay, from, dx, dy) => {
+    const box = await screenBox(page);
+    await page.mouse.move(...box.at(from.x, from.y));
+    await page.mouse.down();
+    await page.mouse.move(...box.at(from.x + dx, from.y + dy));
+    await page.mouse.up();
+    replay.script.push(`move ${from.x} ${from.y}`, `ldown ${from.x} ${from.y}`,
+                       `move ${from.x + dx} ${from.y + dy}`, `lup ${from.x + dx} ${from.y + dy}`);
+  };
   const status = (page) => page.$eval('#status', (e) => ({text: e.textContent, failed: e.className === 'failed'}));
   const download = async (name, bytes) => {
     const file = path.join(downloads, name);
@@ -129,6 +140,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       }
       await settle(page);
       const layout = await checkLayout(page, `${size.width} x ${size.height}`);
+      await checkAccessibility(page, `the page at ${size.width} x ${size.height}`);
       const largest = layout.arrangement === 'below' ? size.width : size.height;
       check(layout.width >= Math.min(size.width, size.height) * 0.7 && layout.width <= largest,
             `${size.width} x ${size.height}: the screen takes most of the page (${layout.width}, ${layout.arrangement})`);
@@ -267,6 +279,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.click('#help-button');
     await settle(page);
     check(await page.$eval('#help', (d) => d.open), 'Help opens the help');
+    await checkAccessibility(page, 'the page with the help open');
     await page.keyboard.press('Escape');
     await settle(page);
     check(!(await page.$eval('#help', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
@@ -279,6 +292,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     check(!(await page.$eval('#help', (d) => d.open)), 'F1 again closes it');
     await page.click('#start-again');
     check(await page.$eval('#confirm-start', (d) => d.open), 'Start again asks first');
+    await checkAccessibility(page, 'the page asking whether to start again');
     await page.keyboard.press('Escape');
     check(!(await page.$eval('#confirm-start', (d) => d.open)) && !(await page.evaluate(() => bezierViewer.stopped())),
           'Esc answers the question no, and the viewer runs on');
@@ -289,6 +303,24 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.press('Escape');
     await bounded(page.waitForFunction(() => bezierViewer.stopped()), 'Esc with nothing open stops the viewer');
     check(await page.$eval('#stopped', (d) => d.open), 'the page says the viewer has stopped');
+    await checkAccessibility(page, 'the stopped page');
+    await context.close();
+  }
+
+  // --- The help on a small screen, where it scrolls: it opens at its top, the panel focused.
+  {
+    const {context, page} = await fresh({width: 390, height: 480, hasTouch: true, isMobile: true});
+    await page.focus('#screen');
+    for (const open of [() => page.keyboard.press('F1'), () => page.click('#help-button')]) {
+      await open();
+      await settle(page);
+      const help = await page.$eval('#help', (d) => ({open: d.open, top: d.scrollTop, scrolls: d.scrollHeight > d.clientHeight,
+                                                      focused: document.activeElement === d}));
+      check(help.open && help.scrolls, `the help opens, taller than the small screen (${JSON.stringify(help)})`);
+      check(help.top === 0 && help.focused, `the help opens at its top with the focus on it (${JSON.stringify(help)})`);
+      await page.keyboard.press('Escape');
+      await settle(page);
+    }
     await context.close();
   }
 
@@ -351,14 +383,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await until(async () => (await status(page)).text.includes('model.txt'), 'the page says it opened model.txt');
     const model = makeReplay(replayTool, work, ['--net', netFile('model.txt')]);
     const modelFrame = await compareFrame(page, model, work, 'model-opened');
-    const shared = findMarker(modelFrame);
-    const box = await screenBox(page);
-    await page.mouse.move(...box.at(shared.x, shared.y));
-    await page.mouse.down();
-    await page.mouse.move(...box.at(shared.x + 30, shared.y + 25));
-    await page.mouse.up();
-    model.script.push(`move ${shared.x} ${shared.y}`, `ldown ${shared.x} ${shared.y}`,
-                      `move ${shared.x + 30} ${shared.y + 25}`, `lup ${shared.x + 30} ${shared.y + 25}`);
+    await dragMarker(page, model, findMarker(modelFrame), 30, 25);
     check(!(await compareFrame(page, model, work, 'model-dragged')).equals(modelFrame), 'the model\'s point moved');
     // G: the two patches as one mesh with the seam shared, the same bytes as the replay tool's.
     await page.keyboard.press('KeyG');
@@ -436,6 +461,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await waitForViewer(page);
     await compareFrame(page, replay, work, 'kept-after-reload');
     check(/Restored/.test((await status(page)).text), `the page says it restored the net ("${(await status(page)).text}")`);
+    check(await netName() === '*surface.bpt', `after the reload the net is still marked as changed (${await netName()})`);
     // The undo steps came back with the net.
     await page.focus('#screen');
     await page.keyboard.down('Control');
@@ -447,6 +473,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.click('#undo');
     replay.script.push('key ctrl+z');
     check((await compareFrame(page, replay, work, 'kept-undone-twice')).equals(start), 'Undo again: the net as it started');
+    check(await netName() === 'the built-in net', `undone to the start, the net is no longer marked (${await netName()})`);
     await page.keyboard.down('Control');
     await page.keyboard.down('Shift');
     await page.keyboard.press('KeyZ');
@@ -457,6 +484,21 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.press('KeyS');
     check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
           'S after the reload downloads the net as it is');
+    replay.script.push('key 0x53');
+    check(await netName() === 'surface.bpt', `saved, the net is no longer marked (${await netName()})`);
+    await bounded(page.reload(), 'a reload after the save');
+    await waitForViewer(page);
+    await compareFrame(page, replay, work, 'kept-saved-after-reload');
+    check(await netName() === 'surface.bpt', `a reload after the save: the net is still not marked (${await netName()})`);
+
+    // An address refused as the work comes back: the page says both.
+    const foreign = `http://localhost:${server.port}/nets/moved.bpt`;
+    await bounded(page.goto(`${server.url}?net=${encodeURIComponent(foreign)}`), 'the page with another site\'s file');
+    await waitForViewer(page);
+    const both = await status(page);
+    check(both.failed && both.text.includes(foreign) && /own site/.test(both.text) && /Restored/.test(both.text),
+          `a refused address and the restored work are both reported ("${both.text}")`);
+    await compareFrame(page, replay, work, 'kept-after-refused-address');
 
     await page.click('#start-again');
     await page.click('#confirm-start-no');
@@ -469,6 +511,52 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await bounded(page.reload(), 'a reload after starting again');
     await waitForViewer(page);
     await compareFrame(page, makeReplay(replayTool, work), work, 'started-again-reloaded');
+    await context.close();
+  }
+
+  // --- Two tabs: each keeps its own work; a reload brings back its own; a new tab takes
+  // over the work of a tab closed, never of one still open.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const netName = (tab) => tab.$eval('#net-name', (e) => e.textContent);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'tabs-start');
+    await dragMarker(page, replay, findMarker(start), 30, 30);
+    const dragged = await compareFrame(page, replay, work, 'tabs-first-dragged');
+
+    const second = await context.newPage();
+    second.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
+    await second.setViewport(kSizes[1]);
+    await bounded(second.goto(server.url), 'the second tab loads');
+    await waitForViewer(second);
+    await compareFrame(second, makeReplay(replayTool, work), work, 'tabs-second-starts-afresh');
+    const input = await second.$('#open-file');
+    await input.uploadFile(netFile('twice.bpt'));
+    await until(async () => (await status(second)).text.includes('twice.bpt'), 'the second tab opens twice.bpt');
+    const twice = makeReplay(replayTool, work, ['--net', netFile('twice.bpt')]);
+    await compareFrame(second, twice, work, 'tabs-second-opened');
+
+    // A tab behind another draws no frames: each in front while it is looked at.
+    await page.bringToFront();
+    await bounded(page.reload(), 'the first tab reloads');
+    await waitForViewer(page);
+    check((await compareFrame(page, replay, work, 'tabs-first-reloaded')).equals(dragged) &&
+          await netName(page) === '*surface.bpt', `the first tab's reload brings back its own work (${await netName(page)})`);
+    await second.bringToFront();
+    await bounded(second.reload(), 'the second tab reloads');
+    await waitForViewer(second);
+    await compareFrame(second, twice, work, 'tabs-second-reloaded');
+    check(await netName(second) === 'twice.bpt', `the second tab's reload brings back its own file (${await netName(second)})`);
+
+    // The first tab closed, a new one takes over its work.
+    await page.close({runBeforeUnload: true});
+    const third = await context.newPage();
+    await third.setViewport(kSizes[1]);
+    await bounded(third.goto(server.url), 'a third tab loads');
+    await waitForViewer(third);
+    check((await compareFrame(third, replay, work, 'tabs-third-takes-over')).equals(dragged) &&
+          /closed/.test((await status(third)).text),
+          `a new tab takes over the work of the tab closed ("${(await status(third)).text}")`);
     await context.close();
   }
 
@@ -552,24 +640,54 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     const m0 = middle(a, b0);
     replay.script.push(`move ${fa.x} ${fa.y}`, `rdown ${fa.x} ${fa.y}`, `rup ${fa.x} ${fa.y}`);
     replay.script.push(`move ${m0.x} ${m0.y}`, `mdown ${m0.x} ${m0.y}`);
-    let apart = Math.hypot(b0[0] - a[0], b0[1] - a[1]);
-    let rest = 0;
+    const apart = Math.hypot(b0[0] - a[0], b0[1] - a[1]);
+    let sent = 0;
     let last = m0;
     for (const [ax, ay, bx, by] of spread) {
       const m = middle([ax, ay], [bx, by]);
       if (m.x !== last.x || m.y !== last.y) replay.script.push(`move ${m.x} ${m.y}`);
       last = m;
-      const now = Math.hypot(bx - ax, by - ay);
-      const turn = 4 * Math.log2(now / apart) * 120 + rest;
-      const whole = Math.trunc(turn);
-      rest = turn - whole;
-      apart = now;
-      if (whole !== 0) replay.script.push(`wheel ${m.x} ${m.y} ${whole}`);
+      const parts = Math.round(4 * Math.log2(Math.hypot(bx - ax, by - ay) / apart) * 120);
+      if (parts !== sent) replay.script.push(`wheel ${m.x} ${m.y} ${parts - sent}`);
+      sent = parts;
     }
     replay.script.push(`mup ${last.x} ${last.y}`);
     check(replay.script.some((line) => line.startsWith('wheel')), 'spreading two fingers turns the wheel');
     const pinched = await compareFrame(page, replay, work, 'touch-pinch');
     check(!pinched.equals(turned), 'spreading two fingers zoomed in');
+
+    await context.close();
+  }
+
+  // --- Two fingers 40 CSS pixels apart spread to 80, a pixel each at a time about a
+  // midpoint that stays, on a page fresh (no part of a notch left over): a doubling is
+  // four quarter steps there, whatever the spread.
+  {
+    const {context, page, cdp} = await fresh(kSizes[0]);
+    const replay = makeReplay(replayTool, work);
+    await compareFrame(page, replay, work, 'pinch-start');
+    const box = await screenBox(page);
+    const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
+                                      y: Math.floor((y - box.top) * kSize / box.height)});
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
+    // Off every marker, so that the first finger turns the view.
+    const centre = [Math.round(box.left + 30), Math.round(box.top + box.height - 30)];
+    const pair = (half) => [[centre[0] - half, centre[1]], [centre[0] + half, centre[1]]];
+    await touch('touchStart', [pair(20)[0]]);
+    await touch('touchStart', pair(20));
+    for (let half = 21; half <= 40; ++half) await touch('touchMove', pair(half));
+    await touch('touchEnd', [pair(40)[0]]);
+    await touch('touchEnd', []);
+    const f0 = framePosition(...pair(20)[0]);
+    const mid = framePosition(...centre);
+    replay.script.push(`move ${f0.x} ${f0.y}`, `rdown ${f0.x} ${f0.y}`, `rup ${f0.x} ${f0.y}`,
+                       `move ${mid.x} ${mid.y}`, `mdown ${mid.x} ${mid.y}`);
+    replay.script.push(...Array(3).fill(`wheel ${mid.x} ${mid.y} 120`));
+    const threeSteps = replay.frame('pinch-three-steps');
+    replay.script.push(`wheel ${mid.x} ${mid.y} 120`, `mup ${mid.x} ${mid.y}`);
+    const doubled = await compareFrame(page, replay, work, 'pinch-doubled');
+    check(!doubled.equals(threeSteps), 'fingers twice as far apart zoom four quarter steps, not three');
     await context.close();
   }
 

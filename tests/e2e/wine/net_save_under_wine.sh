@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Saves of one net file by the Windows build of bezier-replay under Wine, where the lock
-# is LockFileEx on NAME.lock beside the file: each run drags point 5 of one patch of a
-# two-patch file and saves; runs saving different patches, one after the other and two
-# at once, both keep their edits, and the file is still a net file of two patches.
+# is LockFileEx on NAME.lock beside the file, gone again once the last save lets it go:
+# each run drags point 5 of one patch of a two-patch file and saves; runs saving
+# different patches, one after the other and two at once, both keep their edits, the file
+# is still a net file of two patches, and nothing else is left beside it.
 # usage: net_save_under_wine.sh BEZIER_REPLAY_EXE NATIVE_BEZIER_REPLAY
 set -u -o pipefail
 exe=$1
 native=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/replay_wine_prefix.sh" "$exe"
-cd "$work"
+mkdir "$work/saves" && cd "$work/saves"
 
 # Two flat patches, 16 points each, far apart: point 5 of the first is under the cursor
 # at (110, 470) at start-up, of the second at (830, 470).
@@ -43,7 +44,9 @@ check() {  # check WANT1 WANT2 WHAT
 drag 110 470 30 >left.txt
 timeout 120 wine "$exe" --net two.bpt left.txt out1 </dev/null >log1.txt 2>&1 || { echo "FAIL: the first save"; cat log1.txt; fail=1; }
 check -120 110 "one save"
-[ -f two.bpt.lock ] || { echo "FAIL: no lock file beside the net file"; fail=1; }
+# Nothing left in the folder that the user did not ask for.
+left() { ls -A | grep -v -x -e two.bpt -e '.*\.txt' -e 'out.*' -e shown; }
+[ -z "$(left)" ] || { echo "FAIL: left beside the net file: $(left)"; fail=1; }
 
 # Both at once, each from the file as it is now, 5 times, each point 5 dragged by 3 pixels
 # (one model unit): neither edit may be lost.
@@ -59,6 +62,7 @@ for pair in 1 2 3 4 5; do
   wait $first || { echo "FAIL: pair $pair, the first patch's save"; cat loga.txt; fail=1; }
   wait $second || { echo "FAIL: pair $pair, the second patch's save"; cat logb.txt; fail=1; }
   check $((left + 1)) $((right + 1)) "pair $pair"
+  [ -z "$(left)" ] || { echo "FAIL: pair $pair left beside the net file: $(left)"; fail=1; }
 done
 [ $fail = 0 ] && echo "PASS: saves under Wine keep every edit"
 exit $fail

@@ -7,13 +7,14 @@ set -u -o pipefail
 exe=$1
 native=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/wine_server.sh"
+trap 'stopWineServer; rm -rf "$work"' EXIT
 
-export WINEPREFIX="$work/prefix" HOME="$work" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+startWineServer "$work" || exit 1
 if ! timeout 120 wine "$exe" </dev/null >"$work/windows.txt" 2>"$work/wine.err"; then
   echo "FAIL: the Windows table did not run under Wine"; tail -5 "$work/wine.err"; exit 1
 fi
-timeout 120 wineserver -k 2>/dev/null
+stopWineServer
 "$native" >"$work/native.txt"
 if ! diff <(tr -d '\r' <"$work/windows.txt") "$work/native.txt" >"$work/diff.txt"; then
   echo "FAIL: view angles whose sine or cosine differ (source, then cx sx cz sz bits):"
