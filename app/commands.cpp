@@ -113,14 +113,19 @@ void movePoint(int32_t k, const ControlPoint& to) {
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
 // under way would otherwise be dropped onto a net that moved under it.
+// A drop that moved several points (tangents kept) is undone and redone whole.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = undoStep()) movePoint(step->point, step->before);
+    while (const UndoStep* step = undoStep()) {
+        movePoint(step->point, step->before);
+        if (!step->withPrevious) break;
+    }
 }
 
 void redoDrop() {
     if (interaction.selected != kNoSelection) return;
-    if (const UndoStep* step = redoStep()) movePoint(step->point, step->after);
+    for (const UndoStep* step = redoStep(); step; step = redoContinues() ? redoStep() : nullptr)
+        movePoint(step->point, step->after);
 }
 
 // Space: the sample points, or the shaded mode shown last (or chosen since).
@@ -128,6 +133,12 @@ void switchPointsOrShaded() {
     interaction.mode = interaction.mode == DisplayMode::kSamplePoints ? interaction.shadedMode
                                                                       : DisplayMode::kSamplePoints;
 }
+
+// C: the shared edges over the surface in their continuity's colours, or not.
+void switchSeams() { interaction.seamsShown = static_cast<uint8_t>(interaction.seamsShown ^ 1); }
+
+// T: drags keep the seams tangent, or move the one point alone.
+void switchTangentKeeping() { interaction.keepTangents = static_cast<uint8_t>(interaction.keepTangents ^ 1); }
 
 void zoomIn() { zoomViewAbout(1, 0.0, 0.0); }
 void zoomOut() { zoomViewAbout(-1, 0.0, 0.0); }
@@ -147,6 +158,8 @@ bool curvatureShown() {
            interaction.mode == DisplayMode::kAbsoluteCurvature;
 }
 bool draftShown() { return interaction.mode == DisplayMode::kDraft; }
+bool seamsShown() { return interaction.seamsShown == 1; }
+bool tangentsKept() { return interaction.keepTangents == 1; }
 
 constexpr KeyBinding kAnyHeld(uint32_t key) { return KeyBinding{key, 0, 0}; }
 
@@ -162,6 +175,8 @@ constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, a
 constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", draftShown};
 constexpr ToolbarButton kFinerButton = {"Halve", "[", "Halve the stripes, the bands or the curvature scale; narrow the draft band ([)", nullptr};
 constexpr ToolbarButton kCoarserButton = {"Double", "]", "Double the stripes, the bands or the curvature scale; widen the draft band (])", nullptr};
+constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
+constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
 constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
 constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
@@ -230,6 +245,14 @@ const Command kCommands[] = {
      &kFinerButton, kChangesFrame, finerKey},
     {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
      &kCoarserButton, kChangesFrame, coarserKey},
+    {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
+     "<kbd>C</kbd>",
+     "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
+     &kSeamsButton, kChangesFrame, switchSeams},
+    {"tangents", {kAnyHeld(kVkT)}, "T", "keep the seams tangent while dragging", "T",
+     "<kbd>T</kbd>",
+     "keeps the seams tangent while dragging: the points across a seam follow the dragged one (the title says so while on)",
+     &kTangentsButton, kChangesFrame, switchTangentKeeping},
     {"export-3ds", {kAnyHeld(kVkTab)}, "Tab", "write the mesh on screen to surface.3ds", "Tab",
      "<kbd>Tab</kbd>",
      "exports the mesh on screen as <code>surface.3ds</code>, a download (from the drawing; on a button, Tab moves on)",

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/model_seams.h"
+#include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/lighting.h"
 #include "raster/surface_modes.h"
+#include "raster/seam_overlay.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -19,13 +22,14 @@ namespace {
 // every change of it raises.
 struct FrameInputs {
     uint32_t modelVersion;
-    FrameInteraction interaction;  // an odd number of 32-bit words: the view's doubles stay aligned
+    uint32_t unused;  // 0
+    FrameInteraction interaction;
     ViewPlacement view;
 };
-static_assert(sizeof(FrameInputs) == sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
+static_assert(sizeof(FrameInputs) == 2 * sizeof(uint32_t) + sizeof(FrameInteraction) + sizeof(ViewPlacement));
 
 FrameInputs currentInputs() {
-    return FrameInputs{modelVersion, interaction, viewPlacement};
+    return FrameInputs{modelVersion, 0, interaction, viewPlacement};
 }
 
 FrameInputs lastRendered;
@@ -47,6 +51,7 @@ void renderFrame() {
     clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
+    previewKeptTangents();
     // Every patch's net, then every point's marker once, then every patch's surface.
     const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
     const bool lit = interaction.mode == DisplayMode::kLit;
@@ -78,6 +83,10 @@ void renderFrame() {
         lastSurfaceReport =
             shadeSurfaceMode(surfaceModeSettingsOf(interaction), surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale));
     }
+    if (interaction.seamsShown == 1) {
+        const ModelSeams& seams = currentModelSeams();
+        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
+    }
 }
 
 SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
@@ -103,6 +112,7 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    resetModelSeams();
     markImagesDirtied();
     rendered = false;
 }

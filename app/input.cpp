@@ -5,6 +5,7 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/shell.h"
+#include "app/tangent_drag.h"
 #include "app/view_navigation.h"
 #include "common/exact_math.h"
 #include "export/mesh_export.h"
@@ -82,21 +83,28 @@ void notify(const char* text) {
 // The drop: the point goes where the last frame drew it, and the move becomes a step to
 // undo. A point that would not be finite there (a coordinate near the float range, whose
 // view overflowed) stays where it was: a net file could not hold it.
+// With tangents kept, the points that follow it go along, all of them one step.
 void dropPoint() {
     const int32_t k = interaction.selected;
     if (k < 0 || k >= model.pointCount) return;
-    const ControlPoint before = model.points[k];
-    commitDrag();
-    const ControlPoint after = model.points[k];
-    if (!isFinitePoint(after)) {
-        model.points[k] = before;
-        noteModelChanged();
-        notify(kDropRefusedText);
-        return;
+    static PointMove moves[kMaxModelPoints];
+    const int32_t count = keptTangentDrop(moves);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!isFinitePoint(moves[i].to)) {
+            notify(kDropRefusedText);
+            return;
+        }
     }
-    if (std::memcmp(&before, &after, sizeof before) == 0) return;  // nothing to undo
-    recordStep(k, before, after);
-    noteNetChanged();
+    bool recorded = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const ControlPoint before = model.points[moves[i].point];
+        model.points[moves[i].point] = moves[i].to;
+        if (std::memcmp(&before, &moves[i].to, sizeof before) == 0) continue;  // nothing to undo
+        recordStep(moves[i].point, before, moves[i].to, recorded);
+        recorded = true;
+    }
+    noteModelChanged();
+    if (recorded) noteNetChanged();
 }
 
 }  // namespace

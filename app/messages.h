@@ -36,6 +36,7 @@ enum VirtualKey : uint32_t {
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
     kVkHome = 0x24,      // the starting view
+    kVkC = 0x43,         // the seams in their continuity's colours
     kVkF = 0x46,         // fit the view to the model
     kVkG = 0x47,         // write the surface as glTF
     kVkH = 0x48,         // the controls, like F1
@@ -45,6 +46,7 @@ enum VirtualKey : uint32_t {
     kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkP = 0x50,         // write the frame as a PNG picture
     kVkS = 0x53,         // save the control net
+    kVkT = 0x54,         // drags keep the seams tangent
     kVkY = 0x59,         // with Ctrl: redo a drop
     kVkZ = 0x5A,         // zebra; with Ctrl: undo a drop; with Ctrl and Shift: redo
     kVkAdd = 0x6B,       // keypad +: zoom in

@@ -7,32 +7,38 @@
 #include "app/net_document.h"
 #include "app/report_text.h"
 #include "app/surface_mode_title.h"
+#include "app/seams_title.h"
 
 namespace {
 
-// What the title says of the net, and of the surface-quality mode shown with its scale as
-// the last frame drew it: "surface.bpt - mean curvature, +-0.25 per unit".
-char netText[kReportTextSize + 4 + kSurfaceModeTitleSize];
+// What the title says of the net, its seams and the surface-quality mode shown: the net's
+// file, the seams (app/seams_title.h), the mode with its scale as the last frame drew it
+// ("mean curvature, +-0.25 per unit").
+constexpr size_t kNetTitleSize = kReportTextSize + 4 + kSurfaceModeTitleSize;
 
 struct TitleReport {
     const TitleWindow* window;
     bool shown;     // the title tells of a report until `ends`
     uint32_t ends;
-    char net[sizeof netText];  // what the title says of the net and the mode (netAndModeText)
+    char net[kNetTitleSize];  // what the title says of the net (netTitleNow)
 };
 
 TitleReport title;
 
-bool reportOver(uint32_t now) { return static_cast<int32_t>(now - title.ends) >= 0; }
-
-const char* netAndModeText() {
-    const char* net = netTitleText();
-    if (!isSurfaceQualityMode(interaction.mode)) return net;
-    char mode[kSurfaceModeTitleSize];
-    surfaceModeTitle(surfaceModeSettingsOf(interaction), lastSurfaceModeReport().scaleExponent, mode);
-    std::snprintf(netText, sizeof netText, "%s%s%s", net, net[0] != '\0' ? " - " : "", mode);
-    return netText;
+char netNow[kNetTitleSize];
+const char* composeNetTitle() {
+    std::snprintf(netNow, sizeof netNow, "%s", netTitleText());
+    appendSeamsTitle(netNow, sizeof netNow);
+    if (isSurfaceQualityMode(interaction.mode)) {
+        char mode[kSurfaceModeTitleSize];
+        surfaceModeTitle(surfaceModeSettingsOf(interaction), lastSurfaceModeReport().scaleExponent, mode);
+        const size_t used = std::strlen(netNow);
+        std::snprintf(netNow + used, sizeof netNow - used, "%s%s", used != 0 ? " - " : "", mode);
+    }
+    return netNow;
 }
+
+bool reportOver(uint32_t now) { return static_cast<int32_t>(now - title.ends) >= 0; }
 
 // A line on stderr has been written; the title tells the same for a few seconds.
 void showReport(const char* text, bool failed) {
@@ -62,14 +68,14 @@ void followTitle() {
     if (title.shown) {
         if (!reportOver(title.window->milliseconds())) return;
         title.shown = false;
-    } else if (std::strcmp(title.net, netAndModeText()) == 0) {
+    } else if (std::strcmp(title.net, composeNetTitle()) == 0) {
         return;
     }
     title.window->showNet();
 }
 
 const char* netTitleShown() {
-    std::snprintf(title.net, sizeof title.net, "%s", netAndModeText());
+    std::snprintf(title.net, sizeof title.net, "%s", composeNetTitle());
     return title.net;
 }
 
@@ -81,3 +87,5 @@ bool titleReportLeft(int32_t* milliseconds) {
 }
 
 void resetTitleReport() { title = TitleReport{}; }
+
+const char* netTitleNow() { return composeNetTitle(); }

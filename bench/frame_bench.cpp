@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frame_pipeline.h"
+#include "app/model_seams.h"
 #include "app/net_document.h"
 #include "app/view_navigation.h"
 #include "scene/view_transform.h"
@@ -160,6 +161,25 @@ void ModelFilledFrame(benchmark::State& state) {
     turnedFrames(state, 1, &gridOf32);
 }
 
+// The same model with its seams shown (C): the frame with the overlay over the surface.
+void ModelSeamsFrame(benchmark::State& state) {
+    buildModels();
+    interaction.seamsShown = 1;
+    turnedFrames(state, 1, &gridOf32);
+    interaction.seamsShown = 0;
+}
+
+// Its 52 seams found and measured again, as after every drop while they are shown.
+void ModelSeamsMeasured(benchmark::State& state) {
+    buildModels();
+    resetProgramState();
+    installModel(gridOf32);
+    for (auto _ : state) {
+        noteModelChanged();
+        benchmark::DoNotOptimize(currentModelSeams().counts[0]);
+    }
+}
+
 // The same model's 32 patches, each drawn alone as a frame of its own: what the model's
 // frame is to cost at most.
 void patchesAlone(benchmark::State& state, int filled) {
@@ -307,6 +327,8 @@ BENCHMARK(PatchEvaluation);
 BENCHMARK(AveragedPicture)->ArgNames({"size", "drawn"})->ArgsProduct({{450, 743, 999}, {0, 1}});
 BENCHMARK(ModelPointFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelFilledFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelSeamsFrame)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(ModelSeamsMeasured);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(TeapotFrame)->ArgName("mode")->DenseRange(0, 6);

@@ -25,9 +25,6 @@ bool fillRowClipped(int64_t row, int64_t& first, int64_t& last, uint32_t value) 
     return true;
 }
 
-int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
-int32_t screenRow(float y) { return wrapAdd(roundToInt32(y), kScreenOffset); }
-
 bool insideNetRange(int32_t v) { return v >= 1 && v <= kImageSize; }
 
 }  // namespace
@@ -37,20 +34,24 @@ void clearFrame() {
     noteFrameClearedWhole();
 }
 
-void drawRun(int32_t row, int32_t a, int32_t b) {
+void drawRunOf(int32_t row, int32_t a, int32_t b, uint32_t pixel) {
     const int32_t lo = std::min(a, b);
     const int32_t hi = std::max(a, b);
     // The larger end is left out, unless the run is a single pixel.
     int64_t first = lo;
     int64_t last = first + (hi == lo ? 1 : static_cast<int64_t>(hi) - lo);
-    fillRowClipped(row, first, last, kNetPixel);
+    fillRowClipped(row, first, last, pixel);
 }
 
-void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+void drawRun(int32_t row, int32_t a, int32_t b) { drawRunOf(row, a, b, kNetPixel); }
+
+void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { drawSegmentOf(x0, y0, x1, y1, kNetPixel); }
+
+void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel) {
     // A segment with any end off the image, even by one, is left out whole.
     if (!insideNetRange(x0) || !insideNetRange(y0) || !insideNetRange(x1) || !insideNetRange(y1)) return;
     if (y0 == y1) {
-        drawRun(y0, x0, x1);
+        drawRunOf(y0, x0, x1, pixel);
         return;
     }
     const bool firstOnTop = y0 < y1;
@@ -65,7 +66,7 @@ void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     int32_t x = topX * 65536 + 0x7FFF;
     for (int32_t r = topY; r <= bottomY; ++r) {
         const int32_t next = x + step;
-        drawRun(r, x >> 16, next >> 16);
+        drawRunOf(r, x >> 16, next >> 16, pixel);
         x = next;
     }
 }

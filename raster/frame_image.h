@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "common/exact_math.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
 #include "tessellation/grid_mesh.h"
@@ -59,10 +60,17 @@ inline int32_t pickedPoint(int32_t column, int32_t row) {
     return pickImage.point[at];
 }
 
+// The screen mapping of a view coordinate.
+inline int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
+inline int32_t screenRow(float y) { return wrapAdd(roundToInt32(y), kScreenOffset); }
+
 void clearFrame();
 void drawControlNet(const ControlPoint view[kPointCount]);
 void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void drawRun(int32_t row, int32_t a, int32_t b);
+// A net segment's pixels in another colour (its pick byte kNoPick), as overlays draw them.
+void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel);
+void drawRunOf(int32_t row, int32_t a, int32_t b, uint32_t pixel);
 // The markers of view points 0 .. count - 1 in that order, the selected one red: where
 // markers overlap, the higher point number wins.
 void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected);

@@ -75,8 +75,11 @@ struct FrameInteraction {
     uint8_t isophoteBandsLog2;   // isophotes: 2^n bands, n = 1..8
     int8_t curvatureScaleShift;  // curvature: the scale is 2^shift times its 95 % power of two
     uint8_t draftStep;           // draft: the band's half-width, an entry of kDraftTenths
+    uint8_t seamsShown;    // 1 while the shared edges are drawn over the surface in their continuity's colours
+    uint8_t keepTangents;  // 1 while a drag moves the points that keep the seams tangent
+    uint8_t unused[2];     // 0: the whole a multiple of 8 bytes, as the frame inputs hold it before doubles
 };
-static_assert(sizeof(FrameInteraction) == 9 * sizeof(int32_t));
+static_assert(sizeof(FrameInteraction) == 10 * sizeof(int32_t));
 
 struct InteractionState : FrameInteraction {
     uint8_t rotating;      // 1 while mouse movement sets the angle sources

@@ -10,14 +10,17 @@ UndoStep& stepAt(int32_t age) {
 
 }  // namespace
 
-void recordStep(int32_t point, const ControlPoint& before, const ControlPoint& after) {
+void recordStep(int32_t point, const ControlPoint& before, const ControlPoint& after, bool withPrevious) {
     UndoHistory& h = undoHistory;
     h.held = h.done;  // what could have been redone follows another history now
     if (h.held == kUndoSteps) {
-        h.oldest = (h.oldest + 1) % kUndoSteps;
-        --h.held;
+        // The oldest drop goes whole, so that no undo takes back half of one.
+        do {
+            h.oldest = (h.oldest + 1) % kUndoSteps;
+            --h.held;
+        } while (h.held > 0 && stepAt(0).withPrevious);
     }
-    stepAt(h.held) = UndoStep{point, before, after};
+    stepAt(h.held) = UndoStep{point, before, after, withPrevious && h.held > 0};
     ++h.held;
     h.done = h.held;
 }
@@ -31,6 +34,8 @@ const UndoStep* redoStep() {
     if (undoHistory.done == undoHistory.held) return nullptr;
     return &stepAt(undoHistory.done++);
 }
+
+bool redoContinues() { return undoHistory.done < undoHistory.held && stepAt(undoHistory.done).withPrevious; }
 
 void resetUndoHistory() {
     undoHistory.oldest = 0;

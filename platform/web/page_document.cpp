@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/net_document.h"
+#include "app/title_report.h"
 #include "platform/web/web_page.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
@@ -26,7 +27,7 @@ struct KeptWork {
     size_t baseSize;
     bool baseChanged;               // since it was last handed to the page
     char fresh[kMaxNetFileText];    // the net's text now, to compare
-    char title[600];                // what the page shows of the net (netTitleText) now
+    char title[600];                // what the page shows of the net (netTitleNow) now
 };
 
 // Where the page puts the kept work's text at start-up, to be read back.
@@ -86,7 +87,7 @@ bool takeKeptPoints() {
 }
 
 void showTitleIfChanged() {
-    const char* title = netTitleText();
+    const char* title = netTitleNow();
     if (std::strcmp(title, kept.title) == 0) return;
     std::snprintf(kept.title, sizeof kept.title, "%s", title);
     webShowNetTitle(kept.title);

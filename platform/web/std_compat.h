@@ -1,7 +1,7 @@
 #pragma once
 // What the C++ library of Debian's emscripten 3.1.6 lacks and the program uses: std::bit_cast
-// (its compiler has the built-in), the float and double forms of std::to_chars and the float
-// form of std::from_chars.
+// (its compiler has the built-in), the float and double forms of std::to_chars and of
+// std::from_chars.
 // Every web translation unit includes this first. The float conversions are written here
 // for every build, so that the native tests can hold them against the standard library's.
 
@@ -123,9 +123,10 @@ inline bool startsWithWord(const char* at, const char* last, const char* word) {
 
 // std::from_chars(first, last, value, general): an optional '-', then decimal digits with
 // an optional fraction and exponent, or inf, infinity, nan, nan(...). Out of range: a
-// value too large for a float, or one that is not zero but rounds to zero; the value is
+// value too large for a `Real`, or one that is not zero but rounds to zero; the value is
 // then left alone.
-inline std::from_chars_result floatFromChars(const char* first, const char* last, float& value) {
+template <class Real>
+inline std::from_chars_result realFromChars(const char* first, const char* last, Real& value) {
     const char* at = first;
     if (at != last && *at == '-') ++at;
     const char* end = nullptr;
@@ -169,12 +170,19 @@ inline std::from_chars_result floatFromChars(const char* first, const char* last
     if (length >= sizeof text) return {first, std::errc::invalid_argument};
     std::memcpy(text, first, length);
     text[length] = '\0';
-    const float read = std::strtof(text, nullptr);  // rounds correctly
-    if ((std::isinf(read) && !literalInfinity) || (read == 0.0f && nonzeroDigit)) {
+    const Real read = RealDigits<Real>::read(text);  // rounds correctly
+    if ((std::isinf(read) && !literalInfinity) || (read == Real(0) && nonzeroDigit)) {
         return {end, std::errc::result_out_of_range};
     }
     value = read;
     return {end, std::errc()};
+}
+
+inline std::from_chars_result floatFromChars(const char* first, const char* last, float& value) {
+    return realFromChars(first, last, value);
+}
+inline std::from_chars_result doubleFromChars(const char* first, const char* last, double& value) {
+    return realFromChars(first, last, value);
 }
 
 }  // namespace web_compat
@@ -191,6 +199,11 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
                                     chars_format format = chars_format::general) {
     if (format != chars_format::general) return {first, errc::invalid_argument};
     return web_compat::floatFromChars(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format format = chars_format::general) {
+    if (format != chars_format::general) return {first, errc::invalid_argument};
+    return web_compat::doubleFromChars(first, last, value);
 }
 }  // namespace std
 #endif

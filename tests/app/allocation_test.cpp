@@ -106,6 +106,9 @@ ShellMessage scripted(int32_t n) {
         case 16: return {nullptr, kWmKeyDown, kVkH, 0};
         case 17: return {nullptr, kWmKeyDown, kVkP, 0};
         case 18: return {nullptr, kWmKeyDown, kVkG, 0};
+        // The seams shown and the tangents kept every other cycle, drags included.
+        case 19: return {nullptr, kWmKeyDown, kVkC, 0};
+        case 20: return {nullptr, kWmKeyDown, kVkT, 0};
         default: return {nullptr, kWmMouseMove, 0, packPosition(n % 1000, (n * 7) % 1000)};
     }
 }

@@ -187,6 +187,8 @@ TEST(Commands, TheControlsTextIsTheHelpsLines) {
         "  K                                curvature: mean, Gaussian, absolute, then back\n"
         "  D                                draft angle against the model's z axis (D again: back)\n"
         "  [ and ]                          halve and double the stripes, bands or scale; the draft band\n"
+        "  C                                show the seams, coloured by continuity\n"
+        "  T                                keep the seams tangent while dragging\n"
         "  Tab                              write the mesh on screen to surface.3ds\n"
         "  S                                save the control net (to FILE, or to surface.bpt)\n"
         "  P                                write the frame as seen to surface.png\n"

@@ -83,4 +83,33 @@ TEST_F(UndoHistoryTest, AFullRingDropsTheOldestSteps) {
     EXPECT_GE(kUndoSteps, 1000);
 }
 
+TEST_F(UndoHistoryTest, ADropOfSeveralPointsIsUndoneAndRedoneWhole) {
+    record(0);
+    recordStep(1, before(1), after(1));
+    recordStep(2, before(2), after(2), true);
+    recordStep(3, before(3), after(3), true);
+    std::vector<int32_t> undone;
+    while (const UndoStep* step = undoStep()) {
+        undone.push_back(step->point);
+        if (!step->withPrevious) break;
+    }
+    EXPECT_EQ(undone, (std::vector<int32_t>{3, 2, 1}));
+    std::vector<int32_t> redone;
+    for (const UndoStep* step = redoStep(); step; step = redoContinues() ? redoStep() : nullptr) redone.push_back(step->point);
+    EXPECT_EQ(redone, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(redoContinues());
+}
+
+TEST_F(UndoHistoryTest, AFullRingDropsTheOldestDropWhole) {
+    recordStep(0, before(0), after(0));
+    for (int32_t n = 1; n < 5; ++n) recordStep(n, before(n), after(n), true);  // one drop of five points
+    for (int32_t n = 5; n < kUndoSteps; ++n) record(n);
+    EXPECT_EQ(undoHistory.held, kUndoSteps);
+    record(kUndoSteps);  // the five-point drop goes, not its first step alone
+    EXPECT_EQ(undoHistory.held, kUndoSteps - 4);
+    std::vector<int32_t> all = undoAll();
+    EXPECT_EQ(all.back(), 5);
+    EXPECT_FALSE(undoHistory.steps[undoHistory.oldest].withPrevious);
+}
+
 }  // namespace

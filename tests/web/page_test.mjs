@@ -59,7 +59,7 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'finer', 'coarser', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'finer', 'coarser', 'seams', 'tangents', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -230,6 +230,12 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       replay.script.push(`key ${key}`);
       await compareFrame(page, replay, work, `toolbar-mode${n}-${id}`);
       check(await page.$eval(`#${pressed}`, (b) => b.getAttribute('aria-pressed')) === 'true', `${pressed} shows as pressed`);
+    }
+    for (const [id, key] of [['seams', 'c'], ['tangents', 't']]) {
+      await page.click(`#${id}`);
+      replay.script.push(`key ${key}`);
+      await compareFrame(page, replay, work, `toolbar-${id}`);
+      check(await page.$eval(`#${id}`, (b) => b.getAttribute('aria-pressed')) === 'true', `${id} shows as pressed`);
     }
     // The view's buttons: each frame as its key gives it.
     for (const [id, key] of [['zoom-in', '0xbb'], ['zoom-in', '0xbb'], ['zoom-out', '0xbd'], ['fit', 'f'],

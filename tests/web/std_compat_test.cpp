@@ -67,42 +67,50 @@ struct ReadCase {
     const char* text;
 };
 
-// What is read, where reading stops, and the error, for the texts a file may hold.
-TEST(StdCompat, FromCharsReadsWhatTheStandardLibraryReads) {
+// What is read, where reading stops, and the error, for the texts a file (or a command
+// line) may hold; as float, and as double with the texts at a double's limits.
+template <class Real, class Bits>
+void readAsTheStandardLibraryDoes(std::from_chars_result (*compatRead)(const char*, const char*, Real&)) {
     constexpr ReadCase kTexts[] = {
         {"0"}, {"-0"}, {"1"}, {"-1.5"}, {".5"}, {"5."}, {"."}, {"-"}, {""}, {"+1"}, {" 1"}, {"1e"},
         {"1e+"}, {"1e-3"}, {"1E3x"}, {"2.5e+1000"}, {"1e-40"}, {"1e-46"}, {"0e-999"}, {"3.4028236e38"},
         {"3.4028235e38"}, {"340282356779733661637539395458142568448"}, {"inf"}, {"-Infinity"}, {"INFINITE"},
         {"nan"}, {"NaN(123)"}, {"nan("}, {"0x1p3"}, {"1.00000005960464477539062500000000001"},
         {"0.000000000000000000000000000000000000000000001401298464324817"}, {"12abc"}, {"e5"},
+        {"1.7976931348623159e308"}, {"4.9e-324"}, {"2e-324"}, {"0.1000000000000000055511151231257827"},
     };
     for (const ReadCase& c : kTexts) {
         const char* last = c.text + std::strlen(c.text);
-        float standard = 7.0f;
-        float compat = 7.0f;
+        Real standard = 7;
+        Real compat = 7;
         const std::from_chars_result s = std::from_chars(c.text, last, standard, std::chars_format::general);
-        const std::from_chars_result w = web_compat::floatFromChars(c.text, last, compat);
+        const std::from_chars_result w = compatRead(c.text, last, compat);
         EXPECT_EQ(w.ec, s.ec) << c.text;
         EXPECT_EQ(w.ptr - c.text, s.ptr - c.text) << c.text;
         if (!std::isnan(standard)) {
-            EXPECT_EQ(std::bit_cast<uint32_t>(compat), std::bit_cast<uint32_t>(standard)) << c.text;
+            EXPECT_EQ(std::bit_cast<Bits>(compat), std::bit_cast<Bits>(standard)) << c.text;
         }
     }
-    std::mt19937 random(1222);
+    std::mt19937_64 random(1222);
     for (int i = 0; i < 100000; ++i) {
-        const float value = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        const Real value = std::bit_cast<Real>(static_cast<Bits>(random()));
         if (!std::isfinite(value)) continue;
         char text[64];
-        const int length = std::snprintf(text, sizeof text, "%.*g", static_cast<int>(random() % 12) + 1,
+        const int length = std::snprintf(text, sizeof text, "%.*g", static_cast<int>(random() % 18) + 1,
                                          static_cast<double>(value));
-        float compat = 0.0f;
-        float standard = 0.0f;
+        Real compat = 0;
+        Real standard = 0;
         const std::from_chars_result s = std::from_chars(text, text + length, standard);
-        const std::from_chars_result w = web_compat::floatFromChars(text, text + length, compat);
+        const std::from_chars_result w = compatRead(text, text + length, compat);
         ASSERT_EQ(w.ec, s.ec) << text;
         ASSERT_EQ(w.ptr, s.ptr) << text;
-        ASSERT_EQ(std::bit_cast<uint32_t>(compat), std::bit_cast<uint32_t>(standard)) << text;
+        ASSERT_EQ(std::bit_cast<Bits>(compat), std::bit_cast<Bits>(standard)) << text;
     }
+}
+
+TEST(StdCompat, FromCharsReadsWhatTheStandardLibraryReads) {
+    readAsTheStandardLibraryDoes<float, uint32_t>(web_compat::floatFromChars);
+    readAsTheStandardLibraryDoes<double, uint64_t>(web_compat::doubleFromChars);
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 // OUT as one mesh whose seams are shared where the patches share control points; OUT's
 // ending chooses the format: .glb or .gltf (glTF 2.0), .obj (Wavefront) or .stl (binary
 // STL).
+// bezier-export --continuity FILE [--patch N] [--text] [--tolerance-angle DEG]
+// [--tolerance-curvature FRACTION]: writes on stdout how smooth the model is across each
+// of its shared edges (those of patch N alone with --patch), as JSON or, with --text, as
+// a table.
 //
-// Exit status: 0 when OUT is written; 1 when it cannot be (any earlier OUT is left as it
-// was); 2 for a wrong command line or a net file that cannot be read or is not valid.
+// Exit status: 0 when OUT (or the report) is written; 1 when it cannot be (any earlier
+// OUT is left as it was); 2 for a wrong command line or a net file that cannot be read or
+// is not valid.
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +21,7 @@
 
 #include "files/file_store.h"
 #include "export/glb_writer.h"
+#include "files/standard_output.h"
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
 #include "export/stl_writer.h"
@@ -22,6 +29,7 @@
 #include "tessellation/surface_mesh.h"
 #include "scene/net_file.h"
 #include "scene/net_model.h"
+#include "tools/bezier-export/continuity_report.h"
 
 namespace {
 
@@ -34,12 +42,21 @@ char problem[4352];
 
 constexpr const char kUsage[] =
     "usage: bezier-export FILE [--patch N] [--steps N] OUT\n"
+    "       bezier-export --continuity FILE [--patch N] [--text]\n"
+    "                     [--tolerance-angle DEG] [--tolerance-curvature FRACTION]\n"
     "       bezier-export -h | --help | --version\n"
     "  FILE       a net file of bicubic patches (either text format)\n"
-    "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh)\n"
+    "  --patch N  export patch N alone, from 1 (default: every patch, as one mesh);\n"
+    "             with --continuity, report the edges patch N shares\n"
     "  --steps N  quads along each side of each patch, 1..1024 (default 64)\n"
     "  OUT        the mesh, its format by its ending: .glb or .gltf (glTF 2.0),\n"
     "             .obj (Wavefront OBJ) or .stl (binary STL)\n"
+    "  --continuity  write on stdout, as JSON, each shared edge's gap, normals' angle,\n"
+    "             curvature difference and continuity (G2, G1, G0 or none)\n"
+    "  --text     the report as a table instead\n"
+    "  --tolerance-angle DEG  the largest angle of G1 (default 0.01)\n"
+    "  --tolerance-curvature FRACTION  the largest curvature difference of G2\n"
+    "             (default 0.01)\n"
     "  -h, --help print this help and exit\n"
     "  --version  print the version and exit\n"
     "  --         end of the options (for a FILE or OUT whose name starts with '-')\n";
@@ -54,6 +71,24 @@ bool wholeNumber(const char* text, int32_t* number) {
     const char* end = text + std::strlen(text);
     const auto [last, error] = std::from_chars(text, end, *number);
     return error == std::errc() && last == end && end != text;
+}
+
+// A tolerance: a finite number, 0 or more.
+bool tolerance(const char* text, double* number) {
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, *number);
+    return error == std::errc() && last == end && end != text && std::isfinite(*number) && *number >= 0.0;
+}
+
+// A value option `name` given as "name VALUE" or "name=VALUE": its value, or null when
+// `word` is not that option; `missing` when the value is not there.
+const char* optionValue(const char* name, int argc, char** argv, int* i, bool* matched) {
+    const char* word = argv[*i];
+    const size_t length = std::strlen(name);
+    *matched = std::strncmp(word, name, length) == 0 && (word[length] == '\0' || word[length] == '=');
+    if (!*matched) return nullptr;
+    if (word[length] == '=') return word + length + 1;
+    return *i + 1 < argc ? argv[++*i] : nullptr;
 }
 
 bool endsWith(const char* text, const char* ending) {
@@ -87,6 +122,9 @@ int main(int argc, char** argv) {
     int32_t pathCount = 0;
     int32_t patch = 0;  // every patch
     int32_t steps = kDefaultExportSteps;
+    bool stepsGiven = false;
+    bool continuity = false, text = false;
+    double angleTolerance = -1.0, curvatureTolerance = -1.0;  // below 0: the defaults
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -108,21 +146,70 @@ int main(int argc, char** argv) {
             std::printf("bezier-export %s\n", kProgramVersion);
             return 0;
         }
-        // --patch N, --patch=N, and the same for --steps.
-        const bool isPatch = std::strncmp(word, "--patch", 7) == 0 && (word[7] == '\0' || word[7] == '=');
-        const bool isSteps = std::strncmp(word, "--steps", 7) == 0 && (word[7] == '\0' || word[7] == '=');
-        if (!isPatch && !isSteps) return usage("unknown option '", word, "'");
-        const char* value = word[7] == '=' ? word + 8 : nullptr;
-        if (value == nullptr) {
-            if (i + 1 == argc) return usage(isPatch ? "--patch needs a number" : "--steps needs a number");
-            value = argv[++i];
+        if (std::strcmp(word, "--continuity") == 0 || std::strcmp(word, "--text") == 0) {
+            (word[2] == 'c' ? continuity : text) = true;
+            continue;
         }
-        int32_t* number = isPatch ? &patch : &steps;
-        if (!wholeNumber(value, number)) {
-            return usage(isPatch ? "--patch takes a whole number" : "--steps takes a whole number");
+        bool matched = false;
+        const char* value = optionValue("--patch", argc, argv, &i, &matched);
+        if (matched) {
+            if (value == nullptr) return usage("--patch needs a number");
+            if (!wholeNumber(value, &patch)) return usage("--patch takes a whole number");
+            if (patch < 1) return usage("--patch counts from 1");
+            continue;
         }
-        if (isPatch && patch < 1) return usage("--patch counts from 1");
-        if (isSteps && (steps < 1 || steps > kMaxExportSteps)) return usage("--steps must lie in 1..1024");
+        value = optionValue("--steps", argc, argv, &i, &matched);
+        if (matched) {
+            if (value == nullptr) return usage("--steps needs a number");
+            if (!wholeNumber(value, &steps)) return usage("--steps takes a whole number");
+            if (steps < 1 || steps > kMaxExportSteps) return usage("--steps must lie in 1..1024");
+            stepsGiven = true;
+            continue;
+        }
+        for (const char* name : {"--tolerance-angle", "--tolerance-curvature"}) {
+            value = optionValue(name, argc, argv, &i, &matched);
+            if (!matched) continue;
+            if (value == nullptr || !tolerance(value, name[12] == 'a' ? &angleTolerance : &curvatureTolerance)) {
+                return usage(name, "", " takes a number, 0 or more");
+            }
+            break;
+        }
+        if (!matched) return usage("unknown option '", word, "'");
+    }
+    if (continuity) {
+        if (pathCount != 1) return usage("--continuity takes one net file and no output");
+        if (stepsGiven) return usage("--steps has no meaning for --continuity");
+    } else if (text || angleTolerance >= 0.0 || curvatureTolerance >= 0.0) {
+        return usage("--text and the tolerances belong to --continuity");
+    }
+    if (continuity) {
+        if (!readNetFile(paths[0], &net, problem, sizeof problem)) {
+            std::fprintf(stderr, "%s\n", problem);
+            return 2;
+        }
+        if (net.patchCount == 0) {
+            std::fprintf(stderr, "%s: the file has no patches\n", paths[0]);
+            return 2;
+        }
+        if (patch > net.patchCount) {
+            std::fprintf(stderr, "%s: there is no patch %d: the file has %d\n", paths[0], patch, net.patchCount);
+            return 2;
+        }
+        buildNetModel(net, 0, &netModel, &source);
+        if (!continuityReportComplete(netModel)) {
+            std::fprintf(stderr, "%s: more shared edges than the report can hold (%d)\n", paths[0], kMaxSharedEdges);
+            return 1;
+        }
+        ContinuityTolerances tolerances = defaultTolerances(netModel);
+        if (angleTolerance >= 0.0) tolerances.angleDegrees = angleTolerance;
+        if (curvatureTolerance >= 0.0) tolerances.curvatureDifference = curvatureTolerance;
+        std::string report;
+        (text ? writeContinuityText : writeContinuityJson)(netModel, patch - 1, tolerances, &report);
+        if (!writeStandardOutput(report.data(), report.size())) {
+            std::fprintf(stderr, "bezier-export: cannot write the report\n");
+            return 1;
+        }
+        return 0;
     }
     if (pathCount != 2) return usage("a net file and an output are needed");
     Format format;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A model of 32 patches that share their edges, opened with --net by the 32-bit Windows
 # build of bezier-replay under Wine and by the native build: a drag of a point four
-# patches share, a turn, filled mode, fit and the export must give the same bytes in both,
-# and the export is one object per patch.
+# patches share, the seams shown (C), a drag with tangents kept (T), a turn, filled mode,
+# fit and the export must give the same bytes in both, and the export is one object per
+# patch.
 # usage: model_under_wine.sh BEZIER_REPLAY_EXE BEZIER_REPLAY
 set -u -o pipefail
 exe=$1
@@ -32,6 +33,13 @@ ldown 174 391
 move 204 361
 shot dragging
 lup 204 361
+key c
+key t
+shot seams
+ldown 204 361
+move 224 371
+lup 224 371
+shot tangents
 rdown 0 0
 move 40 300
 rup 40 300
@@ -47,12 +55,14 @@ SCRIPT
 (cd "$work" && timeout 300 wine "$exe" --net grid.bpt script.txt windows </dev/null 2>"$work/wine.err") ||
   fail "the Windows replay failed: $(cat "$work/wine.err")"
 
-for file in start.bgra dragging.bgra filled.bgra fitted.bgra filled.3ds; do
+for file in start.bgra dragging.bgra seams.bgra tangents.bgra filled.bgra fitted.bgra filled.3ds; do
   [ -f "$work/native/$file" ] || fail "the native replay wrote no $file"
   cmp -s "$work/native/$file" "$work/windows/$file" || fail "$file differs between the Windows and the native build"
 done
 cmp -s "$work/native/start.bgra" "$work/native/dragging.bgra" && fail "the drag changed nothing"
 cmp -s "$work/native/filled.bgra" "$work/native/fitted.bgra" && fail "fitting changed nothing"
+cmp -s "$work/native/dragging.bgra" "$work/native/seams.bgra" && fail "C showed no seams"
+cmp -s "$work/native/seams.bgra" "$work/native/tangents.bgra" && fail "the drag with tangents kept changed nothing"
 # Per patch an object of 6,701 bytes, its edge strips' 33 vertices and 62 faces (12 and 8
 # bytes each) and its name ("patch1" .. "patch32"), in the main and editor chunks' 12 bytes.
 size=$(stat -c %s "$work/windows/filled.3ds")
