@@ -173,8 +173,6 @@ constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes
 constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", isophotesShown};
 constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", curvatureShown};
 constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", draftShown};
-constexpr ToolbarButton kFinerButton = {"Halve", "[", "Halve the stripes, the bands or the curvature scale; narrow the draft band ([)", nullptr};
-constexpr ToolbarButton kCoarserButton = {"Double", "]", "Double the stripes, the bands or the curvature scale; widen the draft band (])", nullptr};
 constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
 constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
@@ -242,9 +240,9 @@ const Command kCommands[] = {
      &kDraftButton, kChangesFrame, draftKey},
     {"finer", {kAnyHeld(kVkOem4)}, "[ and ]", "halve and double the stripes, bands or scale; the draft band", "[ and ]",
      "<kbd>[</kbd> <kbd>]</kbd>", "halve and double the stripes, the bands or the curvature scale; narrow and widen the draft band",
-     &kFinerButton, kChangesFrame, finerKey},
+     nullptr, kChangesFrame, finerKey},
     {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
-     &kCoarserButton, kChangesFrame, coarserKey},
+     nullptr, kChangesFrame, coarserKey},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
