@@ -13,7 +13,9 @@ help:
 	@echo 'make viewer     the same, without opening it: bezier, bezier-replay, bezier-export'
 	@echo 'make install    the programs, manual pages, desktop entry, icons and file type into'
 	@echo '                PREFIX (/usr/local; PREFIX=$$HOME/.local needs no root)'
-	@echo 'make deb        the Debian package: build/viewer/bezier_VERSION_ARCH.deb'
+	@echo 'make deb        the Debian package, built with the distribution'"'"'s flags (hardening'
+	@echo '                on): build/deb/bezier_VERSION_ARCH.deb. debian/ is the source'
+	@echo '                package: dpkg-buildpackage -us -uc -b builds it'
 	@echo 'make web        the web page in build/web (installs emscripten: install-deps web)'
 	@echo 'make serve-web  the web page, served at http://127.0.0.1:8000/'
 	@echo 'make test       install everything the tests use (Wine with i386, mingw, clang,'
@@ -100,9 +102,12 @@ PREFIX ?= /usr/local
 install: viewer
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/viewer --prefix "$(PREFIX)"
 
-# The Debian package: build/viewer/bezier_VERSION_ARCH.deb.
-deb: viewer
-	cd $(BUILD)/viewer && cpack -G DEB
+# The Debian package: build/deb/bezier_VERSION_ARCH.deb, the programs built with the
+# distribution's flags (dpkg-buildflags, hardening on), as the source package builds them.
+deb:
+	scripts/install-deps run
+	scripts/distribution-build . $(BUILD)/deb $(JOBS)
+	cd $(BUILD)/deb && cpack -G DEB
 
 # Medians of repeated runs, each as a ratio to the best fill of the same size (bench/README.md).
 BENCH_REPETITIONS ?= 9

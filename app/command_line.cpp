@@ -15,8 +15,8 @@ const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--output-dir DIR 
 const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
-    "Shows a bicubic Bezier surface patch in a 1000 x 1000 window, to turn and reshape\n"
-    "with the mouse.\n"
+    "Shows a model of up to 1,024 bicubic Bezier surface patches (the built-in patch, or\n"
+    "a control net file's) in a 1000 x 1000 window, to turn and reshape with the mouse.\n"
     "\n"
     "  FILE         open every patch of this control net file (plain text Bezier\n"
     "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"

@@ -85,7 +85,9 @@ void renderFrame() {
     }
     if (interaction.seamsShown == 1) {
         const ModelSeams& seams = currentModelSeams();
-        drawSeams(model, modelView.points, seams.shared.edges, seams.continuity, seams.shared.count);
+        const PointMove* moves = nullptr;
+        const int32_t moving = previewedMoves(&moves);
+        drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
     }
 }
 

@@ -20,5 +20,10 @@ struct ModelSeams {
 // For `model` as it is now.
 const ModelSeams& currentModelSeams();
 
+// The continuity of each shared edge with `moves` made (a drag under way), so that the
+// overlay shows a seam break or stay tangent before the drop: the edges of the patches
+// that a move touches are measured again, the others are as currentModelSeams has them.
+const Continuity* continuityWith(const PointMove* moves, int32_t count);
+
 // Forgets what was measured (start-up, tests).
 void resetModelSeams();

@@ -153,7 +153,7 @@ bool saveOpened(OutputReport* report) {
             std::snprintf(what, sizeof what, "it was changed on disk and is no net file now");
         } else if (outcome == NetMerge::ShapeChanged) {
             std::snprintf(what, sizeof what, "its patches were changed on disk since it was read");
-        } else if (document.synced.format == NetFormat::Indexed) {
+        } else if (hasVertexTable(document.synced.format)) {
             std::snprintf(what, sizeof what, "vertex %d, moved here, was also changed on disk",
                           item + document.synced.numberBase);
         } else {

@@ -6,8 +6,9 @@
 #   share/man/man1/bezier.1.gz, bezier-replay.1.gz, bezier-export.1.gz
 #   share/mime/packages/bezier.xml                      the control net file's type
 #   share/metainfo/org.example.bezier.metainfo.xml     AppStream
-#   share/doc/bezier/copyright, changelog.gz
-# The data files are in install/.
+#   share/doc/bezier/copyright, changelog.gz           (debian/'s)
+# The data files are in install/. `make deb` builds the package with the distribution's
+# flags (scripts/distribution-build); debian/ builds the same programs as a source package.
 include(GNUInstallDirs)
 
 set(bezier_programs bezier bezier-replay bezier-export)
@@ -40,11 +41,15 @@ foreach(page ${bezier_programs})
   bezier_gzipped(install/${page}.1 ${page}.1)
   install(FILES ${bezier_install_data}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-bezier_gzipped(install/changelog changelog)
+bezier_gzipped(debian/changelog changelog)
 add_custom_target(bezier-documents ALL DEPENDS ${bezier_gzipped_files})
 
-set(bezier_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bezier)
-install(FILES ${bezier_install_data}/changelog.gz install/copyright DESTINATION ${bezier_doc_dir})
+# A build of the source package (debian/rules) leaves these two to debhelper.
+option(BEZIER_PACKAGE_DOCUMENTS "Install the changelog and the copyright file" ON)
+if(BEZIER_PACKAGE_DOCUMENTS)
+  set(bezier_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bezier)
+  install(FILES ${bezier_install_data}/changelog.gz debian/copyright DESTINATION ${bezier_doc_dir})
+endif()
 install(FILES install/bezier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES install/bezier-patch.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME bezier.xml)
@@ -58,7 +63,8 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_executable(frame-icon install/frame_icon.cpp)
   target_link_libraries(frame-icon PRIVATE bezier_png bezier_core bezier_program_code)
   set(bezier_icon_sizes 16 24 32 48 64 128 256)
-  set(bezier_icons ${bezier_install_data}/bezier.svg)
+  set(bezier_icons ${bezier_install_data}/bezier.svg ${bezier_install_data}/bezier.ico
+                   ${bezier_install_data}/window_icon.cpp)
   foreach(size ${bezier_icon_sizes})
     list(APPEND bezier_icons ${bezier_install_data}/bezier-${size}.png)
     install(FILES ${bezier_install_data}/bezier-${size}.png
@@ -70,6 +76,9 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMENT "Making the icons from the program's own drawing"
     VERBATIM)
   add_custom_target(bezier-icon ALL DEPENDS ${bezier_icons})
+  # The desktop program's window icon, the 64-pixel picture compiled in.
+  add_library(bezier_window_icon STATIC ${bezier_install_data}/window_icon.cpp)
+  target_include_directories(bezier_window_icon PUBLIC ${PROJECT_SOURCE_DIR})
   install(FILES ${bezier_install_data}/bezier.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
@@ -93,18 +102,16 @@ install(CODE [[
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bezier)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and editor of bicubic Bezier surface patches")
-# The extended description; CPack puts the summary above it and indents every line.
-set(CPACK_PACKAGE_DESCRIPTION
-    "Shows a bicubic Bezier surface patch, drawn pixel by pixel by the program
-itself: its control net, sample points or a shaded mesh. Drag the control
-points, turn the view, save the net, keep a picture of the window and export
-the surface as glTF or 3D Studio mesh.
-
-The package holds three programs: bezier, the viewer; bezier-replay, which
-runs the viewer on a script of input events without a window; and
-bezier-export, which writes a patch of a control net file as glTF, OBJ or
-STL.")
+# The description, from the source package's control file: the summary line, then the
+# extended text, whose lines CPack indents again (" ." is an empty line there).
+file(READ ${PROJECT_SOURCE_DIR}/debian/control bezier_control)
+if(NOT bezier_control MATCHES "\nDescription: ([^\n]*)\n((  ?[^\n]*\n)*)")
+  message(FATAL_ERROR "debian/control has no Description")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "(^|\n) \.\n" "\\1\n" bezier_description "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "(^|\n) " "\\1" bezier_description "${bezier_description}")
+string(REGEX REPLACE "\n$" "" CPACK_PACKAGE_DESCRIPTION "${bezier_description}")
 set(CPACK_PACKAGE_CONTACT "The Bezier surface viewer developers <bezier-viewer@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

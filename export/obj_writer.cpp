@@ -27,11 +27,16 @@ void buildObj(const SurfaceMesh& mesh, std::string* bytes) {
     text.clear();
     text.reserve(static_cast<size_t>(mesh.vertexCount) * 120 + static_cast<size_t>(mesh.triangleCount) * 48);
     char line[160];
-    if (mesh.patchCount == 1) {
+    if (mesh.patchCount == 1 && mesh.steps > 0) {
         std::snprintf(line, sizeof line,
                       "# bezier-export: a bicubic Bezier patch, %d x %d quads\n"
                       "# y up, front view from +z; colours after the positions\no surface\n",
                       mesh.steps, mesh.steps);
+    } else if (mesh.steps == 0) {
+        std::snprintf(line, sizeof line,
+                      "# bezier-export: %d bicubic Bezier patch%s, each its own grid, seams shared\n"
+                      "# y up, front view from +z; colours after the positions\no surface\n",
+                      mesh.patchCount, mesh.patchCount == 1 ? "" : "es");
     } else {
         std::snprintf(line, sizeof line,
                       "# bezier-export: %d bicubic Bezier patches, %d x %d quads each, seams shared\n"

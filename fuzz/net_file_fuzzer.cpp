@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         writeWhole(firstText, firstSize);
         if (!readNetFile(kNetFileName, &second, problem, sizeof problem)) __builtin_trap();
         if (second.patchCount != first.patchCount || second.format != first.format) __builtin_trap();
-        if (first.format == NetFormat::Indexed) {
+        if (hasVertexTable(first.format)) {
             if (second.numberBase != first.numberBase || second.vertexCount != first.vertexCount) __builtin_trap();
             const size_t tableBytes = static_cast<size_t>(first.patchCount) * sizeof first.patchVertices[0];
             const size_t vertexBytes = static_cast<size_t>(first.vertexCount) * sizeof(ControlPoint);

@@ -5,6 +5,10 @@
 //                    thickened to stay visible (about 1.3 icon pixels wide), then every
 //                    icon pixel the average of the frame pixels it covers, black counted
 //                    as transparent
+//   bezier.ico       the same pictures as one Windows icon (PNG entries), which the
+//                    Windows program's resources hold (platform/win32/bezier.ico, a copy
+//                    the tests hold to this one: the cross build cannot run frame-icon)
+//   window_icon.cpp  the 64-pixel picture's RGBA bytes, for the desktop program's window
 //   bezier.svg       the same view drawn from the same geometry, in the frame's order:
 //                    the net, the markers, and over them the mesh's triangles far to
 //                    near, in the colours the frame gives them
@@ -17,6 +21,7 @@
 #include "app/frame_pipeline.h"
 #include "export/png_encoder.h"
 #include "files/file_store.h"
+#include "platform/window_icon.h"
 
 namespace {
 
@@ -166,6 +171,50 @@ void makeSvg(const Square& square) {
     say("</svg>\n");
 }
 
+// The Windows icon file: its directory, an entry per size, then each size's PNG.
+uint8_t ico[512 * 1024];
+size_t icoUsed;
+
+void putLittle(uint8_t* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void startIco(int32_t count) {
+    putLittle(ico, 0, 2);
+    putLittle(ico + 2, 1, 2);  // an icon, not a cursor
+    putLittle(ico + 4, static_cast<uint32_t>(count), 2);
+    icoUsed = 6 + 16 * static_cast<size_t>(count);
+}
+
+bool addIcoEntry(int32_t index, int32_t size, const PngBytes& png) {
+    if (icoUsed + png.size > sizeof ico) return false;
+    uint8_t* entry = ico + 6 + 16 * index;
+    entry[0] = entry[1] = static_cast<uint8_t>(size == 256 ? 0 : size);  // 0 means 256
+    entry[2] = entry[3] = 0;                                            // no palette
+    putLittle(entry + 4, 1, 2);                                         // planes
+    putLittle(entry + 6, 32, 2);                                        // bits a pixel
+    putLittle(entry + 8, static_cast<uint32_t>(png.size), 4);
+    putLittle(entry + 12, static_cast<uint32_t>(icoUsed), 4);
+    std::memcpy(ico + icoUsed, png.data, png.size);
+    icoUsed += png.size;
+    return true;
+}
+
+// The window icon's bytes as a source file of the program.
+char windowIcon[kWindowIconSize * kWindowIconSize * 4 * 6 + 1024];
+size_t windowIconText() {
+    size_t used = static_cast<size_t>(std::snprintf(windowIcon, sizeof windowIcon,
+        "// Made by frame-icon from the program's own drawing: the window's icon, RGBA.\n"
+        "#include \"platform/window_icon.h\"\n\n"
+        "const uint8_t kWindowIconPixels[kWindowIconSize * kWindowIconSize * 4] = {"));
+    for (int32_t i = 0; i < kWindowIconSize * kWindowIconSize * 4; ++i) {
+        used += static_cast<size_t>(std::snprintf(windowIcon + used, sizeof windowIcon - used, "%s%u,",
+                                                  i % 16 == 0 ? "\n    " : "", icon[i]));
+    }
+    used += static_cast<size_t>(std::snprintf(windowIcon + used, sizeof windowIcon - used, "\n};\n"));
+    return used;
+}
+
 bool store(const char* path, bool written, const FileFailure& failure) {
     if (!written) std::fprintf(stderr, "frame-icon: cannot write %s: %s\n", path, failure.reason);
     return written;
@@ -188,13 +237,28 @@ int main(int argc, char** argv) {
 
     char path[4096];
     FileFailure failure{};
-    for (const int32_t size : kSizes) {
+    constexpr int32_t kSizeCount = static_cast<int32_t>(sizeof kSizes / sizeof kSizes[0]);
+    startIco(kSizeCount);
+    for (int32_t index = 0; index < kSizeCount; ++index) {
+        const int32_t size = kSizes[index];
         // Lines 2r + 1 frame pixels wide: about 1.3 icon pixels at every size.
         thickenOverlay(std::max(0, static_cast<int32_t>(0.65 * square.side / size)));
         averageInto(square, size);
         std::snprintf(path, sizeof path, "%s/bezier-%d.png", argv[1], size);
-        if (!store(path, writePng(path, icon, size, size, 4, &failure), failure)) return 1;
+        PngBytes png{};
+        if (!store(path, encodePng(icon, size, size, 4, &png, &failure), failure)) return 1;
+        if (!addIcoEntry(index, size, png)) {
+            std::fprintf(stderr, "frame-icon: the icon file has no room for the %d-pixel picture\n", size);
+            return 1;
+        }
+        if (!store(path, replaceFile(path, png.data, png.size, &failure), failure)) return 1;
+        if (size == kWindowIconSize) {
+            std::snprintf(path, sizeof path, "%s/window_icon.cpp", argv[1]);
+            if (!store(path, replaceFile(path, windowIcon, windowIconText(), &failure), failure)) return 1;
+        }
     }
+    std::snprintf(path, sizeof path, "%s/bezier.ico", argv[1]);
+    if (!store(path, replaceFile(path, ico, icoUsed, &failure), failure)) return 1;
     makeSvg(square);
     std::snprintf(path, sizeof path, "%s/bezier.svg", argv[1]);
     return store(path, replaceFile(path, svg, svgUsed, &failure), failure) ? 0 : 1;

@@ -54,7 +54,8 @@ void resolveNetPatches(NetFile* file) {
 size_t formatNetFile(const NetFile& file, char* text, size_t capacity) {
     NetTextWriter out{text, capacity, 0};
     const int32_t patchCount = file.patchCount < kMaxNetPatches ? file.patchCount : kMaxNetPatches;
-    if (!appendNetNumberLine(&out, patchCount)) return 0;
+    // The teapot formats begin with the number of patches; free-form OBJ has no such line.
+    if (file.format != NetFormat::FreeForm && !appendNetNumberLine(&out, patchCount)) return 0;
     if (!netFormatRow(file.format).write(file, patchCount, &out)) return 0;
     return out.size;
 }

@@ -53,13 +53,18 @@ struct NetPatch {
 enum class NetFormat : uint8_t {
     Patches,  // 16 points written out per patch
     Indexed,  // a patch table of vertex numbers and a vertex table
+    FreeForm,  // Wavefront OBJ's free-form Bezier surfaces over its vertex table (net_format_obj.h)
 };
+
+// Whether the file's points live in a vertex table that its patches number.
+inline bool hasVertexTable(NetFormat format) { return format != NetFormat::Patches; }
 
 struct NetFile {
     int32_t patchCount;  // 0 .. kMaxNetPatches
     NetPatch patches[kMaxNetPatches];  // every patch's points, in either format
     NetFormat format;
-    // The index format's tables as the file has them; valid when format is Indexed. The
+    // The vertex table and the patches' numbers as the file has them; valid when the format
+    // has a vertex table (index, free-form). The
     // writer writes these (not `patches`) for that format.
     int32_t numberBase;   // 0 or 1: the number the file gives the first vertex
     int32_t vertexCount;  // 0 .. kMaxNetVertices
@@ -67,11 +72,12 @@ struct NetFile {
     ControlPoint vertices[kMaxNetVertices];
 };
 
-// Room for the longest text formatNetFile writes, in either format: per patch a degree
-// line and 16 lines of three values of at most 15 characters each, or per patch a line
-// of 16 numbers of at most 5 digits and per vertex a line of three values.
+// Room for the longest text formatNetFile writes, in any format: per patch a degree line
+// and 16 lines of three values of at most 15 characters each; or per patch a line of 16
+// numbers of at most 5 digits (free-form OBJ: its five statements around them, 160 in
+// all) and per vertex a line of three values.
 constexpr size_t kMaxNetFileText =
-    32 + static_cast<size_t>(kMaxNetPatches) * (16 * 8 + 1) + static_cast<size_t>(kMaxNetVertices) * 52;
+    64 + static_cast<size_t>(kMaxNetPatches) * 160 + static_cast<size_t>(kMaxNetVertices) * 52;
 static_assert(kMaxNetFileText >= 16 + static_cast<size_t>(kMaxNetPatches) * (4 + 16 * 48));
 
 // Reads the net file at `path`, every patch of it. False when it cannot be read or is not

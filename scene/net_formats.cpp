@@ -1,6 +1,7 @@
 #include "scene/net_formats.h"
 
 #include "scene/net_format_index.h"
+#include "scene/net_format_obj.h"
 #include "scene/net_format_patch.h"
 
 const NetFormatRow kNetFormats[] = {
@@ -8,6 +9,8 @@ const NetFormatRow kNetFormats[] = {
      writePatchFormat},
     {"index", NetFormat::Indexed, tellsIndexFormat, startIndexFormat, readIndexFormatLine, endIndexFormat,
      writeIndexFormat},
+    {"free-form OBJ", NetFormat::FreeForm, tellsObjFormat, startObjFormat, readObjFormatLine, endObjFormat,
+     writeObjFormat},
 };
 const int32_t kNetFormatCount = static_cast<int32_t>(sizeof kNetFormats / sizeof kNetFormats[0]);
 

@@ -12,8 +12,9 @@
 
 // A value longer than this is not one a person or a program writes for a float.
 constexpr int32_t kMaxNetValueLength = 255;
-// A line of values holds at most three (x y z); one more shows that it has too many.
-constexpr int32_t kMaxNetValuesKept = 4;
+// A line of values holds at most three (x y z), or 21 in free-form OBJ (a surf line: its
+// word, four parameters and 16 points); one more shows that it has too many.
+constexpr int32_t kMaxNetValuesKept = 22;
 // A comma line holds at most 16 fields; one more shows that it has too many.
 constexpr int32_t kMaxNetFieldsKept = kPointCount + 1;
 

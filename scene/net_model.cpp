@@ -58,7 +58,7 @@ void buildNetModel(const NetFile& file, int32_t patchNumber, Model* model, NetMo
     model->patchCount = count;
     model->pointCount = 0;
     source->firstPatch = first;
-    if (file.format == NetFormat::Indexed) {
+    if (hasVertexTable(file.format)) {
         for (int32_t v = 0; v < file.vertexCount; ++v) table.seen[v] = kEmpty;
         for (int32_t p = 0; p < count; ++p) {
             for (int32_t k = 0; k < kPointCount; ++k) {
@@ -101,7 +101,7 @@ NetMerge mergeModelEdits(const Model& model, const ControlPoint* known, const Ne
         conflict = true;
     };
     auto edited = [&](int32_t point) { return !sameBits(model.points[point], known[point]); };
-    if (synced.format == NetFormat::Indexed) {
+    if (hasVertexTable(synced.format)) {
         for (int32_t n = 0; n < model.pointCount; ++n) {
             if (!edited(n)) continue;
             const int32_t vertex = source.fileVertex[n];

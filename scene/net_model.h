@@ -1,8 +1,8 @@
 #pragma once
 // A net file as a model, and a model's edits back into a net file.
 //
-// Which points are one point: in the index format, the patches' points that name the
-// same vertex; in the patch format with two or more patches, points of bit-identical
+// Which points are one point: in the index format (and free-form OBJ), the patches'
+// points that name the same vertex; in the patch format with two or more patches, points of bit-identical
 // coordinates; a one-patch model of the patch format (a one-patch file, or one patch
 // opened alone) keeps its 16 points in order, as a ControlNet has them. Model points are
 // numbered in the order the patches first use them, so that a patch whose 16 points are

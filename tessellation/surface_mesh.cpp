@@ -48,9 +48,17 @@ void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh) 
     takeCounts(arrays, mesh);
 }
 
-void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh) {
+void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids) {
     const size_t side = static_cast<size_t>(steps) + 1;
-    const size_t samples = static_cast<size_t>(model.patchCount) * side * side;
+    size_t samples = static_cast<size_t>(model.patchCount) * side * side;
+    size_t quads = static_cast<size_t>(model.patchCount) * steps * steps;
+    if (grids) {
+        samples = quads = 0;
+        for (int32_t p = 0; p < model.patchCount; ++p) {
+            samples += static_cast<size_t>(grids[p].across + 1) * (grids[p].down + 1);
+            quads += static_cast<size_t>(grids[p].across) * grids[p].down;
+        }
+    }
     const size_t records = 4 * static_cast<size_t>(model.patchCount);
     std::vector<MeshPoint> positions(samples), normals(samples), normalSums(samples);
     std::vector<uint32_t> parent(samples), vertexOf(samples), firstSample(samples);
@@ -58,11 +66,10 @@ void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh
     std::vector<CornerRecord> corners(records);
     ModelWorkspace workspace = {positions.data(), normals.data(), parent.data(), vertexOf.data(),
                                 firstSample.data(), normalSums.data(), edges.data(), corners.data(), 0, false};
-    groupModelSamples(model, steps, &workspace);
+    groupModelSamples(model, steps, &workspace, grids);
     mesh->patchCount = model.patchCount;
-    mesh->steps = steps;
-    MeshArrays arrays = sizedArrays(mesh, static_cast<size_t>(workspace.vertexCount),
-                                    2 * static_cast<size_t>(model.patchCount) * steps * steps);
-    layOutModelMesh(model, steps, workspace, &arrays);
+    mesh->steps = grids ? 0 : steps;
+    MeshArrays arrays = sizedArrays(mesh, static_cast<size_t>(workspace.vertexCount), 2 * quads);
+    layOutModelMesh(model, steps, workspace, &arrays, grids);
     takeCounts(arrays, mesh);
 }

@@ -16,6 +16,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "tessellation/chord_grid.h"
 #include "tessellation/surface_tessellation.h"
 
 constexpr int32_t kDefaultExportSteps = 64;
@@ -24,6 +25,7 @@ constexpr int32_t kMaxExportSteps = 1024;
 struct SurfaceMesh {
     int32_t patchCount;              // the patches tessellated, 1 .. kMaxPatches
     int32_t steps;                   // quads along u and along v of each, 1..kMaxExportSteps
+                                     // (0: each patch its own grid)
     int32_t vertexCount;             // (steps + 1)^2 for one patch; fewer than
                                      // patchCount * (steps + 1)^2 for a model (shared seams)
     int32_t triangleCount;           // 2 * steps^2 for one patch
@@ -79,4 +81,7 @@ constexpr int64_t kMaxModelSamples = int64_t{1} << 23;
 // The whole model faces one way: outward (triangles counter-clockwise seen from outside)
 // when it encloses a volume, as a teapot does, and else toward the start-up view as one
 // patch does. Colours come from one bounding box over all the vertices.
-void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh);
+//
+// With `grids` (tessellation/chord_grid.h: one per patch, shared edges of the same count),
+// each patch is its own grid instead, and `steps` is 0 in the mesh.
+void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids = nullptr);

@@ -7,6 +7,7 @@
 #include "tessellation/surface_mesh.h"
 #include "scene/view_transform.h"
 #include "tessellation/bernstein.h"
+#include "tessellation/chord_grid.h"
 #include "tessellation/surface_normals.h"
 
 namespace {
@@ -212,27 +213,49 @@ bool cornerBefore(const CornerRecord& a, const CornerRecord& b) {
     return a.point != b.point ? a.point < b.point : a.sample < b.sample;
 }
 
+// Where each patch's samples are: patch after patch, row after row, each patch steps x
+// steps quads or, with grids, its own across x down.
 struct SampleNumbering {
-    int32_t steps, side;
-    size_t perPatch;
+    int32_t steps;
+    const PatchGrid* grids;  // null: steps x steps each
+    const uint32_t* first;   // with grids: each patch's first sample, and the total after the last
+    int32_t patchCount;
+    size_t perPatch;         // without grids
+    int32_t across(int32_t patch) const { return grids ? grids[patch].across : steps; }
+    int32_t down(int32_t patch) const { return grids ? grids[patch].down : steps; }
+    size_t base(int32_t patch) const { return grids ? first[patch] : static_cast<size_t>(patch) * perPatch; }
     uint32_t at(int32_t patch, int32_t column, int32_t row) const {
-        return static_cast<uint32_t>(static_cast<size_t>(patch) * perPatch + static_cast<size_t>(row) * side + column);
+        return static_cast<uint32_t>(base(patch) + static_cast<size_t>(row) * (across(patch) + 1) + column);
     }
+    // The quads along an edge: across for the rows v = 0 and 1, down for the columns.
+    int32_t edgeSteps(int32_t patch, const PatchEdge& e) const { return e.columnStep ? across(patch) : down(patch); }
     uint32_t onEdge(int32_t patch, const PatchEdge& e, int32_t t) const {
-        return at(patch, e.column0 * steps + e.columnStep * t, e.row0 * steps + e.rowStep * t);
+        return at(patch, e.column0 * across(patch) + e.columnStep * t, e.row0 * down(patch) + e.rowStep * t);
+    }
+    uint32_t total() const { return static_cast<uint32_t>(grids ? first[patchCount] : patchCount * perPatch); }
+    int32_t patchOf(uint32_t sample) const {
+        if (!grids) return static_cast<int32_t>(sample / perPatch);
+        return static_cast<int32_t>(std::upper_bound(first, first + patchCount + 1, sample) - first) - 1;
     }
 };
 
-SampleNumbering numbering(int32_t steps) {
-    const int32_t side = steps + 1;
-    return {steps, side, static_cast<size_t>(side) * side};
+uint32_t gridFirstSample[kMaxPatches + 1];
+
+SampleNumbering numbering(const Model& model, int32_t steps, const PatchGrid* grids) {
+    const size_t side = static_cast<size_t>(steps) + 1;
+    if (grids) {
+        gridFirstSample[0] = 0;
+        for (int32_t p = 0; p < model.patchCount; ++p) {
+            gridFirstSample[p + 1] = gridFirstSample[p] + static_cast<uint32_t>((grids[p].across + 1) * (grids[p].down + 1));
+        }
+    }
+    return {steps, grids, gridFirstSample, model.patchCount, side * side};
 }
 
 // Unites the samples of edges that share their four control points (each with the
 // first patch edge that has them), of edges drawn into a point, and of corners that
 // share their control point.
 void uniteSeams(const Model& model, const SampleNumbering& s, ModelWorkspace* w) {
-    const int32_t steps = s.steps;
     int32_t records = 0;
     for (int32_t p = 0; p < model.patchCount; ++p) {
         for (int32_t e = 0; e < 4; ++e) {
@@ -244,14 +267,17 @@ void uniteSeams(const Model& model, const SampleNumbering& s, ModelWorkspace* w)
             }
             const bool reversed = std::lexicographical_compare(backward, backward + 4, forward, forward + 4);
             if (forward[0] == forward[1] && forward[1] == forward[2] && forward[2] == forward[3]) {
-                for (int32_t t = 1; t <= steps; ++t) uniteGroups(w->parent, s.onEdge(p, edge, 0), s.onEdge(p, edge, t));
+                for (int32_t t = 1; t <= s.edgeSteps(p, edge); ++t) {
+                    uniteGroups(w->parent, s.onEdge(p, edge, 0), s.onEdge(p, edge, t));
+                }
             }
             EdgeRecord& record = w->edges[records];
             std::copy(reversed ? backward : forward, (reversed ? backward : forward) + 4, record.points);
             record.patch = p;
             record.edge = e;
             record.reversed = reversed;
-            const int32_t corners[4][3] = {{0, 0, 0}, {3, steps, 0}, {12, 0, steps}, {15, steps, steps}};
+            const int32_t across = s.across(p), down = s.down(p);
+            const int32_t corners[4][3] = {{0, 0, 0}, {3, across, 0}, {12, 0, down}, {15, across, down}};
             w->corners[records] = {model.patchPoints[p][corners[e][0]], s.at(p, corners[e][1], corners[e][2])};
             ++records;
         }
@@ -264,6 +290,9 @@ void uniteSeams(const Model& model, const SampleNumbering& s, ModelWorkspace* w)
             first = r;
             continue;
         }
+        // Grids give a shared edge the same count from both sides (chord_grid.h).
+        const int32_t steps = s.edgeSteps(here.patch, kEdges[here.edge]);
+        if (steps != s.edgeSteps(f.patch, kEdges[f.edge])) continue;
         for (int32_t t = 0; t <= steps; ++t) {
             const int32_t there = f.reversed == here.reversed ? t : steps - t;
             uniteGroups(w->parent, s.onEdge(here.patch, kEdges[here.edge], t), s.onEdge(f.patch, kEdges[f.edge], there));
@@ -281,16 +310,17 @@ void uniteSeams(const Model& model, const SampleNumbering& s, ModelWorkspace* w)
 
 }  // namespace
 
-void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* w) {
-    const SampleNumbering s = numbering(steps);
-    const uint32_t samples = static_cast<uint32_t>(static_cast<size_t>(model.patchCount) * s.perPatch);
+void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* w, const PatchGrid* grids) {
+    const SampleNumbering s = numbering(model, steps, grids);
+    const uint32_t samples = s.total();
     for (int32_t p = 0; p < model.patchCount; ++p) {
         NetPatch patch;
         for (int32_t k = 0; k < kPointCount; ++k) patch.points[k] = model.points[model.patchPoints[p][k]];
-        for (int32_t j = 0; j < s.side; ++j) {
-            for (int32_t i = 0; i < s.side; ++i) {
-                const double u = static_cast<double>(i) / steps;
-                const double v = static_cast<double>(j) / steps;
+        const int32_t across = s.across(p), down = s.down(p);
+        for (int32_t j = 0; j <= down; ++j) {
+            for (int32_t i = 0; i <= across; ++i) {
+                const double u = static_cast<double>(i) / across;
+                const double v = static_cast<double>(j) / down;
                 exportSample(patch, u, v, &w->positions[s.at(p, i, j)], &w->normals[s.at(p, i, j)]);
             }
         }
@@ -317,8 +347,8 @@ void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* w) {
         frontArea += (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
     };
     for (int32_t p = 0; p < model.patchCount; ++p) {
-        for (int32_t j = 0; j < steps; ++j) {
-            for (int32_t i = 0; i < steps; ++i) {
+        for (int32_t j = 0; j < s.down(p); ++j) {
+            for (int32_t i = 0; i < s.across(p); ++i) {
                 addTriangle(s.at(p, i, j), s.at(p, i + 1, j), s.at(p, i + 1, j + 1));
                 addTriangle(s.at(p, i, j), s.at(p, i + 1, j + 1), s.at(p, i, j + 1));
             }
@@ -345,14 +375,17 @@ void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* w) {
     w->vertexCount = static_cast<int32_t>(vertices);
 }
 
-void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w, MeshArrays* mesh) {
-    const SampleNumbering s = numbering(steps);
+void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w, MeshArrays* mesh,
+                     const PatchGrid* grids) {
+    const SampleNumbering s = numbering(model, steps, grids);
     const size_t vertices = static_cast<size_t>(w.vertexCount);
     mesh->vertexCount = w.vertexCount;
     const double side1 = w.flip ? -1.0 : 1.0;
     for (size_t v = 0; v < vertices; ++v) {
         const uint32_t n = w.firstSample[v];
-        const size_t inPatch = n % s.perPatch;
+        const int32_t patch = s.patchOf(n);
+        const size_t inPatch = n - s.base(patch);
+        const size_t side = static_cast<size_t>(s.across(patch)) + 1;
         const double sum = length(w.normalSums[v]);
         const Vector normal = sum > 1e-12 ? (1.0 / sum) * w.normalSums[v] : w.normals[n];
         const double position[3] = {w.positions[n].x, w.positions[n].y, w.positions[n].z};
@@ -361,8 +394,8 @@ void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w,
             mesh->positions[3 * v + c] = static_cast<float>(position[c]);
             mesh->normals[3 * v + c] = static_cast<float>(side1 * unit[c] + 0.0);  // + 0.0: no -0
         }
-        mesh->texcoords[2 * v] = static_cast<float>(static_cast<double>(inPatch % s.side) / steps);
-        mesh->texcoords[2 * v + 1] = static_cast<float>(static_cast<double>(inPatch / s.side) / steps);
+        mesh->texcoords[2 * v] = static_cast<float>(static_cast<double>(inPatch % side) / s.across(patch));
+        mesh->texcoords[2 * v + 1] = static_cast<float>(static_cast<double>(inPatch / side) / s.down(patch));
     }
 
     size_t t = 0;
@@ -377,8 +410,8 @@ void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w,
         mesh->indices[t++] = c;
     };
     for (int32_t p = 0; p < model.patchCount; ++p) {
-        for (int32_t j = 0; j < steps; ++j) {
-            for (int32_t i = 0; i < steps; ++i) {
+        for (int32_t j = 0; j < s.down(p); ++j) {
+            for (int32_t i = 0; i < s.across(p); ++i) {
                 emit(s.at(p, i, j), s.at(p, i + 1, j), s.at(p, i + 1, j + 1));
                 emit(s.at(p, i, j), s.at(p, i + 1, j + 1), s.at(p, i, j + 1));
             }

@@ -7,6 +7,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "tessellation/chord_grid.h"
 
 struct MeshPoint {
     double x, y, z;
@@ -61,5 +62,10 @@ void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact,
 // A whole model, as tessellateModelSurface describes it, in two steps: the samples and
 // which of them are one vertex (so the caller can size the mesh: workspace->vertexCount
 // vertices, at most 2 patchCount steps^2 triangles), then the mesh itself.
-void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* workspace);
-void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& workspace, MeshArrays* mesh);
+// With `grids` (one a patch, shared edges of the same count: tessellation/chord_grid.h),
+// patch p is grids[p].across x grids[p].down quads instead, and the samples are
+// the sum of (across + 1)(down + 1).
+void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* workspace,
+                       const PatchGrid* grids = nullptr);
+void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& workspace, MeshArrays* mesh,
+                     const PatchGrid* grids = nullptr);

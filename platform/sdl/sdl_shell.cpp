@@ -15,6 +15,7 @@
 #include "app/shell_api.h"
 #include "platform/sdl/hang_up.h"
 #include "platform/sdl/sdl_messages.h"
+#include "platform/sdl/sdl_window_icon.h"
 #include "platform/sdl/window_picture.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -133,6 +134,7 @@ static void startUp() {
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(shell.window, 100, 100);
+    setWindowIcon(shell.window);
     fitDecoratedWindow(area, side);
     measurePointer();
     shell.wholeDue = true;

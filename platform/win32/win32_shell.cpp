@@ -31,7 +31,7 @@ static constexpr char kRecoveryBoxTitle[] = "Bezier surface: unsaved work";
 static constexpr DWORD kSizingStyle = 0x80C80000u;
 static constexpr DWORD kWindowStyle = 0x00CA0000u;  // WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 // IDI_APPLICATION and IDC_ARROW, spelled for the A functions whether or not UNICODE is set.
-static constexpr WORD kApplicationIcon = 32512;
+static constexpr WORD kProgramIcon = 1;  // bezier.rc's icon group
 static constexpr WORD kArrowCursor = 32512;
 // The window that fits: resizable and maximisable too.
 static constexpr DWORD kFittingStyle = kWindowStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
@@ -165,7 +165,7 @@ static constexpr TitleWindow kTitleWindow = {
 static void startUp() {
     useTitleWindow(&kTitleWindow);
     const HINSTANCE module = GetModuleHandleA(nullptr);
-    const HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(kApplicationIcon));
+    const HICON icon = LoadIconA(module, MAKEINTRESOURCEA(kProgramIcon));
     const HCURSOR cursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(kArrowCursor));
 
     BITMAPINFOHEADER& header = shell.presentation.bmiHeader;

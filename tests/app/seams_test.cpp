@@ -88,6 +88,33 @@ TEST_F(SeamsTest, TheOverlayShowsEachSeamOverEveryModeAndNothingWhenHidden) {
     EXPECT_EQ(seams.counts[static_cast<int32_t>(Continuity::G1)] + seams.counts[static_cast<int32_t>(Continuity::G2)], 12);
 }
 
+// A neighbour across a seam, dragged while the seams are shown: the seam turns red as the
+// drag goes, before the drop; with tangents kept it stays tangent.
+TEST_F(SeamsTest, TheOverlayShowsADragBreakOrKeepASeamBeforeTheDrop) {
+    const int32_t neighbour = 1 * 10 + 2;  // lattice (row 1, column 2), beside the seam at column 3
+    for (const uint8_t keep : {0, 1}) {
+        resetEverything();
+        ASSERT_TRUE(installModel(grid));
+        interaction.seamsShown = 1;
+        interaction.keepTangents = keep;
+        renderFrame();
+        int32_t column = -1, row = -1;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -3; dx <= 2; ++dx) {
+                const int32_t c = screenColumn(modelView.points[neighbour].x) + dx;
+                const int32_t r = screenRow(modelView.points[neighbour].y) + dy;
+                if (pickedPoint(c, r) == neighbour) column = c, row = r;
+            }
+        ASSERT_GE(column, 0);
+        sendAfterFrame(kWmLButtonDown, column, row);
+        sendAfterFrame(kWmMouseMove, column - 4, row + 25);
+        renderFrame();
+        EXPECT_EQ(pixelsOf(kSeamPixel[static_cast<int32_t>(Continuity::G0)]) > 0, keep == 0) << static_cast<int>(keep);
+        EXPECT_EQ(currentModelSeams().counts[static_cast<int32_t>(Continuity::G0)], 0);  // nothing dropped yet
+        sendAfterFrame(kWmLButtonUp, column - 4, row + 25);
+    }
+}
+
 TEST_F(SeamsTest, ABrokenSeamTurnsRedAfterTheDrop) {
     interaction.seamsShown = 1;
     interaction.mode = DisplayMode::kPositionColours;

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# Makes the .deb of a build with CPack, checks it with lintian (no errors, no warnings),
-# unpacks it with dpkg-deb -x as dpkg would lay it out, and checks what it holds: the
-# three programs run from the unpacked tree (--version, a short script whose frame and
-# export must be the build's own, byte for byte, and an export of its saved net), the
-# desktop entry is valid and names a program, an icon and a file type that are in the
-# package, the icons are PNGs of their sizes and a well-formed SVG, the file type is
-# recognised by name and by content, the AppStream metadata is valid, and the manual
-# pages are compressed and format without warnings.
-# usage: debian_package_test.sh BUILD_DIR VERSION BEZIER_REPLAY
+# Makes the .deb as `make deb` does (the programs built with the distribution's flags by
+# scripts/distribution-build, packed by CPack), checks it with lintian, pedantic (no
+# errors, no warnings), checks that the flags took (every program bound now, with the
+# stack protector, and only bezier-export linking the CAD kernel) and that the recorded
+# sessions give their frames under them, unpacks it with dpkg-deb -x as dpkg would lay it
+# out, and checks what it holds: the three programs run from the unpacked tree
+# (--version, a short script whose frame and export must be the build's own, byte for
+# byte, and an export of its saved net), the desktop entry is valid and names a program,
+# an icon and a file type that are in the package, the icons are PNGs of their sizes and
+# a well-formed SVG, the file type is recognised by name and by content, the AppStream
+# metadata is valid and its screenshots are docs/'s pictures, and the manual pages are
+# compressed and format without warnings.
+# usage: debian_package_test.sh SOURCE_DIR VERSION BEZIER_REPLAY
 set -u -o pipefail
-build=$1
+source=$1
 version=$2
 replay=$3
 . "$(dirname "$0")/checks.sh" package
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
-  tail -20 "$work/cpack.log"
-  echo "FAIL: cpack made no package"
+if ! "$source/scripts/distribution-build" "$source" "$work/build" "${JOBS:-4}" >"$work/build.log" 2>&1 ||
+   ! cpack -G DEB --config "$work/build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  tail -20 "$work/build.log" "$work/cpack.log"
+  echo "FAIL: no package made with the distribution's flags"
   exit 1
 fi
 debs=("$work"/package/*.deb)
@@ -26,7 +31,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the version is $(dpkg-deb -f "$deb" Version)"
 # lintian's tags go to stdout, one a line; its note about running as root to stderr.
 if command -v lintian >/dev/null 2>&1; then
-  tags=$(lintian --fail-on none "$deb" 2>"$work/lintian.err")
+  tags=$(lintian --pedantic -I -E --fail-on none "$deb" 2>"$work/lintian.err")
   echo "lintian: ${tags:-no tags}"
   [ -z "$(grep -E '^[EW]: ' <<<"$tags")" ] || fail "lintian finds errors or warnings"
 else
@@ -35,6 +40,26 @@ fi
 
 dpkg-deb -x "$deb" "$work/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 root=$work/root/usr
+
+# The hardening: relocations read-only and bound at start (BIND_NOW), the stack
+# protector in. The CAD kernel is bezier-export's alone.
+for program in bezier bezier-replay bezier-export; do
+  dynamic=$(readelf -d "$root/bin/$program")
+  grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not bound now"
+  # (Read whole first: grep -q would end the pipe early, which pipefail counts as failure.)
+  segments=$(readelf -lW "$root/bin/$program")
+  grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
+  symbols=$(readelf --dyn-syms -W "$root/bin/$program")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
+  kernel=$(grep -c 'NEEDED.*libTK' <<<"$dynamic")
+  if [ "$program" = bezier-export ]; then
+    [ "$kernel" -gt 0 ] || fail "bezier-export does not link the CAD kernel"
+  else
+    [ "$kernel" -eq 0 ] || fail "$program links the CAD kernel"
+  fi
+done
+"$source/tests/golden/golden_frames_test.sh" "$work/build/platform/headless/bezier-replay" >"$work/golden.log" 2>&1 ||
+  { tail -5 "$work/golden.log"; fail "the recorded sessions differ under the distribution's flags"; }
 
 sizes=(16 24 32 48 64 128 256)
 for file in bin/bezier bin/bezier-replay bin/bezier-export share/applications/bezier.desktop \
@@ -115,6 +140,18 @@ if command -v appstreamcli >/dev/null 2>&1; then
 else
   fail "appstreamcli is not installed (scripts/install-deps)"
 fi
+
+# The screenshots are the README's pictures in docs/, of the sizes the metadata gives.
+python3 - "$root/share/metainfo/org.example.bezier.metainfo.xml" "$source/docs" <<'PY' || fail "the metadata's screenshots are not docs/'s pictures"
+import os, struct, sys, xml.etree.ElementTree as tree
+images = tree.parse(sys.argv[1]).getroot().findall('./screenshots/screenshot/image')
+assert images, 'no screenshots'
+for image in images:
+    path = os.path.join(sys.argv[2], image.text.rsplit('/docs/', 1)[1])
+    with open(path, 'rb') as picture:
+        width, height = struct.unpack('>II', picture.read(24)[16:24])
+    assert (str(width), str(height)) == (image.get('width'), image.get('height')), path
+PY
 
 [ "$(gzip -dc "$root/share/doc/bezier/changelog.gz" | head -1)" = "bezier ($version) unstable; urgency=medium" ] ||
   fail "the changelog does not start with this version"

@@ -397,7 +397,7 @@ TEST_F(ExportTool, AWrongCommandLineOrNetEndsWithStatusTwoAndWritesNothing) {
         {{}, 2, "a net file and an output are needed"},
         {{"net.bpt"}, 2, "a net file and an output are needed"},
         {{"net.bpt", "a.glb", "b.glb"}, 2, "unexpected argument 'b.glb': one net file and one output, no more"},
-        {{"net.bpt", "a.png"}, 2, "OUT must end in .glb, .gltf, .obj or .stl"},
+        {{"net.bpt", "a.png"}, 2, "OUT must end in .glb, .gltf, .obj, .stl, .step, .stp, .iges, .igs or .bpt"},
         {{"net.bpt", "glb"}, 2, "OUT must end in"},
         {{"net.bpt", "--steps", "0", "a.glb"}, 2, "--steps must lie in 1..1024"},
         {{"net.bpt", "--steps=1025", "a.glb"}, 2, "--steps must lie in 1..1024"},

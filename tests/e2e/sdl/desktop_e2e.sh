@@ -55,6 +55,12 @@ for line in 'Absolute upper-left X:  0' 'Absolute upper-left Y:  0' 'Width: 1000
     grep -q "$line\$" <<<"$geometry" || fail "window geometry: expected '$line' in: $geometry"
 done
 
+# The window's icon is the program's own 64-pixel one (not blank), not the window
+# manager's generic one.
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON 2>&1 | head -c 4000)
+[[ "$icon" == "_NET_WM_ICON = 64, 64, "* ]] || fail "the window has no 64-pixel icon: ${icon:0:80}"
+[ "$(tr ',' '\n' <<<"${icon#*= 64, 64, }" | sort -u | wc -l)" -gt 8 ] || fail "the window's icon is blank"
+
 session=""
 replay_frame first "$session"
 expect_frame first "the first frame"
