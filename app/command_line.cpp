@@ -8,11 +8,12 @@
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/version.h"
+#include "files/worker_threads.h"
 
 namespace {
 
-const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]";
-const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]";
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]";
+const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
     "Shows a model of up to 1,024 bicubic Bezier surface patches (the built-in patch, or\n"
@@ -22,6 +23,8 @@ const char kViewerHelpStart[] =
     "               patches: 16 x y z lines per patch, or a table of vertex numbers and\n"
     "               a table of vertices) instead of the built-in net; S saves to it\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
+    "               available, at most 8; the Windows program draws on one)\n"
     "  --output-dir DIR\n"
     "               write the files below into DIR instead of the current directory\n"
     "  --in-documents\n"
@@ -57,6 +60,8 @@ const char kReplayHelp[] =
     "\n"
     "  --net FILE   open every patch of this control net file instead of the built-in net\n"
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
+    "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
+    "               available, at most 8); every number draws the same bytes\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
@@ -136,6 +141,14 @@ bool readPatchNumber(const char* text, int32_t* patch) {
     return true;
 }
 
+// A thread count: decimal digits only, 1 .. kMaxWorkerThreads.
+bool readThreadCount(const char* text, int32_t* threads) {
+    int32_t value = 0;
+    if (!readPatchNumber(text, &value) || value > kMaxWorkerThreads) return false;
+    *threads = value;
+    return true;
+}
+
 // The value of an option that takes one: after '=', or the next word.
 bool optionValue(const char* name, const char* attached, int argc, const char* const* argv,
                  int* index, const char** value, CommandLine* line) {
@@ -195,6 +208,14 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
                 return misuse(line, "--patch wants a patch number (1, 2, ...), not '", value, "'");
             }
             patchGiven = true;
+            continue;
+        }
+        if (matchOption(word, "--threads", &value)) {
+            if (line->threads != 0) return misuse(line, "option '--threads' given twice");
+            if (!optionValue("--threads", value, argc, argv, &i, &value, line)) return;
+            if (!readThreadCount(value, &line->threads)) {
+                return misuse(line, "--threads wants a number of threads, 1 to 8, not '", value, "'");
+            }
             continue;
         }
         if (program == Program::Viewer && matchOption(word, "--output-dir", &value)) {
@@ -295,6 +316,7 @@ int answerCommandLine(Program program, const CommandLine& line, const StartUpWor
         words.tell(problemText, false);
         return 2;
     }
+    useWorkerThreads(line.threads != 0 ? line.threads : defaultWorkerThreadCount());
     return -1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The command lines of the programs, read by one parser:
-//   bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]
-//   bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]
+//   bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]
+//   bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]
 // The usual conventions: options and operands in any order, an option's value either
 // as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
 // operand. -h (--help) and --version answer at once, whatever follows them; any other
@@ -29,6 +29,9 @@ struct CommandLine {
     const char* outputDirectory;  // bezier-replay's OUTDIR, the viewer's --output-dir DIR;
                                   // null: the current directory
     bool inDocuments;             // the viewer's --in-documents: the user's documents directory
+    int32_t threads;              // --threads N: the threads a frame is shared by, 1 ..
+                                  // kMaxWorkerThreads; 0: the default (the processors
+                                  // available, at most kMaxWorkerThreads)
     char problem[160];            // valid when action is Misused
 };
 
@@ -62,7 +65,8 @@ extern const StartUpWords kTerminalWords;
 // The start-up of every program, once its command line is read: tells the reply to
 // --help, --version or a wrong line, opens the net file the line names (telling the
 // problem when it cannot) and, for the viewer, moves into the directory its files are to
-// go to (app/output_place.h). Returns -1 when the program is to run on, or else the exit
+// go to (app/output_place.h); then starts the threads frames are shared by (one in a
+// build without threads: the Windows program, the web page). Returns -1 when the program is to run on, or else the exit
 // status to end with at once (1 when help or version could not be told).
 int answerCommandLine(Program program, const CommandLine& line, const StartUpWords& words);
 

@@ -6,6 +6,7 @@
 #include "app/input.h"
 #include "app/key_outputs.h"
 #include "app/messages.h"
+#include "app/model_surface.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
 #include "app/recovery_file.h"
@@ -40,6 +41,8 @@ void writeAndReport(const char* name, bool available, bool written, const FileFa
 
 void exportAndReport() {
     FileFailure failure{};
+    // A model's file holds each patch's edge strips, which point mode does not draw.
+    addModelStrips();
     const bool written = exportMesh(&failure);
     writeAndReport(kExportFileName, true, written, failure);
 }

@@ -4,14 +4,15 @@
 
 #include "app/input.h"
 #include "app/model_seams.h"
+#include "app/model_surface.h"
+#include "app/redrawn_rows.h"
 #include "app/tangent_drag.h"
 #include "app/net_document.h"
 #include "scene/scene_reset.h"
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
-#include "raster/lighting.h"
-#include "raster/surface_modes.h"
 #include "raster/seam_overlay.h"
+#include "raster/surface_modes.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -38,43 +39,48 @@ SurfaceModeReport lastSurfaceReport{};
 
 static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
 
-// The lit surface's colours, patch after patch, from the view points each patch's samples
-// came from.
-VertexColour litColours[kMaxMeshVertices];
-VertexColour litStripColours[kMaxPatches * kStripVertexCount];
-
 }  // namespace
 
 void renderFrame() {
     lastRendered = currentInputs();
     rendered = true;
-    clearDrawnFrame();
     transformControlPoints();
     applyDragPreview();
     previewKeptTangents();
-    // Every patch's net, then every point's marker once, then every patch's surface.
-    const bool shaded = interaction.mode != DisplayMode::kSamplePoints;
-    const bool lit = interaction.mode == DisplayMode::kLit;
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        drawControlNet(controlNet.view);
-    }
-    drawMarkers(modelView.points, model.pointCount, interaction.selected);
-    // A model's patches also get their edge strips, so that its seams close; a lone
-    // patch is drawn as the grid alone.
-    const bool strips = model.patchCount >= 2;
-    resetStrips();
-    for (int32_t p = 0; p < model.patchCount; ++p) {
-        gatherPatchView(p);
-        evaluatePatch(p);
-        if (interaction.mode == DisplayMode::kSamplePoints) plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount);
-        if (strips) evaluateStrips(p);
-        if (lit) lightSurface(controlNet.view, litColours + p * kVertexCount);
-        if (lit && strips) lightStrips(controlNet.view, litStripColours + p * kStripVertexCount);
-    }
+    FrameShape shape{};
+    shape.filled = interaction.mode != DisplayMode::kSamplePoints;
+    shape.lit = interaction.mode == DisplayMode::kLit;
+    // A model's patches also get their edge strips in filled mode, so that its seams
+    // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
+    shape.strips = shape.filled && model.patchCount >= 2;
+    shape.selected = interaction.selected;
+    // The surface modes colour the whole surface anew: like an overlay, their frames are
+    // drawn whole.
     const bool quality = isSurfaceQualityMode(interaction.mode);
-    if (shaded)
-        drawFilledMesh(model.patchCount, lit ? litColours : nullptr, lit ? litStripColours : nullptr, quality);
+    shape.overlay = interaction.seamsShown == 1 || quality;
+    updateModelSurface(shape.strips, shape.lit);
+    // The control net's view points are the last patch's, as for the net of one patch.
+    gatherPatchView(model.patchCount - 1);
+    shape.box = keptModelSurface()->box;
+    // Every patch's net, then every point's marker once, then every patch's surface, on
+    // the rows that may have changed since the frame before.
+    const RowBand rows = rowsToRedraw(shape);
+    if (rows.first == 0 && rows.end == kImageSize)
+        clearDrawnFrame();
+    else
+        clearDrawnFrameForRows(rows);
+    if (rows.first < rows.end) {
+        for (int32_t p = 0; p < model.patchCount; ++p)
+            if (netMayReach(p, rows)) drawControlNet(modelPatchView(p), rows);
+        drawMarkers(modelView.points, model.pointCount, interaction.selected, rows);
+        if (!shape.filled) {
+            for (int32_t p = 0; p < model.patchCount; ++p)
+                plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
+        } else {
+            drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows, quality);
+        }
+    }
     lastSurfaceReport = SurfaceModeReport{};
     if (quality) {
         // Once the depth image is complete: every visible pixel from its own patch.
@@ -89,6 +95,7 @@ void renderFrame() {
         const int32_t moving = previewedMoves(&moves);
         drawSeams(model, modelView.points, seams.shared.edges, continuityWith(moves, moving), seams.shared.count);
     }
+    noteFrameDrawn(shape);
 }
 
 SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
@@ -114,6 +121,8 @@ void resetProgramState() {
     gridMesh = GridMesh{};
     buildGridTriangles();
     resetStrips();
+    forgetModelSurface();
+    forgetFrameDrawn();
     resetModelSeams();
     markImagesDirtied();
     rendered = false;

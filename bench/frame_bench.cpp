@@ -16,6 +16,7 @@
 #include "app/view_navigation.h"
 #include "scene/view_transform.h"
 #include "bench/fill_floor.h"
+#include "bench/model_frames.h"
 #include "common/simd.h"
 #include "platform/frame_scaling.h"
 #include "raster/triangle.h"
@@ -335,13 +336,19 @@ BENCHMARK(TeapotFrame)->ArgName("mode")->DenseRange(0, 6);
 BENCHMARK(TeapotSurfacePass)->ArgName("mode")->DenseRange(1, 6);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
-// After the usual table, every benchmark's median (or single) time as a ratio to the 4 MB
-// and the 8 MB floor.
+// After the usual table (of the aggregates alone, where there are repetitions), every
+// benchmark's median (or single) time as a ratio to the 4 MB and the 8 MB floor, then the
+// model benchmarks' ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate) shown.push_back(run);
+        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                repetitions_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type != Run::RT_Iteration && !median) continue;
             const std::string name = run.run_name.str();
@@ -362,6 +369,7 @@ public:
             if (name.rfind("FillFloor", 0) == 0) continue;
             std::printf("  %-34s %10.2f %8.3f %8.3f\n", name.c_str(), time / 1e3, time / floor4, time / floor8);
         }
+        printModelRatios(repetitions_);
         // The teapot's surface modes against its lit frame, in the same run.
         const auto lit = times_.find("TeapotFrame/mode:0");
         if (lit == times_.end() || lit->second <= 0) return;
@@ -381,12 +389,14 @@ private:
     }
     std::map<std::string, double> times_;
     std::map<std::string, bool> medians_;
+    RepetitionTimes repetitions_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    registerModelBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

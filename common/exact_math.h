@@ -67,11 +67,21 @@ inline int32_t roundHalfEvenToInt32(Real x) {
 
 inline int32_t roundToInt32Portable(float x) { return roundHalfEvenToInt32(x); }
 
+// The same through nearbyint, which rounds half to even in the default rounding mode (the
+// one this program runs in, and the only one WebAssembly has: there it is the single
+// instruction f32.nearest).
+inline int32_t roundToInt32ByNearbyInt(float x) {
+    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(__builtin_nearbyintf(x));
+}
+
 // The same, by the processor's conversion where there is one (it rounds as the default
 // rounding mode does, to nearest even, and gives INT32_MIN for what does not fit).
 inline int32_t roundToInt32(float x) {
 #if BEZIER_HAVE_SSE2
     return _mm_cvtss_si32(_mm_set_ss(x));
+#elif defined(__wasm__)
+    return roundToInt32ByNearbyInt(x);
 #else
     return roundToInt32Portable(x);
 #endif

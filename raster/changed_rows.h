@@ -43,6 +43,22 @@ inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right
 void clearDrawnFrame();
 void clearDrawnDepth();
 
+// The two clears in bands of rows, drawn at once on several threads: each band clears
+// rows first .. end - 1 alone; once every row has been, the finish call.
+void clearDrawnFrameRows(int32_t first, int32_t end);
+void finishDrawnFrameClear();
+void clearDrawnDepthRows(int32_t first, int32_t end);
+void finishDrawnDepthClear();
+
+// The clear of a frame that draws only `rows` again and keeps every other row of the frame
+// before, pixels and extents (which must then be what this frame would draw there): the
+// rows' extents are cleared, and changedRowSpans reports those rows alone.
+void clearDrawnFrameForRows(RowBand rows);
+
+// A number raised by every write of the images other than by the primitives (the full
+// clears, markImagesDirtied): while it stands, the images hold only what frames drew.
+uint32_t imageWritesOutsideFrames();
+
 // Called by the full clears, clearFrame and clearDepth. A full clear of the frame image
 // counts as dirtying it: every pixel changed.
 void noteFrameClearedWhole();
@@ -56,5 +72,5 @@ void markImagesDirtied();
 bool frameImageDirtied();
 
 // kImageSize spans, row 0 first: the union of what the frame before the last one and the
-// last one drew on each row. Every row is whole after a frame that cleared everything.
+// last one drew on each row (nothing on a row the last frame kept). Every row is whole after a frame that cleared everything.
 const RowSpan* changedRowSpans();

@@ -45,13 +45,32 @@ void drawRunOf(int32_t row, int32_t a, int32_t b, uint32_t pixel) {
 
 void drawRun(int32_t row, int32_t a, int32_t b) { drawRunOf(row, a, b, kNetPixel); }
 
-void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { drawSegmentOf(x0, y0, x1, y1, kNetPixel); }
+void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RowBand rows) {
+    drawSegmentOf(x0, y0, x1, y1, kNetPixel, rows);
+}
 
-void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel) {
+namespace {
+
+// drawRunOf for a segment's run, whose ends lie in 0 .. 1000: the same pixels, without
+// the general clipping (a run on row 1000 or at column 1000 drops what lies outside).
+inline void segmentRun(int32_t row, int32_t a, int32_t b, uint32_t pixel) {
+    if (row >= kImageSize) return;
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    const int32_t last = std::min(hi == lo ? lo + 1 : hi, kImageSize);
+    if (lo >= last) return;
+    uint32_t* const line = frameImage.pixels + row * kImageSize;
+    for (int32_t c = lo; c < last; ++c) line[c] = pixel;
+    noteDrawn(frameDrawn, row, lo, last);
+}
+
+}  // namespace
+
+void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel, RowBand rows) {
     // A segment with any end off the image, even by one, is left out whole.
     if (!insideNetRange(x0) || !insideNetRange(y0) || !insideNetRange(x1) || !insideNetRange(y1)) return;
     if (y0 == y1) {
-        drawRunOf(y0, x0, x1, pixel);
+        if (y0 >= rows.first && y0 < rows.end) segmentRun(y0, x0, x1, pixel);
         return;
     }
     const bool firstOnTop = y0 < y1;
@@ -59,22 +78,25 @@ void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixe
     const int32_t topY = firstOnTop ? y0 : y1;
     const int32_t bottomX = firstOnTop ? x1 : x0;
     const int32_t bottomY = firstOnTop ? y1 : y0;
-    const int32_t rows = bottomY - topY + 1;
     // 16.16 run-slice walk; starting just under one half keeps the truncated step from
     // carrying the last row across a pixel boundary.
-    const int32_t step = ((bottomX - topX) * 65536) / rows;
-    int32_t x = topX * 65536 + 0x7FFF;
-    for (int32_t r = topY; r <= bottomY; ++r) {
+    const int32_t step = ((bottomX - topX) * 65536) / (bottomY - topY + 1);
+    // The band's first row starts where the steps from the top row would have left x
+    // (no sum here leaves 32 bits: |step| times the rows is at most 65,536 times 999).
+    const int32_t first = std::max(topY, rows.first);
+    const int32_t last = std::min(bottomY, rows.end - 1);
+    int32_t x = topX * 65536 + 0x7FFF + (first - topY) * step;
+    for (int32_t r = first; r <= last; ++r) {
         const int32_t next = x + step;
-        drawRunOf(r, x >> 16, next >> 16, pixel);
+        segmentRun(r, x >> 16, next >> 16, pixel);
         x = next;
     }
 }
 
-void drawControlNet(const ControlPoint view[kPointCount]) {
+void drawControlNet(const ControlPoint view[kPointCount], RowBand rows) {
     auto segment = [&](int from, int to) {
         drawNetSegment(screenColumn(view[from].x), screenRow(view[from].y), screenColumn(view[to].x),
-                       screenRow(view[to].y));
+                       screenRow(view[to].y), rows);
     };
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) segment(4 * r + c, 4 * r + c + 1);
@@ -82,7 +104,7 @@ void drawControlNet(const ControlPoint view[kPointCount]) {
         for (int j = 0; j < 3; ++j) segment(c + 4 * j, c + 4 * j + 4);
 }
 
-void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected, RowBand rows) {
     // 6 x 3 pixels, not centred: three columns left of the point and two right of it.
     for (int32_t k = 0; k < count; ++k) {
         const int64_t c = screenColumn(view[k].x);
@@ -90,6 +112,7 @@ void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
         const uint32_t colour = k == selected ? kMarkerRed : kMarkerWhite;
         const uint32_t value = static_cast<uint32_t>(markerPickByte(k)) << 24 | colour;
         for (int64_t d = -1; d <= 1; ++d) {
+            if (r + d < rows.first || r + d >= rows.end) continue;
             int64_t first = c - 3;
             int64_t last = c + 3;
             if (!fillRowClipped(r + d, first, last, value)) continue;
@@ -99,23 +122,24 @@ void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected) {
     }
 }
 
-void plotFour(const int32_t x[4], const int32_t y[4]) {
+void plotFour(const int32_t x[4], const int32_t y[4], RowBand rows) {
     // Samples off the image are clamped onto columns and rows 1..999, not dropped.
     for (int i = 0; i < 4; ++i) {
-        const int32_t column = clampInt(wrapAdd(x[i], kScreenOffset), 1, kImageSize - 1);
         const int32_t row = clampInt(wrapAdd(y[i], kScreenOffset), 1, kImageSize - 1);
+        if (row < rows.first || row >= rows.end) continue;
+        const int32_t column = clampInt(wrapAdd(x[i], kScreenOffset), 1, kImageSize - 1);
         frameImage.pixels[row * kImageSize + column] = kSamplePixel;
         noteDrawn(frameDrawn, row, column, column + 1);
     }
 }
 
-void plotSamples(const MeshVertex* vertices, int32_t count) {
+void plotSamples(const MeshVertex* vertices, int32_t count, RowBand rows) {
     for (int32_t n = 0; n < count; n += 4) {
         int32_t x[4], y[4];
         for (int lane = 0; lane < 4; ++lane) {
             x[lane] = static_cast<int32_t>(vertices[n + lane].x);
             y[lane] = static_cast<int32_t>(vertices[n + lane].y);
         }
-        plotFour(x, y);
+        plotFour(x, y, rows);
     }
 }

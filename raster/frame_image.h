@@ -64,17 +64,26 @@ inline int32_t pickedPoint(int32_t column, int32_t row) {
 inline int32_t screenColumn(float x) { return wrapAdd(roundToInt32(x), kScreenOffset); }
 inline int32_t screenRow(float y) { return wrapAdd(roundToInt32(y), kScreenOffset); }
 
+// The rows first .. end - 1 a drawing call writes, of the ones it would write: a frame
+// drawn in bands of rows, each band with every primitive in the frame's order, is the
+// same bytes as one drawn whole, since no primitive's pixels on one row depend on those
+// on another.
+struct RowBand {
+    int32_t first, end;
+};
+constexpr RowBand kAllRows = {0, kImageSize};
+
 void clearFrame();
-void drawControlNet(const ControlPoint view[kPointCount]);
-void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void drawControlNet(const ControlPoint view[kPointCount], RowBand rows = kAllRows);
+void drawNetSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RowBand rows = kAllRows);
 void drawRun(int32_t row, int32_t a, int32_t b);
 // A net segment's pixels in another colour (its pick byte kNoPick), as overlays draw them.
-void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel);
+void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel, RowBand rows = kAllRows);
 void drawRunOf(int32_t row, int32_t a, int32_t b, uint32_t pixel);
 // The markers of view points 0 .. count - 1 in that order, the selected one red: where
 // markers overlap, the higher point number wins.
-void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected);
-void plotFour(const int32_t x[4], const int32_t y[4]);
+void drawMarkers(const ControlPoint* view, int32_t count, int32_t selected, RowBand rows = kAllRows);
+void plotFour(const int32_t x[4], const int32_t y[4], RowBand rows = kAllRows);
 // Point mode's white points: `count` (a multiple of 4) mesh vertices in order, four at a
 // time, each at the whole numbers its x and y hold.
-void plotSamples(const MeshVertex* vertices, int32_t count);
+void plotSamples(const MeshVertex* vertices, int32_t count, RowBand rows = kAllRows);

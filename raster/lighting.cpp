@@ -7,8 +7,6 @@ namespace {
 // x in 0 .. 255, rounded to nearest, ties to even.
 uint16_t roundChannel(double x) { return static_cast<uint16_t>(roundDoubleToInt32(x)); }
 
-SurfaceNormal normals[kVertexCount];
-
 }  // namespace
 
 VertexColour lightVertex(const SurfaceNormal& n) {
@@ -21,15 +19,13 @@ VertexColour lightVertex(const SurfaceNormal& n) {
                         roundChannel(tint.blue * intensity)};
 }
 
-void lightSurface(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount]) {
-    surfaceNormals(view, normals);
+void lightPatch(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount],
+                VertexColour stripColours[kStripVertexCount]) {
+    // On the caller's stack, so that patches can be lit on several threads at once.
+    SurfaceNormal normals[kVertexCount];
+    SurfaceNormal stripNormals[kStripVertexCount];
+    surfaceNormals(view, normals, stripColours ? stripNormals : nullptr);
     for (int n = 0; n < kVertexCount; ++n) colours[n] = lightVertex(normals[n]);
-}
-
-void lightStrips(const ControlPoint view[kPointCount], VertexColour colours[kStripVertexCount]) {
-    for (int s = 0; s < kStripVertexCount; ++s) {
-        float u, v;
-        stripParameters(s, &u, &v);
-        colours[s] = lightVertex(surfaceNormalAt(view, u, v));
-    }
+    if (stripColours)
+        for (int s = 0; s < kStripVertexCount; ++s) stripColours[s] = lightVertex(stripNormals[s]);
 }

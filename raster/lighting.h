@@ -31,9 +31,8 @@ constexpr VertexColour kBackTint = {112, 168, 255};
 
 VertexColour lightVertex(const SurfaceNormal& n);
 
-// The colours of the 256 grid vertices of the patch of these view points.
-void lightSurface(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount]);
-
-// The colours of the 33 strip samples of a model's patch (tessellation/seam_strips.h),
+// The colours of the 256 grid vertices of the patch of these view points, and where
+// `stripColours` is not null those of its 33 strip samples (tessellation/seam_strips.h),
 // from the same patch's normals at their parameters.
-void lightStrips(const ControlPoint view[kPointCount], VertexColour colours[kStripVertexCount]);
+void lightPatch(const ControlPoint view[kPointCount], VertexColour colours[kVertexCount],
+                VertexColour stripColours[kStripVertexCount]);

@@ -1,8 +1,10 @@
 #include "raster/mesh_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/exact_math.h"
+#include "files/worker_threads.h"
 #include "raster/changed_rows.h"
 #include "raster/surface_image.h"
 #include "tessellation/grid_mesh.h"
@@ -32,6 +34,63 @@ void copyColours(ShadedVertex* corners, const VertexColour* colours, int count) 
     }
 }
 
+}  // namespace
+
+bool drawsStrips(int32_t patchCount) { return patchCount >= 2 && seamStrips.patchCount >= patchCount; }
+
+ColourBox colourBox(int32_t patchCount) {
+    // Vertex 0 first, then the others folded in in order.
+    const MeshVertex& first = gridMesh.vertices[0];
+    float lo[3] = {first.x, first.y, first.z};
+    float hi[3] = {first.x, first.y, first.z};
+    const int32_t count = patchCount * kVertexCount;
+    for (int32_t n = 1; n < count; ++n) foldIn(gridMesh.vertices[n], lo, hi);
+    if (drawsStrips(patchCount))
+        for (int32_t n = 0; n < patchCount * kStripVertexCount; ++n) foldIn(seamStrips.vertices[n], lo, hi);
+    return colourBoxFrom(lo, hi);
+}
+
+ColourBox colourBoxFrom(const float lo[3], const float hi[3]) {
+    ColourBox box;
+    for (int a = 0; a < 3; ++a) {
+        box.lo[a] = lo[a];
+        box.scale[a] = (hi[a] - lo[a]) * kReciprocal255;
+    }
+    return box;
+}
+
+ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
+    return ShadedVertex{toInt16OrMin(roundToInt32(v.x + static_cast<float>(kScreenOffset))),
+                        toInt16OrMin(roundToInt32(v.y + static_cast<float>(kScreenOffset))),
+                        toInt16OrMin(roundToInt32(v.z)),
+                        channel(v.x, box.lo[0], box.scale[0]),
+                        channel(v.y, box.lo[1], box.scale[1]),
+                        channel(v.z, box.lo[2], box.scale[2])};
+}
+
+namespace {
+
+// Every patch's corners, built once a frame: the grid's 256, then the strip samples', as
+// the strip triangles number them.
+ShadedVertex corners[kMaxPatches][kPatchVertexCount];
+
+// The rows a patch's triangles can reach: its corners' rows top .. bottom - 1.
+struct PatchRows {
+    int32_t top, bottom;
+};
+PatchRows patchRows[kMaxPatches];
+
+// What the corners were built from: each patch's serial, and for all of them the box and
+// whether the colours were lit and the strips drawn. Serials start at 1: 0 is none.
+struct KeptCorners {
+    uint32_t serial[kMaxPatches];
+    ColourBox box;
+    bool lit, strips;
+};
+KeptCorners keptCorners;
+
+bool sameBox(const ColourBox& a, const ColourBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // Each vertex's parameters in 1/kParameterOne units, grid then strip samples: all are
 // multiples of 1/16, exact.
 struct CornerParameters {
@@ -58,79 +117,134 @@ const CornerParameters& cornerParameters() {
     return table;
 }
 
+struct MeshJob {
+    int32_t patchCount;
+    bool strips;
+    bool surface;  // the triangles write the surface image too
+    ColourBox box;
+    const VertexColour* colours;
+    const VertexColour* stripColours;
+    const uint32_t* serials;  // null when nothing is kept
+    RowBand rows;      // the rows drawn
+    int32_t bandRows;  // rows a band within them, the last one maybe fewer
+};
+
+void shadePatch(const MeshJob& job, int32_t p) {
+    // Each vertex's corner is the same in every triangle of its patch: built once, and
+    // kept while the patch and the box are.
+    if (job.serials) {
+        if (keptCorners.serial[p] == job.serials[p]) return;
+        keptCorners.serial[p] = job.serials[p];
+    }
+    ShadedVertex* const c = corners[p];
+    const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
+    for (int n = 0; n < kVertexCount; ++n) c[n] = shadeCorner(vertices[n], job.box);
+    if (job.colours) copyColours(c, job.colours + p * kVertexCount, kVertexCount);
+    int32_t count = kVertexCount;
+    if (job.strips) {
+        const MeshVertex* stripVertices = seamStrips.vertices + p * kStripVertexCount;
+        for (int n = 0; n < kStripVertexCount; ++n) c[kVertexCount + n] = shadeCorner(stripVertices[n], job.box);
+        if (job.stripColours)
+            copyColours(c + kVertexCount, job.stripColours + p * kStripVertexCount, kStripVertexCount);
+        count = kPatchVertexCount;
+    }
+    // Every corner carries its parameters, for the frames that write the surface image.
+    const CornerParameters& parameters = cornerParameters();
+    for (int n = 0; n < count; ++n) {
+        c[n].u = parameters.u[n];
+        c[n].v = parameters.v[n];
+    }
+    int32_t top = c[0].y, bottom = c[0].y;
+    for (int32_t n = 1; n < count; ++n) {
+        top = std::min<int32_t>(top, c[n].y);
+        bottom = std::max<int32_t>(bottom, c[n].y);
+    }
+    patchRows[p] = PatchRows{top, bottom};
+}
+
+// Patch p's triangles in their order, the grid's then its strips', on rows first .. end - 1.
+void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
+    if (patchRows[p].bottom <= first || patchRows[p].top >= end) return;
+    const ShadedVertex* const c = corners[p];
+    // The list ends at its end mark; the bound only guards a list that was never built.
+    const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
+    const auto patch = static_cast<uint16_t>(p);
+    auto fill = [&](const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& d) {
+        if (job.surface) fillSurfaceTriangleRows(a, b, d, patch, first, end);
+        else fillTriangleRows(a, b, d, first, end);
+    };
+    for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
+        fill(c[t->index[0]], c[t->index[1]], c[t->index[2]]);
+    if (!job.strips) return;
+    for (int t = 0; t < kStripTriangleCount; ++t) {
+        const uint16_t* i = stripTriangles[t].index;
+        fill(c[i[0]], c[i[1]], c[i[2]]);
+    }
+}
+
+// A share of the patches' corners: patches piece, piece + kShadingPieces, ...
+constexpr int32_t kShadingPieces = 4 * kMaxWorkerThreads;
+
+void shadeShare(int32_t piece, void* context) {
+    const MeshJob& job = *static_cast<const MeshJob*>(context);
+    for (int32_t p = piece; p < job.patchCount; p += kShadingPieces) shadePatch(job, p);
+}
+
+// One band of rows: its depths cleared, then every patch's triangles in order, clipped to it.
+void drawBand(int32_t band, void* context) {
+    const MeshJob& job = *static_cast<const MeshJob*>(context);
+    const int32_t first = job.rows.first + band * job.bandRows;
+    const int32_t end = std::min(job.rows.end, first + job.bandRows);
+    clearDrawnDepthRows(first, end);
+    for (int32_t p = 0; p < job.patchCount; ++p) drawPatchRows(job, p, first, end);
+}
+
 }  // namespace
 
-bool drawsStrips(int32_t patchCount) { return patchCount >= 2 && seamStrips.patchCount >= patchCount; }
-
-ColourBox colourBox(int32_t patchCount) {
-    // Vertex 0 first, then the others folded in in order.
-    const MeshVertex& first = gridMesh.vertices[0];
-    float lo[3] = {first.x, first.y, first.z};
-    float hi[3] = {first.x, first.y, first.z};
-    const int32_t count = patchCount * kVertexCount;
-    for (int32_t n = 1; n < count; ++n) foldIn(gridMesh.vertices[n], lo, hi);
-    if (drawsStrips(patchCount))
-        for (int32_t n = 0; n < patchCount * kStripVertexCount; ++n) foldIn(seamStrips.vertices[n], lo, hi);
-    ColourBox box;
-    for (int a = 0; a < 3; ++a) {
-        box.lo[a] = lo[a];
-        box.scale[a] = (hi[a] - lo[a]) * kReciprocal255;
-    }
-    return box;
-}
-
-ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box) {
-    return ShadedVertex{toInt16OrMin(roundToInt32(v.x + static_cast<float>(kScreenOffset))),
-                        toInt16OrMin(roundToInt32(v.y + static_cast<float>(kScreenOffset))),
-                        toInt16OrMin(roundToInt32(v.z)),
-                        channel(v.x, box.lo[0], box.scale[0]),
-                        channel(v.y, box.lo[1], box.scale[1]),
-                        channel(v.z, box.lo[2], box.scale[2]),
-                        0,
-                        0};
-}
-
 void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
-                    bool withSurfaceImage) {
-    clearDrawnDepth();
-    const ColourBox box = colourBox(patchCount);
-    const bool strips = drawsStrips(patchCount);
-    const CornerParameters& parameters = cornerParameters();
-    auto fill = [withSurfaceImage](const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& c, int32_t p) {
-        if (withSurfaceImage) fillSurfaceTriangle(a, b, c, static_cast<uint16_t>(p));
-        else fillTriangle(a, b, c);
-    };
-    for (int32_t p = 0; p < patchCount; ++p) {
-        // Each vertex's corner is the same in every triangle of its patch: built once. The
-        // strip samples follow the grid's, numbered as the strip triangles name them.
-        static ShadedVertex corners[kPatchVertexCount];
-        const MeshVertex* vertices = gridMesh.vertices + p * kVertexCount;
-        for (int n = 0; n < kVertexCount; ++n) corners[n] = shadeCorner(vertices[n], box);
-        if (colours) copyColours(corners, colours + p * kVertexCount, kVertexCount);
-        if (withSurfaceImage) {
-            for (int n = 0; n < kVertexCount; ++n) {
-                corners[n].u = parameters.u[n];
-                corners[n].v = parameters.v[n];
-            }
-        }
-        // The list ends at its end mark; the bound only guards a list that was never built.
-        const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
-        for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
-            fill(corners[t->index[0]], corners[t->index[1]], corners[t->index[2]], p);
-        if (!strips) continue;
-        const MeshVertex* stripVertices = seamStrips.vertices + p * kStripVertexCount;
-        for (int n = 0; n < kStripVertexCount; ++n) corners[kVertexCount + n] = shadeCorner(stripVertices[n], box);
-        if (stripColours) copyColours(corners + kVertexCount, stripColours + p * kStripVertexCount, kStripVertexCount);
-        if (withSurfaceImage) {
-            for (int n = kVertexCount; n < kPatchVertexCount; ++n) {
-                corners[n].u = parameters.u[n];
-                corners[n].v = parameters.v[n];
-            }
-        }
-        for (int t = 0; t < kStripTriangleCount; ++t) {
-            const uint16_t* i = stripTriangles[t].index;
-            fill(corners[i[0]], corners[i[1]], corners[i[2]], p);
-        }
+                    const KeptSurface* kept, RowBand rows, bool withSurfaceImage) {
+    MeshJob job{patchCount, drawsStrips(patchCount), withSurfaceImage, kept ? kept->box : colourBox(patchCount),
+                colours, stripColours, kept ? kept->patchSerials : nullptr, rows, kImageSize};
+    const bool lit = colours != nullptr;
+    // Lit colours do not come from the box.
+    const bool boxChanged = !lit && !sameBox(job.box, keptCorners.box);
+    if (!kept || boxChanged || lit != keptCorners.lit || job.strips != keptCorners.strips) {
+        // Every corner is to be built again.
+        std::fill(keptCorners.serial, keptCorners.serial + kMaxPatches, 0u);
+        keptCorners.box = job.box;
+        keptCorners.lit = lit;
+        keptCorners.strips = job.strips;
     }
+    if (rows.first >= rows.end) return;
+    const int32_t threads = workerThreadCount();
+    const bool whole = rows.first == 0 && rows.end == kImageSize;
+    if (threads == 1) {
+        // One pass, each patch drawn while its corners are fresh in the cache.
+        if (whole) {
+            clearDrawnDepth();
+        } else {
+            clearDrawnDepthRows(rows.first, rows.end);
+        }
+        for (int32_t p = 0; p < patchCount; ++p) {
+            shadePatch(job, p);
+            drawPatchRows(job, p, rows.first, rows.end);
+        }
+        if (withSurfaceImage) noteSurfaceImageDrawn();
+        return;
+    }
+    // Several bands of rows per thread, so that a thread whose rows hold little takes more.
+    // A drag's few patches are shaded here.
+    int32_t toShade = 0;
+    for (int32_t p = 0; p < patchCount && toShade <= 4; ++p) toShade += !job.serials || keptCorners.serial[p] != job.serials[p];
+    if (toShade <= 4)
+        for (int32_t p = 0; p < patchCount; ++p) shadePatch(job, p);
+    else
+        runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
+    const int32_t bands = 4 * threads;
+    job.bandRows = (rows.end - rows.first + bands - 1) / bands;
+    runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);
+    if (whole) finishDrawnDepthClear();
     if (withSurfaceImage) noteSurfaceImageDrawn();
 }
+
+PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchRows[patch].top, patchRows[patch].bottom}; }

@@ -26,17 +26,40 @@ struct ColourBox {
 };
 ColourBox colourBox(int32_t patchCount = 1);
 
+// The colour box of a bounding box low corner lo .. high corner hi, per axis x, y, z.
+ColourBox colourBoxFrom(const float lo[3], const float hi[3]);
+
 // A triangle corner for a vertex: screen position, depth, and channels red = x,
 // green = y, blue = z distance from the box's low corner times the scale, rounded and kept
 // to 16 bits. Positions that do not fit 16 bits become -32768.
 ShadedVertex shadeCorner(const MeshVertex& v, const ColourBox& box);
 
+// What a caller that keeps each patch's samples from frame to frame knows of them: a
+// serial per patch, which changes whenever the patch's vertices or colours do (never 0),
+// and the colour box of every vertex drawn, as colourBox(patchCount) gives it. The pass
+// then keeps each patch's corners while its serial, the box and the mode are unchanged.
+struct KeptSurface {
+    const uint32_t* patchSerials;
+    ColourBox box;
+};
+
 // `colours`, where not null, replaces every vertex's position colour (the lit surface),
 // patch after patch as the vertices; `stripColours` likewise the strip samples', 33 a patch.
-// `withSurfaceImage`: the triangles also write the surface image (raster/surface_image.h),
-// each patch's with its model patch number; the frame and depth images get the same bytes.
+// Only `rows` are cleared and drawn; the depths of the other rows must be those of the
+// same mesh (a frame that redraws only the rows that changed). `withSurfaceImage`: the
+// triangles also write the surface image (raster/surface_image.h), each patch's with its
+// model patch number, and the frame kSurfacePixel for the surface modes to colour; the
+// depth image gets the same bytes.
 void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr,
-                    const VertexColour* stripColours = nullptr, bool withSurfaceImage = false);
+                    const VertexColour* stripColours = nullptr, const KeptSurface* kept = nullptr,
+                    RowBand rows = kAllRows, bool withSurfaceImage = false);
+
+// The rows the corners of patch `patch` stood on in the last pass, top .. bottom: its
+// triangles reach rows top .. bottom - 1 at most.
+struct PatchRowSpan {
+    int32_t top, bottom;
+};
+PatchRowSpan patchCornerRows(int32_t patch);
 
 // Whether the first patchCount patches are drawn with their strips.
 bool drawsStrips(int32_t patchCount);

@@ -162,8 +162,9 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
     return w;
 }
 
+// Rows rowFirst .. rowEnd - 1 of the triangle.
 template <bool kSurface>
-void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
+void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst, int32_t rowEnd) {
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -175,21 +176,21 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     }
     if (a.x < 0 && b.x < 0 && c.x < 0) return;
     if (a.y < 0 && b.y < 0 && c.y < 0) return;
-    // Shortcuts that draw exactly what walking the rows would: every row below the image;
-    // or every corner right of it, when no edge is 32,768 rows or more tall (then each
-    // edge's span ends stay between its corners, the per-row step rounding toward the
-    // first one).
-    if (a.y >= kImageSize) return;
+    // Shortcuts that draw exactly what walking the rows would: every row below the rows
+    // drawn, or above them; or every corner right of the image, when no edge is 32,768
+    // rows or more tall (then each edge's span ends stay between its corners, the per-row
+    // step rounding toward the first one).
+    if (a.y >= rowEnd || c.y <= rowFirst) return;
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
 
     const EdgeWalk gradAB = gradients<kSurface>(a, b);
     const EdgeWalk gradAC = gradients<kSurface>(a, c);
     const EdgeWalk gradBC = gradients<kSurface>(b, c);
 
-    // Only rows 0 .. 999 are walked; the accumulators start where the row-by-row steps
+    // Only the rows drawn are walked; the accumulators start where the row-by-row steps
     // from the corners would have left them.
-    const int32_t upperFirst = std::max<int32_t>(a.y, 0);
-    const int32_t upperEnd = std::min<int32_t>(b.y, kImageSize);
+    const int32_t upperFirst = std::max<int32_t>(a.y, rowFirst);
+    const int32_t upperEnd = std::min<int32_t>(b.y, rowEnd);
     EdgeWalk longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, upperFirst - a.y);
     EdgeWalk shortEdge = advanced<kSurface>(startAt<kSurface>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
@@ -197,8 +198,8 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
         step<kSurface>(longEdge, gradAC);
         step<kSurface>(shortEdge, gradAB);
     }
-    const int32_t lowerFirst = std::max<int32_t>(b.y, 0);
-    const int32_t lowerEnd = std::min<int32_t>(c.y, kImageSize);
+    const int32_t lowerFirst = std::max<int32_t>(b.y, rowFirst);
+    const int32_t lowerEnd = std::min<int32_t>(c.y, rowEnd);
     if (lowerFirst >= lowerEnd) return;
     longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, lowerFirst - a.y);
     shortEdge = advanced<kSurface>(startAt<kSurface>(b), gradBC, lowerFirst - b.y);
@@ -211,10 +212,19 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
 
 }  // namespace
 
-void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { walkTriangle<false>(a, b, c, kNoPatch); }
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleRows(a, b, c, 0, kImageSize); }
+
+void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd) {
+    walkTriangle<false>(a, b, c, kNoPatch, rowFirst, rowEnd);
+}
 
 void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
-    walkTriangle<true>(a, b, c, patch);
+    fillSurfaceTriangleRows(a, b, c, patch, 0, kImageSize);
+}
+
+void fillSurfaceTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst,
+                             int32_t rowEnd) {
+    walkTriangle<true>(a, b, c, patch, rowFirst, rowEnd);
 }
 
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {

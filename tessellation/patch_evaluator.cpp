@@ -9,15 +9,6 @@ constexpr float kStep = 1.0f / kSamples;  // exactly 0.0625
 
 }  // namespace
 
-// Every sample is a mesh vertex, so the export always holds the surface on screen. A
-// float holds each exactly: rnd of a float at or beyond 2^24 is that float itself.
-void emitFour(uint32_t first, const Samples4& s) {
-    for (int lane = 0; lane < 4; ++lane) {
-        gridMesh.vertices[first + lane] = MeshVertex{static_cast<float>(s.x[lane]), static_cast<float>(s.y[lane]),
-                                                     static_cast<float>(s.z[lane])};
-    }
-}
-
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {
 #if BEZIER_HAVE_SSE2
     evaluateFourSse2(view, u, b, out);
@@ -39,20 +30,40 @@ Weights4 cubicWeights(const float t[4]) {
     return w;
 }
 
-void evaluatePatch(int32_t patch) {
-    gridMesh.vertexCount = static_cast<uint32_t>(patch) * kVertexCount;
-    float u = kStep;
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]) {
+    // The sums over the rows once per group of four v values, then every u value.
+    ColumnSums4 sums[4];
+    float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
     const float vStep = 4.0f * kStep;
+    for (int m = 0; m < 4; ++m) {
+        const Weights4 b = cubicWeights(v);
+#if BEZIER_HAVE_SSE2
+        columnSumsSse2(view, b, &sums[m]);
+#else
+        columnSumsPortable(view, b, &sums[m]);
+#endif
+        for (float& lane : v) lane += vStep;
+    }
+    float u = kStep;
     for (int i = 0; i < kSamples; ++i) {
-        float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
         for (int m = 0; m < 4; ++m) {
-            const Weights4 b = cubicWeights(v);
-            Samples4 samples;
-            evaluateFour(controlNet.view, u, b, &samples);
-            emitFour(gridMesh.vertexCount, samples);
-            gridMesh.vertexCount += 4;
-            for (float& lane : v) lane += vStep;
+            Samples4 four;
+#if BEZIER_HAVE_SSE2
+            surfaceFourSse2(sums[m], u, &four);
+#else
+            surfaceFourPortable(sums[m], u, &four);
+#endif
+            // A float holds each exactly: rnd of a float at or beyond 2^24 is that float itself.
+            for (int lane = 0; lane < 4; ++lane)
+                samples[kSamples * i + 4 * m + lane] = MeshVertex{
+                    static_cast<float>(four.x[lane]), static_cast<float>(four.y[lane]), static_cast<float>(four.z[lane])};
         }
         u += kStep;
     }
+}
+
+void evaluatePatch(int32_t patch) {
+    MeshVertex* const samples = gridMesh.vertices + patch * kVertexCount;
+    evaluatePatchSamples(controlNet.view, samples);
+    gridMesh.vertexCount = static_cast<uint32_t>(patch + 1) * kVertexCount;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scene/control_net.h"
+#include "tessellation/grid_mesh.h"
 
 // Bernstein weights of four parameter values.
 struct Weights4 {
@@ -25,11 +26,23 @@ void evaluateFourPortable(const ControlPoint view[kPointCount], float u, const W
 void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weights4& b,
                       Samples4* out);
 
+// The kernel in its two halves: the sums over the rows of each column (which depend on
+// the v values alone), then the sum over the columns at one u and the rounding. Both
+// paths' evaluateFour is the one half after the other.
+struct ColumnSums4 {
+    float q[3][4][4];  // [coordinate x, y, z][column][lane]
+};
+void columnSumsPortable(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
+void surfaceFourPortable(const ColumnSums4& q, float u, Samples4* out);
+void columnSumsSse2(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
+void surfaceFourSse2(const ColumnSums4& q, float u, Samples4* out);
+
 // The kernel of the build's arithmetic path.
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
 
-// Hands four samples to the mesh as vertices first .. first + 3.
-void emitFour(uint32_t first, const Samples4& samples);
+// The 256 samples of the patch of these view points, vertex n = 16 i + j at the i-th u
+// value and the j-th v value.
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]);
 
 // Evaluates the control net's 16 view points as patch `patch` of the model: its samples
 // become vertices 256 * patch .. 256 * patch + 255, and vertexCount ends one past them.

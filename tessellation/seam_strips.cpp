@@ -37,9 +37,9 @@ constexpr StripTable buildStripTable() {
 
 constexpr StripTable kStripTable = buildStripTable();
 
-void store(int32_t patch, int s, const Samples4& samples, int lane) {
-    seamStrips.vertices[patch * kStripVertexCount + s] = MeshVertex{
-        static_cast<float>(samples.x[lane]), static_cast<float>(samples.y[lane]), static_cast<float>(samples.z[lane])};
+MeshVertex vertexOf(const Samples4& samples, int lane) {
+    return MeshVertex{static_cast<float>(samples.x[lane]), static_cast<float>(samples.y[lane]),
+                      static_cast<float>(samples.z[lane])};
 }
 
 }  // namespace
@@ -59,15 +59,15 @@ void stripParameters(int s, float* u, float* v) {
     }
 }
 
-void evaluateStrips(int32_t patch) {
+void evaluateStripSamples(const ControlPoint view[kPointCount], MeshVertex samples[kStripVertexCount]) {
     // The column four v values at a time, as the grid's columns; the row and the corner
     // one sample a call, the kernel's four lanes all at v = 1.
     float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
     for (int m = 0; m < 4; ++m) {
         const Weights4 b = cubicWeights(v);
-        Samples4 samples;
-        evaluateFour(controlNet.view, 0.0f, b, &samples);
-        for (int lane = 0; lane < 4; ++lane) store(patch, 4 * m + lane, samples, lane);
+        Samples4 four;
+        evaluateFour(view, 0.0f, b, &four);
+        for (int lane = 0; lane < 4; ++lane) samples[4 * m + lane] = vertexOf(four, lane);
         for (float& lane : v) lane += 4.0f * kStep;
     }
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -75,10 +75,14 @@ void evaluateStrips(int32_t patch) {
     for (int s = kSamples; s < kStripVertexCount; ++s) {
         float u, unused;
         stripParameters(s, &u, &unused);
-        Samples4 samples;
-        evaluateFour(controlNet.view, u, top, &samples);
-        store(patch, s, samples, 0);
+        Samples4 four;
+        evaluateFour(view, u, top, &four);
+        samples[s] = vertexOf(four, 0);
     }
+}
+
+void evaluateStrips(int32_t patch) {
+    evaluateStripSamples(controlNet.view, seamStrips.vertices + patch * kStripVertexCount);
     seamStrips.patchCount = patch + 1;
 }
 

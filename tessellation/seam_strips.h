@@ -36,6 +36,9 @@ extern const MeshTriangle* const stripTriangles;
 // The parameters of strip sample s (0 .. 32).
 void stripParameters(int s, float* u, float* v);
 
+// The 33 strip samples of the patch of these view points, numbered as above from 0.
+void evaluateStripSamples(const ControlPoint view[kPointCount], MeshVertex samples[kStripVertexCount]);
+
 // Evaluates the control net's 16 view points as patch `patch`'s strips and notes that
 // patches 0 .. patch have them (they are evaluated in order, after resetStrips).
 void evaluateStrips(int32_t patch);

@@ -34,22 +34,53 @@ bool toUnit(Vector3* v) {
     return true;
 }
 
-// The normal from the derivatives at (u, v) where they give one.
-NormalOutcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
-    double a[4], da[4], b[4], db[4];
-    bernsteinWeights(u, a, da);
+// Q_c(v) and Q'_c(v) of the four columns: what every normal at one v shares.
+struct ColumnSums {
+    Vector3 q[4], dq[4];
+};
+
+ColumnSums columnSums(const ControlPoint view[kPointCount], double v) {
+    double b[4], db[4];
     bernsteinWeights(v, b, db);
-    Vector3 q[4], dq[4];  // per column c: Q_c(v) and Q'_c(v)
+    ColumnSums sums;
     for (int c = 0; c < 4; ++c) {
         Vector3 p[4];
         for (int r = 0; r < 4; ++r) p[r] = Vector3{view[4 * r + c].x, view[4 * r + c].y, view[4 * r + c].z};
-        q[c] = combine(b, p);
-        dq[c] = combine(db, p);
+        sums.q[c] = combine(b, p);
+        sums.dq[c] = combine(db, p);
     }
-    const Vector3 su = combine(da, q);
-    const Vector3 sv = combine(a, dq);
+    return sums;
+}
+
+// The weights at one u.
+struct RowWeights {
+    double a[4], da[4];
+};
+
+RowWeights rowWeights(double u) {
+    RowWeights w;
+    bernsteinWeights(u, w.a, w.da);
+    return w;
+}
+
+// The normal from the derivatives at (u, v) where they give one, from v's column sums
+// and u's weights.
+NormalOutcome normalFromSums(const ColumnSums& sums, const RowWeights& w, SurfaceNormal* out) {
+    const Vector3 su = combine(w.da, sums.q);
+    const Vector3 sv = combine(w.a, sums.dq);
     const double suArray[3] = {su.x, su.y, su.z}, svArray[3] = {sv.x, sv.y, sv.z};
     return judgeDerivatives(suArray, svArray, out);
+}
+
+NormalOutcome normalFromDerivatives(const ControlPoint view[kPointCount], double u, double v, SurfaceNormal* out) {
+    return normalFromSums(columnSums(view, v), rowWeights(u), out);
+}
+
+// The normal at (u, v) from its sums, or where they give none, with the fallbacks.
+SurfaceNormal normalAt(const ControlPoint view[kPointCount], const ColumnSums& sums, const RowWeights& w, double u,
+                       double v) {
+    SurfaceNormal n;
+    return normalFromSums(sums, w, &n) == NormalOutcome::kNormal ? n : surfaceNormalAt(view, u, v);
 }
 
 }  // namespace
@@ -73,10 +104,21 @@ SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, do
         [view](double atU, double atV, SurfaceNormal* n) { return normalFromDerivatives(view, atU, atV, n); }, u, v);
 }
 
-void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount]) {
-    for (int i = 0; i < kSamples; ++i) {
-        for (int j = 0; j < kSamples; ++j) {
-            normals[kSamples * i + j] = surfaceNormalAt(view, (i + 1) / 16.0, j / 16.0);
-        }
-    }
+void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount],
+                    SurfaceNormal stripNormals[kStripVertexCount]) {
+    // The column sums once per v and the weights once per u; each normal is then the
+    // same arithmetic as surfaceNormalAt's.
+    ColumnSums sums[kSamples + 1];
+    for (int j = 0; j <= kSamples; ++j) sums[j] = columnSums(view, j / 16.0);
+    RowWeights weights[kSamples + 1];
+    for (int i = 0; i <= kSamples; ++i) weights[i] = rowWeights(i / 16.0);
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j)
+            normals[kSamples * i + j] = normalAt(view, sums[j], weights[i + 1], (i + 1) / 16.0, j / 16.0);
+    if (!stripNormals) return;
+    // The column u = 0 (v = j/16), the row v = 1 (u = (i + 1)/16) and the corner (0, 1).
+    for (int j = 0; j < kSamples; ++j) stripNormals[j] = normalAt(view, sums[j], weights[0], 0.0, j / 16.0);
+    for (int i = 0; i < kSamples; ++i)
+        stripNormals[kSamples + i] = normalAt(view, sums[kSamples], weights[i + 1], (i + 1) / 16.0, 1.0);
+    stripNormals[2 * kSamples] = normalAt(view, sums[kSamples], weights[0], 0.0, 1.0);
 }

@@ -25,6 +25,7 @@
 
 #include "scene/control_net.h"
 #include "tessellation/grid_mesh.h"
+#include "tessellation/seam_strips.h"
 
 struct SurfaceNormal {
     double x, y, z;  // unit length, finite
@@ -34,8 +35,11 @@ struct SurfaceNormal {
 SurfaceNormal surfaceNormalAt(const ControlPoint view[kPointCount], double u, double v);
 
 // The normals of the 256 grid samples: vertex n = 16i + j at u = (i + 1)/16, v = j/16,
-// as the evaluator samples the patch.
-void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount]);
+// as the evaluator samples the patch; and where `stripNormals` is not null, those of the
+// 33 edge strip samples at their parameters (tessellation/seam_strips.h). Each is the bits
+// surfaceNormalAt gives, the sums that depend on v alone formed once per v.
+void surfaceNormals(const ControlPoint view[kPointCount], SurfaceNormal normals[kVertexCount],
+                    SurfaceNormal stripNormals[kStripVertexCount] = nullptr);
 
 // The rule above for a caller whose derivatives, and normal from them, are its own
 // arithmetic (the exports' in model space, which their files fix): the same tests and

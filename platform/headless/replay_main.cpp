@@ -1,4 +1,4 @@
-// bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR] (app/command_line.h): runs the
+// bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR] (app/command_line.h): runs the
 // viewer's frame loop headless on a script of input messages, writing the shots and
 // exports it asks for into OUTDIR.
 //

@@ -30,6 +30,7 @@ TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
         Words arguments;
         std::string net, script, outputDirectory;
         int32_t patch;  // 0: every patch
+        int32_t threads = 0;  // 0: the default
     };
     const Case cases[] = {
         {Program::Viewer, {}, "(none)", "(none)", "(none)", 0},
@@ -49,6 +50,9 @@ TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
          7},
         {Program::Replay, {"--net", "--patch", "s.txt"}, "--patch", "s.txt", "(none)", 0},
         {Program::Replay, {"--", "-s.txt", "--net"}, "(none)", "-s.txt", "--net", 0},
+        {Program::Viewer, {"--threads", "1", "a.bpt"}, "a.bpt", "(none)", "(none)", 0, 1},
+        {Program::Viewer, {"--threads=8"}, "(none)", "(none)", "(none)", 0, 8},
+        {Program::Replay, {"s.txt", "--threads", "3"}, "(none)", "s.txt", "(none)", 0, 3},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);
@@ -58,6 +62,7 @@ TEST(CommandLine, AcceptedLinesGiveTheirFilesAndPatch) {
         EXPECT_EQ(orNone(line.scriptPath), c.script);
         EXPECT_EQ(orNone(line.outputDirectory), c.outputDirectory);
         EXPECT_EQ(line.patch, c.patch);
+        EXPECT_EQ(line.threads, c.threads);
     }
 }
 
@@ -102,6 +107,11 @@ TEST(CommandLine, WrongLinesSayWhatIsWrong) {
         {Program::Viewer, {"a.bpt", "--patch=1", "--patch=1"}, "option '--patch' given twice"},
         {Program::Replay, {"--net", "a.bpt", "--net", "b.bpt", "s.txt"}, "option '--net' given twice"},
         {Program::Replay, {"--net=a.bpt", "s.txt", "--net=a.bpt"}, "option '--net' given twice"},
+        {Program::Viewer, {"--threads", "0"}, "--threads wants a number of threads, 1 to 8, not '0'"},
+        {Program::Viewer, {"--threads=9"}, "--threads wants a number of threads, 1 to 8, not '9'"},
+        {Program::Replay, {"s.txt", "--threads", "two"}, "--threads wants a number of threads, 1 to 8, not 'two'"},
+        {Program::Replay, {"s.txt", "--threads"}, "option '--threads' needs a value"},
+        {Program::Replay, {"--threads=2", "s.txt", "--threads=2"}, "option '--threads' given twice"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.program, c.arguments);
@@ -133,7 +143,7 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     EXPECT_EQ(misused.exitStatus, 2);
     EXPECT_EQ(std::string(misused.text),
               "bezier-replay: unknown option '--bad'\n"
-              "usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n"
+              "usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]\n"
               "Try 'bezier-replay --help' for more information.\n");
 
     // The version is the project's, configured into the build: x.y.z.
@@ -153,10 +163,10 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     };
     const HelpCase helps[] = {
         {Program::Viewer,
-         {"usage: bezier [FILE] [--patch N] [--output-dir DIR | --in-documents]\n", controlsText(),
+         {"usage: bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]\n", controlsText(),
           "surface.3ds", "surface.bpt", "surface.png", "surface.glb", "-h, --help"}},
         {Program::Replay,
-         {"usage: bezier-replay [--net FILE [--patch N]] SCRIPT [OUTDIR]\n", "NAME.bgra",
+         {"usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]\n", "NAME.bgra",
           "NAME.png", "NAME.3ds", "surface.3ds", "surface.bpt", "surface.png", "surface.glb",
           "-h, --help"}},
     };

@@ -269,6 +269,7 @@ TEST_F(ModelFrameTest, ASeamsStripSamplesAreTheNeighboursGridSamplesBitForBit) {
     // patch 2's v = 0, and patch 1's corner (0, 1) is patch 2's (1, 0).
     buildGridModel(loaded, 2, 2, 300, 260);
     ASSERT_TRUE(installModel(loaded));
+    interaction.mode = DisplayMode::kPositionColours;
     for (int32_t angle : {0, 77, 301}) {
         interaction.angleSourceX = angle;
         interaction.angleSourceZ = 2 * angle;
@@ -383,7 +384,7 @@ TEST_F(ModelFrameTest, WildModelsStayInsideTheImagesAndPickOnlyTheirMarkers) {
                     << trial << ": point " << n;
             }
         EXPECT_EQ(gridMesh.vertexCount, static_cast<uint32_t>(loaded.patchCount * kVertexCount));
-        EXPECT_EQ(seamStrips.patchCount, loaded.patchCount >= 2 ? loaded.patchCount : 0);
+        EXPECT_EQ(seamStrips.patchCount, interaction.mode != DisplayMode::kSamplePoints && loaded.patchCount >= 2 ? loaded.patchCount : 0);
     }
 }
 

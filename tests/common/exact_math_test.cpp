@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -22,7 +25,20 @@ TEST(RoundToInt32, TiesGoToEvenAndOutOfRangeGivesMinimum) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(roundToInt32Portable(c.in), c.out) << c.in;
+        EXPECT_EQ(roundToInt32ByNearbyInt(c.in), c.out) << c.in;
         EXPECT_EQ(roundToInt32(c.in), c.out) << c.in;
+    }
+}
+
+// The web build's rounding (nearbyint) against the portable one on
+// every kind of float: random bits, halves, and values near the ends of the range.
+TEST(RoundToInt32, TheRoundEvenFormAgreesOnEveryKindOfValue) {
+    std::mt19937 random(17);
+    for (int i = 0; i < 300000; ++i) {
+        uint32_t bits = random();
+        if (i % 3 == 1) bits = std::bit_cast<uint32_t>(std::floor(std::bit_cast<float>(bits & 0xCEFFFFFFu)) + 0.5f);
+        const float x = std::bit_cast<float>(bits);
+        ASSERT_EQ(roundToInt32ByNearbyInt(x), roundToInt32Portable(x)) << x << " bits " << bits;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
 #include "model_fixtures.h"
 #include "test_support.h"
 
@@ -222,6 +223,28 @@ AssimpInfo assimpInfo(const char* file) {
     }
     info.read = pclose(out) == 0;
     return info;
+}
+
+// Point mode draws no edge strips, but Tab's file of a model holds them all the same:
+// the bytes a filled frame of the same view leaves for it.
+TEST_F(MeshExportTest, TabInPointModeWritesTheStripsAFilledFrameWould) {
+    static Model loaded;
+    buildGridModel(loaded, 8, 4, 300, 200);
+    ASSERT_TRUE(installModel(loaded));
+    interaction.angleSourceX = 50;
+    std::vector<uint8_t> files[2];
+    for (const uint8_t filled : {1, 0}) {
+        interaction.mode = filled ? DisplayMode::kPositionColours : DisplayMode::kSamplePoints;
+        renderFrame();
+        EXPECT_EQ(seamStrips.patchCount, filled ? 32 : 0);
+        onKeyDown(kVkTab);
+        files[filled] = readFile("surface.3ds");
+    }
+    std::vector<ObjectSeen> objects;
+    ASSERT_TRUE(walkObjects(files[0], &objects));
+    ASSERT_EQ(objects.size(), 32u);
+    for (const ObjectSeen& object : objects) EXPECT_EQ(object.vertices, 289);
+    EXPECT_TRUE(files[0] == files[1]);
 }
 
 TEST_F(MeshExportTest, AModelIsOneObjectPerPatchWithItsStripsAndAssimpReadsEveryOne) {

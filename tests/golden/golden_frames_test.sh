@@ -4,9 +4,15 @@
 # the lit surface and the surface modes, by this program's portable path (lit/, surface/,
 # each with its expected.sha256). Any change to the arithmetic that alters a single pixel
 # of any frame fails here.
-# Usage: golden_frames_test.sh BEZIER_REPLAY [RUNNER...]
+# Usage: golden_frames_test.sh [--threads N] BEZIER_REPLAY [RUNNER...]
+#   --threads N: the replay tool draws on N threads (every N gives the same bytes).
 #   RUNNER: a command that runs the program, such as wine for the Windows build.
 set -uo pipefail
+options=()
+if [ "${1:-}" == "--threads" ]; then
+  options=(--threads "$2")
+  shift 2
+fi
 replay=$1
 shift
 runner=("$@")
@@ -24,7 +30,7 @@ replay_sessions() {  # FOLDER HASHES
     name=$(basename "$script" .txt)
     net=()
     [ -f "$folder/$name.bpt" ] && net=(--net "$folder/$name.bpt")
-    if ! timeout 120 "${runner[@]}" "$replay" "${net[@]}" "$script" "$work/$name" 2>"$work/$name.err" </dev/null; then
+    if ! timeout 120 "${runner[@]}" "$replay" "${options[@]}" "${net[@]}" "$script" "$work/$name" 2>"$work/$name.err" </dev/null; then
       echo "FAIL $name: bezier-replay failed"; cat "$work/$name.err"; failed=$((failed + 1)); continue
     fi
     compare_outputs "$name" "$hashes"

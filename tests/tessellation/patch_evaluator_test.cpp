@@ -57,6 +57,7 @@ TEST_F(PatchEvaluatorTest, PointModeStoresEverySampleAndDrawsNothing) {
 TEST_F(PatchEvaluatorTest, SamplesBeyondIntegerRangeBecomeTheMinimum) {
     for (ControlPoint& p : controlNet.view) p = ControlPoint{3e9f, -3e9f, 1e38f};
     evaluatePatch();
+    plotSamples(gridMesh.vertices, kVertexCount);
     expectVertex({0, -2147483648.0f, -2147483648.0f, -2147483648.0f});
 }
 

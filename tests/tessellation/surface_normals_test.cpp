@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -41,6 +42,35 @@ SurfaceNormal differencedNormal(const ControlPoint view[kPointCount], double u, 
 void randomNet(std::mt19937& random, ControlPoint view[kPointCount]) {
     std::uniform_real_distribution<float> spread(-300.0f, 300.0f);
     for (int k = 0; k < kPointCount; ++k) view[k] = ControlPoint{spread(random), spread(random), spread(random)};
+}
+
+bool sameBits(const SurfaceNormal& a, const SurfaceNormal& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The normals of a whole patch, formed with the sums over rows once per v, are the bits
+// of each normal formed alone, fallbacks included.
+void expectSameAsOneAtATime(const ControlPoint view[kPointCount], const SurfaceNormal normals[kVertexCount],
+                            const SurfaceNormal stripNormals[kStripVertexCount], const char* name) {
+    for (int n = 0; n < kVertexCount; ++n)
+        ASSERT_TRUE(sameBits(normals[n], surfaceNormalAt(view, (n / kSamples + 1) / 16.0, (n % kSamples) / 16.0)))
+            << name << " vertex " << n;
+    for (int s = 0; s < kStripVertexCount; ++s) {
+        float u, v;
+        stripParameters(s, &u, &v);
+        ASSERT_TRUE(sameBits(stripNormals[s], surfaceNormalAt(view, u, v))) << name << " strip sample " << s;
+    }
+}
+
+TEST(SurfaceNormals, AWholePatchIsEachNormalAlone) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 20; ++trial) {
+        ControlPoint view[kPointCount];
+        randomNet(random, view);
+        SurfaceNormal normals[kVertexCount], stripNormals[kStripVertexCount], gridOnly[kVertexCount];
+        surfaceNormals(view, normals, stripNormals);
+        expectSameAsOneAtATime(view, normals, stripNormals, "random net");
+        surfaceNormals(view, gridOnly);
+        for (int n = 0; n < kVertexCount; ++n) ASSERT_TRUE(sameBits(gridOnly[n], normals[n])) << n;
+    }
 }
 
 // On random nets, inside the patch, the normal is the one the surface's own shape gives,
@@ -101,13 +131,14 @@ TEST(SurfaceNormals, SoundWhereADerivativeVanishes) {
         ControlPoint view[kPointCount];
         randomNet(random, view);
         c.shape(view);
-        SurfaceNormal normals[kVertexCount];
-        surfaceNormals(view, normals);
+        SurfaceNormal normals[kVertexCount], stripNormals[kStripVertexCount];
+        surfaceNormals(view, normals, stripNormals);
         for (int n = 0; n < kVertexCount; ++n) {
             ASSERT_TRUE(std::isfinite(normals[n].x) && std::isfinite(normals[n].y) && std::isfinite(normals[n].z))
                 << c.name << " vertex " << n;
             ASSERT_NEAR(length(normals[n]), 1.0, 1e-12) << c.name << " vertex " << n;
         }
+        expectSameAsOneAtATime(view, normals, stripNormals, c.name);
     }
     // At the collapsed v = 0 edge the normal is close to its neighbour's one sample in.
     ControlPoint view[kPointCount];

@@ -176,6 +176,39 @@ TEST_F(Teapot, ADraggedSharedPointKeepsTheSeamsClosedAndASaveKeepsTheFormat) {
     }
 }
 
+// The replay tool draws the same frames and writes the same file on 1, 2, 3 and 8
+// threads: turned, a point dragged and dropped, in every display mode, Tab's file too.
+TEST_F(Teapot, EveryNumberOfThreadsDrawsTheSameFrames) {
+    static Model model;
+    static NetModelSource source;
+    buildNetModel(read("teapot-index.bpt"), 0, &model, &source);
+    Target target = sharedLonePoint(model);
+    replay({"--net", "teapot-index.bpt"}, {"shot start"});
+    ASSERT_TRUE(onItsMarker(shot("start"), &target));
+    const std::string at = std::to_string(target.column) + " " + std::to_string(target.row);
+    const std::string to = std::to_string(target.column + 21) + " " + std::to_string(target.row - 13);
+    const std::string back = std::to_string(target.column + 5) + " " + std::to_string(target.row + 30);
+    const std::vector<std::string> lines = {
+        "ldown " + at, "move " + to, "shot pointsDragged", "key space", "move " + back, "shot filledDragged",
+        "key l", "move " + to, "shot litDragged", "lup " + to, "rdown 0 0", "move 120 400", "rup 120 400",
+        "shot litTurned", "key space", "shot points", "key tab", "keep surface"};
+    const char* const shots[] = {"pointsDragged", "filledDragged", "litDragged", "litTurned", "points"};
+    std::vector<std::string> first;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        replay({"--net", "teapot-index.bpt", "--threads", threads}, lines);
+        std::vector<std::string> outputs;
+        for (const char* name : shots) outputs.push_back(shot(name));
+        outputs.push_back(readWholeFile(directory.path / "out" / "surface.3ds"));
+        if (first.empty()) {
+            first = outputs;
+            continue;
+        }
+        for (size_t n = 0; n < outputs.size(); ++n)
+            EXPECT_TRUE(outputs[n] == first[n]) << threads << " threads: " << (n < 5 ? shots[n] : "surface.3ds");
+    }
+    EXPECT_FALSE(first[0] == shot("start")) << "the drag moved nothing";
+}
+
 TEST_F(Teapot, FilledItLeavesNoUndrawnStripAlongItsSeams) {
     static Model teapot;
     static NetModelSource source;
