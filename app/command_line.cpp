@@ -7,13 +7,14 @@
 #include "app/commands.h"
 #include "app/net_document.h"
 #include "app/output_place.h"
+#include "app/key_outputs.h"
 #include "app/version.h"
 #include "files/worker_threads.h"
 
 namespace {
 
-const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]";
-const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]";
+const char kViewerUsage[] = "usage: bezier [FILE] [--patch N] [--threads N] [--up z] [--output-dir DIR | --in-documents]";
+const char kReplayUsage[] = "usage: bezier-replay [--net FILE [--patch N]] [--threads N] [--up z] SCRIPT [OUTDIR]";
 
 const char kViewerHelpStart[] =
     "Shows a model of up to 1,024 bicubic Bezier surface patches (the built-in patch, or\n"
@@ -25,6 +26,8 @@ const char kViewerHelpStart[] =
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
     "               available, at most 8; the Windows program draws on one)\n"
+    "  --up z       G writes the model with its z axis up, upright in y-up programs\n"
+    "               (bezier-export --up z); --up view, the default: the start-up view's\n"
     "  --output-dir DIR\n"
     "               write the files below into DIR instead of the current directory\n"
     "  --in-documents\n"
@@ -62,6 +65,7 @@ const char kReplayHelp[] =
     "  --patch N    open patch N of FILE alone (1, 2, ...)\n"
     "  --threads N  draw each frame on N threads, 1 to 8 (default: the processors\n"
     "               available, at most 8); every number draws the same bytes\n"
+    "  --up z       G writes the model with its z axis up (bezier-export --up z)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           end of the options (for a SCRIPT whose name starts with '-')\n"
@@ -177,6 +181,7 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
     const char* operands[2] = {};
     int operandCount = 0;
     bool patchGiven = false;
+    bool upGiven = false;
     bool optionsEnded = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -216,6 +221,16 @@ void parseCommandLine(Program program, int argc, const char* const* argv, Comman
             if (!readThreadCount(value, &line->threads)) {
                 return misuse(line, "--threads wants a number of threads, 1 to 8, not '", value, "'");
             }
+            continue;
+        }
+        if (matchOption(word, "--up", &value)) {
+            if (upGiven) return misuse(line, "option '--up' given twice");
+            if (!optionValue("--up", value, argc, argv, &i, &value, line)) return;
+            if (std::strcmp(value, "z") != 0 && std::strcmp(value, "view") != 0) {
+                return misuse(line, "--up wants z or view, not '", value, "'");
+            }
+            line->modelZUp = value[0] == 'z';
+            upGiven = true;
             continue;
         }
         if (program == Program::Viewer && matchOption(word, "--output-dir", &value)) {
@@ -305,6 +320,7 @@ int answerCommandLine(Program program, const CommandLine& line, const StartUpWor
         }
         return reply.exitStatus;
     }
+    modelFileZUp = line.modelZUp;
     if (line.netPath && !openNetDocument(line.netPath, line.patch, &netProblem)) {
         std::snprintf(problemText, sizeof problemText, "%s\n", netProblem.text);
         words.tell(problemText, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The command lines of the programs, read by one parser:
-//   bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]
-//   bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]
+//   bezier [FILE] [--patch N] [--threads N] [--up z] [--output-dir DIR | --in-documents]
+//   bezier-replay [--net FILE [--patch N]] [--threads N] [--up z] SCRIPT [OUTDIR]
 // The usual conventions: options and operands in any order, an option's value either
 // as the next word or after '=' (--patch=2), "--" ends the options, and "-" alone is an
 // operand. -h (--help) and --version answer at once, whatever follows them; any other
@@ -32,6 +32,7 @@ struct CommandLine {
     int32_t threads;              // --threads N: the threads a frame is shared by, 1 ..
                                   // kMaxWorkerThreads; 0: the default (the processors
                                   // available, at most kMaxWorkerThreads)
+    bool modelZUp;                // --up z: G's file has the model's z axis up
     char problem[160];            // valid when action is Misused
 };
 

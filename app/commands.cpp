@@ -61,7 +61,9 @@ void writeModelAndReport() {
     FileFailure failure{};
     const KeyOutputs* outputs = keyOutputs();
     const bool available = outputs && outputs->writeModel;
-    const bool written = available && outputs->writeModel(kModelFileName, model, &failure);
+    // The colours of the view the model would open in, as bezier-export's of the saved net.
+    const ModelLook look = {viewScale(openingZoomStep()), modelFileZUp};
+    const bool written = available && outputs->writeModel(kModelFileName, model, look, &failure);
     writeAndReport(kModelFileName, available, written, failure);
 }
 

@@ -112,6 +112,7 @@ void dropPoint() {
 void installShell(const Shell* s) { shell = s; }
 const Shell* activeShell() { return shell; }
 
+bool modelFileZUp = false;
 void installKeyOutputs(const KeyOutputs* o) { outputs = o; }
 const KeyOutputs* keyOutputs() { return outputs; }
 bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->keyHeld(virtualKey); }

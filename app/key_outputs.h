@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "files/file_store.h"
+#include "export/key_model_writer.h"
 #include "scene/model.h"
 
 constexpr const char* kPictureFileName = "surface.png";
@@ -16,9 +17,12 @@ constexpr const char* kModelFileName = "surface.glb";
 struct KeyOutputs {
     // The frame (blue, green, red, pick byte per pixel) as an 8-bit RGB PNG of 1000 x 1000.
     bool (*writePicture)(const char* path, const uint8_t* frame, FileFailure* failure);
-    // The model's surface as binary glTF; may be null.
-    bool (*writeModel)(const char* path, const Model& model, FileFailure* failure);
+    // The model's surface as binary glTF, as `look` says; may be null.
+    bool (*writeModel)(const char* path, const Model& model, const ModelLook& look, FileFailure* failure);
 };
+
+// G's file has the model's z axis up (--up z of the viewer and the replay tool).
+extern bool modelFileZUp;
 
 void installKeyOutputs(const KeyOutputs* outputs);
 const KeyOutputs* keyOutputs();

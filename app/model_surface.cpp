@@ -93,6 +93,9 @@ void updatePatch(int32_t p, const ControlPoint view[kPointCount], const Update& 
     changed(p);
 }
 
+// The least work, in patch evaluations, that is shared by the threads.
+constexpr int32_t kWorkForThreads = 128;
+
 // A share of the pending patches: piece, piece + kPieces, ...
 constexpr int32_t kPieces = 4 * kMaxWorkerThreads;
 
@@ -113,7 +116,10 @@ void updateModelSurface(bool strips, bool lit) {
         for (int i = 0; i < kPointCount; ++i) view[i] = modelView.points[model.patchPoints[p][i]];
         if (needsWork(p, update, view)) pending[pendingCount++] = p;
     }
-    if (workerThreadCount() == 1 || pendingCount <= 4)
+    // Threads pay for their hand-over only with enough work: a patch's lighting costs
+    // about eight of its evaluations.
+    const int32_t work = pendingCount * (lit ? 8 : 1);
+    if (workerThreadCount() == 1 || work < kWorkForThreads)
         for (int32_t n = 0; n < pendingCount; ++n) updatePatch(pending[n], pendingView[n], update);
     else
         runPieces(std::min(pendingCount, kPieces), updateShare, &update);

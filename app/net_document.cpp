@@ -119,7 +119,10 @@ bool saveOpened(OutputReport* report) {
     static NetProblem problem;
     const NetLockResult locked = lockNetFile(document.fullPath, &lock, reason, sizeof reason);
     if (locked == NetLockResult::Failed) return refuse(report, reason);
-    if (locked == NetLockResult::Busy) return refuse(report, "it is locked by another program");
+    if (locked == NetLockResult::Busy) {
+        report->lockedOut = true;
+        return refuse(report, "it is locked by another program");
+    }
     const NetFile* disk = &document.synced;  // a removed file is written again as it was
     bool readable = true;
     if (locked == NetLockResult::Locked) {

@@ -10,4 +10,5 @@ struct OutputReport {
     char reason[160];    // why it could not be written, the system's words; empty if written
     bool confirmAsked;   // not written because it would overwrite a change made on disk
                          // (the reason says which): the same key again soon overwrites
+    bool lockedOut;      // not written because another program holds the file's save lock
 };

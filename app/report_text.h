@@ -14,6 +14,9 @@ constexpr size_t kReportTextSize = 64 + sizeof(OutputReport::file) + sizeof(Outp
 inline void describeOutput(const OutputReport& report, char (&text)[kReportTextSize]) {
     if (report.written) {
         std::snprintf(text, sizeof text, "wrote %s", report.file);
+    } else if (report.lockedOut) {
+        // Nothing was tried, so there is no failure to name: the file is as it was.
+        std::snprintf(text, sizeof text, "%s is locked by another program; nothing written", report.file);
     } else if (report.confirmAsked) {
         std::snprintf(text, sizeof text, "did not write %s: %s; %s", report.file, report.reason,
                       kSecondSaveOverwrites);

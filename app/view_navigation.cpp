@@ -123,6 +123,17 @@ void resetView() {
     interaction.angleSourceZ = 0;
 }
 
+int32_t openingZoomStep() {
+    const ViewPlacement placement = viewPlacement;
+    const int32_t angleX = interaction.angleSourceX, angleZ = interaction.angleSourceZ;
+    fitViewIfNetIsOffScale();
+    const int32_t step = viewPlacement.zoomStep;
+    viewPlacement = placement;
+    interaction.angleSourceX = angleX;
+    interaction.angleSourceZ = angleZ;
+    return step;
+}
+
 void fitViewIfNetIsOffScale() {
     resetView();
     const ViewMap start = currentViewMap();

@@ -46,3 +46,8 @@ void resetView();
 // quarter of it both across and down. So a net saved from the starting one reopens in
 // the starting view, and a teapot of size 3 or a net far from the origin opens in sight.
 void fitViewIfNetIsOffScale();
+
+// The zoom step fitViewIfNetIsOffScale would give the model on screen, leaving the view as
+// it is: the exports colour the surface as the filled mode shows it in the view the net
+// opens in.
+int32_t openingZoomStep();

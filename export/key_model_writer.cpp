@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "export/glb_writer.h"
+#include "export/z_up_axes.h"
 #include "tessellation/key_surface_mesh.h"
 
 namespace {
@@ -12,8 +13,10 @@ alignas(4) uint8_t file[glbCapacity(kKeyMaxVertices, kKeyMaxTriangles)];
 
 }  // namespace
 
-bool writeModelGlb(const char* path, const Model& model, FileFailure* failure) {
-    const size_t size = layOutGlb(tessellateForKey(model), file, sizeof file);
+bool writeModelGlb(const char* path, const Model& model, const ModelLook& look, FileFailure* failure) {
+    MeshArrays mesh = tessellateForKey(model, look.viewScale);  // its arrays are the static mesh's
+    if (look.zUp) turnModelZUp(mesh.positions, mesh.normals, mesh.vertexCount, mesh.minimum, mesh.maximum);
+    const size_t size = layOutGlb(mesh, file, sizeof file);
     if (size == 0) {
         if (failure) std::snprintf(failure->reason, sizeof failure->reason, "the model does not fit the glTF layout");
         return false;

@@ -6,4 +6,10 @@
 #include "files/file_store.h"
 #include "scene/model.h"
 
-bool writeModelGlb(const char* path, const Model& model, FileFailure* failure);
+// How the file shows the model, as bezier-export's options say it for its own files.
+struct ModelLook {
+    double viewScale;  // the colours' view, in view units a model unit: the view the net opens in
+    bool zUp;          // --up z: the model's z axis up (export/z_up_axes.h)
+};
+
+bool writeModelGlb(const char* path, const Model& model, const ModelLook& look, FileFailure* failure);

@@ -182,6 +182,9 @@ void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
     }
 }
 
+// The fewest patches drawn in bands on several threads.
+constexpr int32_t kPatchesForBands = 8;
+
 // A share of the patches' corners: patches piece, piece + kShadingPieces, ...
 constexpr int32_t kShadingPieces = 4 * kMaxWorkerThreads;
 
@@ -218,7 +221,8 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
     if (rows.first >= rows.end) return;
     const int32_t threads = workerThreadCount();
     const bool whole = rows.first == 0 && rows.end == kImageSize;
-    if (threads == 1) {
+    // A mesh of a few patches is drawn faster than threads take to hand it over.
+    if (threads == 1 || patchCount < kPatchesForBands) {
         // One pass, each patch drawn while its corners are fresh in the cache.
         if (whole) {
             clearDrawnDepth();

@@ -22,17 +22,17 @@ MeshArrays mesh;
 
 }  // namespace
 
-const MeshArrays& tessellateForKey(const Model& model) {
+const MeshArrays& tessellateForKey(const Model& model, double viewScale) {
     mesh = {positions, normals, texcoords, colours, indices, 0, 0, {}, {}};
     if (model.patchCount == 1) {
         static NetPatch patch;
         for (int32_t k = 0; k < kPointCount; ++k) patch.points[k] = model.points[model.patchPoints[0][k]];
-        tessellatePatchInto(patch, kKeySurfaceSteps, samplePositions, &mesh);
+        tessellatePatchInto(patch, kKeySurfaceSteps, samplePositions, &mesh, viewScale);
         return mesh;
     }
     ModelWorkspace workspace = {samplePositions, sampleNormals, parent, vertexOf, firstSample,
                                 normalSums, edges, corners, 0, false};
     groupModelSamples(model, kKeySurfaceSteps, &workspace);
-    layOutModelMesh(model, kKeySurfaceSteps, workspace, &mesh);
+    layOutModelMesh(model, kKeySurfaceSteps, workspace, &mesh, nullptr, viewScale);
     return mesh;
 }

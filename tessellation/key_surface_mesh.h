@@ -15,5 +15,5 @@ constexpr int32_t kKeyMaxVertices = kMaxPatches * kKeySurfaceSide * kKeySurfaceS
 constexpr int32_t kKeyMaxTriangles = 2 * kMaxPatches * kKeySurfaceSteps * kKeySurfaceSteps;
 
 // Tessellates `model` (1 .. kMaxPatches patches) into the static mesh and returns it;
-// it holds until the next call.
-const MeshArrays& tessellateForKey(const Model& model);
+// it holds until the next call. `viewScale` sets the colours' view, as bezier-export's.
+const MeshArrays& tessellateForKey(const Model& model, double viewScale = kViewScale);

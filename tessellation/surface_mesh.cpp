@@ -38,17 +38,18 @@ MeshArrays meshArraysOf(SurfaceMesh& mesh) {
     return arrays;
 }
 
-void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh) {
+void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh, double viewScale) {
     const size_t side = static_cast<size_t>(steps) + 1;
     mesh->patchCount = 1;
     mesh->steps = steps;
     std::vector<MeshPoint> exact(side * side);  // the positions before they become floats
     MeshArrays arrays = sizedArrays(mesh, side * side, 2 * static_cast<size_t>(steps) * steps);
-    tessellatePatchInto(patch, steps, exact.data(), &arrays);
+    tessellatePatchInto(patch, steps, exact.data(), &arrays, viewScale);
     takeCounts(arrays, mesh);
 }
 
-void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids) {
+void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids,
+                            double viewScale) {
     const size_t side = static_cast<size_t>(steps) + 1;
     size_t samples = static_cast<size_t>(model.patchCount) * side * side;
     size_t quads = static_cast<size_t>(model.patchCount) * steps * steps;
@@ -70,6 +71,6 @@ void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh
     mesh->patchCount = model.patchCount;
     mesh->steps = grids ? 0 : steps;
     MeshArrays arrays = sizedArrays(mesh, static_cast<size_t>(workspace.vertexCount), 2 * quads);
-    layOutModelMesh(model, steps, workspace, &arrays, grids);
+    layOutModelMesh(model, steps, workspace, &arrays, grids, viewScale);
     takeCounts(arrays, mesh);
 }

@@ -16,6 +16,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/view_transform.h"
 #include "tessellation/chord_grid.h"
 #include "tessellation/surface_tessellation.h"
 
@@ -63,7 +64,10 @@ inline void toExportAxes(const double model[3], double out[3]) {
 // Colours follow the viewer's filled mode at the start-up view: in view units (three
 // times model units), red grows with x, green with y and blue with depth from the
 // bounding box's low corner, each as (distance x range / 255), saturating at 255.
-void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh);
+//
+// `viewScale` sets the colours' view (tessellation/surface_tessellation.h): the starting
+// one unless given.
+void tessellateSurface(const NetPatch& patch, int32_t steps, SurfaceMesh* mesh, double viewScale = kViewScale);
 
 // The most samples a model's tessellation may take (patches times (steps + 1)^2), which
 // keeps its working storage to about a gigabyte.
@@ -84,4 +88,5 @@ constexpr int64_t kMaxModelSamples = int64_t{1} << 23;
 //
 // With `grids` (tessellation/chord_grid.h: one per patch, shared edges of the same count),
 // each patch is its own grid instead, and `steps` is 0 in the mesh.
-void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids = nullptr);
+void tessellateModelSurface(const Model& model, int32_t steps, SurfaceMesh* mesh, const PatchGrid* grids = nullptr,
+                            double viewScale = kViewScale);

@@ -94,7 +94,7 @@ void exportSample(const NetPatch& patch, double u, double v, Vector* point, Vect
 double clampChannel(double value) { return std::min(255.0, std::max(0.0, value)) / 255.0; }
 
 // The bounding box of the positions, and the colours from it.
-void boundAndColour(MeshArrays* mesh) {
+void boundAndColour(MeshArrays* mesh, double viewScale) {
     const size_t vertices = static_cast<size_t>(mesh->vertexCount);
     for (int c = 0; c < 3; ++c) {
         mesh->minimum[c] = INFINITY;
@@ -108,14 +108,14 @@ void boundAndColour(MeshArrays* mesh) {
     }
 
     // Colours from the positions as written, so that a flat side is exactly flat: the
-    // start-up view's x, y and depth are three times the model's x, y and z, which are
-    // x, -y and -z here.
+    // view's x, y and depth at both angles 0 are viewScale times the model's x, y and z
+    // (three at the starting zoom), which are x, -y and -z here.
     for (size_t n = 0; n < vertices; ++n) {
         for (int c = 0; c < 3; ++c) {
             const double sign = c == 0 ? 1.0 : -1.0;
             const double low = c == 0 ? mesh->minimum[c] : -static_cast<double>(mesh->maximum[c]);
-            const double distance = kViewScale * (sign * mesh->positions[3 * n + c] - low);
-            const double range = kViewScale * (static_cast<double>(mesh->maximum[c]) - mesh->minimum[c]);
+            const double distance = viewScale * (sign * mesh->positions[3 * n + c] - low);
+            const double range = viewScale * (static_cast<double>(mesh->maximum[c]) - mesh->minimum[c]);
             mesh->colours[3 * n + c] = static_cast<float>(clampChannel(distance * range / 255.0));
         }
     }
@@ -123,7 +123,7 @@ void boundAndColour(MeshArrays* mesh) {
 
 }  // namespace
 
-void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact, MeshArrays* mesh) {
+void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact, MeshArrays* mesh, double viewScale) {
     const int32_t side = steps + 1;
     mesh->vertexCount = side * side;
     mesh->triangleCount = 2 * steps * steps;
@@ -171,7 +171,7 @@ void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact,
         for (size_t k = 0; k < components; ++k) mesh->normals[k] = -mesh->normals[k] + 0.0f;  // no -0
     }
 
-    boundAndColour(mesh);
+    boundAndColour(mesh, viewScale);
 }
 
 namespace {
@@ -376,7 +376,7 @@ void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* w, con
 }
 
 void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w, MeshArrays* mesh,
-                     const PatchGrid* grids) {
+                     const PatchGrid* grids, double viewScale) {
     const SampleNumbering s = numbering(model, steps, grids);
     const size_t vertices = static_cast<size_t>(w.vertexCount);
     mesh->vertexCount = w.vertexCount;
@@ -418,5 +418,5 @@ void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& w,
         }
     }
     mesh->triangleCount = static_cast<int32_t>(t / 3);
-    boundAndColour(mesh);
+    boundAndColour(mesh, viewScale);
 }

@@ -7,6 +7,7 @@
 
 #include "scene/model.h"
 #include "scene/net_file.h"
+#include "scene/view_transform.h"
 #include "tessellation/chord_grid.h"
 
 struct MeshPoint {
@@ -57,7 +58,11 @@ struct ModelWorkspace {
 
 // One patch, as tessellateSurface (tessellation/surface_mesh.h) describes it: (steps + 1)^2
 // vertices and 2 steps^2 triangles into `mesh`; `exact` holds (steps + 1)^2 points.
-void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact, MeshArrays* mesh);
+//
+// The colours follow the filled mode at both angles 0 and `viewScale` view units a model
+// unit (scene/view_transform.h's viewScale of a zoom step: the view the net opens in).
+void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact, MeshArrays* mesh,
+                         double viewScale = kViewScale);
 
 // A whole model, as tessellateModelSurface describes it, in two steps: the samples and
 // which of them are one vertex (so the caller can size the mesh: workspace->vertexCount
@@ -68,4 +73,4 @@ void tessellatePatchInto(const NetPatch& patch, int32_t steps, MeshPoint* exact,
 void groupModelSamples(const Model& model, int32_t steps, ModelWorkspace* workspace,
                        const PatchGrid* grids = nullptr);
 void layOutModelMesh(const Model& model, int32_t steps, const ModelWorkspace& workspace, MeshArrays* mesh,
-                     const PatchGrid* grids = nullptr);
+                     const PatchGrid* grids = nullptr, double viewScale = kViewScale);

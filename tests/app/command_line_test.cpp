@@ -143,7 +143,7 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     EXPECT_EQ(misused.exitStatus, 2);
     EXPECT_EQ(std::string(misused.text),
               "bezier-replay: unknown option '--bad'\n"
-              "usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]\n"
+              "usage: bezier-replay [--net FILE [--patch N]] [--threads N] [--up z] SCRIPT [OUTDIR]\n"
               "Try 'bezier-replay --help' for more information.\n");
 
     // The version is the project's, configured into the build: x.y.z.
@@ -163,10 +163,10 @@ TEST(CommandLine, RepliesGoWhereConventionSaysWithTheirExitStatus) {
     };
     const HelpCase helps[] = {
         {Program::Viewer,
-         {"usage: bezier [FILE] [--patch N] [--threads N] [--output-dir DIR | --in-documents]\n", controlsText(),
+         {"usage: bezier [FILE] [--patch N] [--threads N] [--up z] [--output-dir DIR | --in-documents]\n", controlsText(),
           "surface.3ds", "surface.bpt", "surface.png", "surface.glb", "-h, --help"}},
         {Program::Replay,
-         {"usage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]\n", "NAME.bgra",
+         {"usage: bezier-replay [--net FILE [--patch N]] [--threads N] [--up z] SCRIPT [OUTDIR]\n", "NAME.bgra",
           "NAME.png", "NAME.3ds", "surface.3ds", "surface.bpt", "surface.png", "surface.glb",
           "-h, --help"}},
     };

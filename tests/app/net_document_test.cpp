@@ -1,4 +1,5 @@
 #include "app/net_document.h"
+#include "app/report_text.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -431,6 +432,10 @@ TEST_F(NetDocumentTest, ASaveWhileAnotherProgramHoldsTheLockWritesNothingAndSays
     EXPECT_FALSE(report.written);
     EXPECT_FALSE(report.confirmAsked);
     EXPECT_STREQ(report.reason, "it is locked by another program");
+    EXPECT_TRUE(report.lockedOut);
+    char said[kReportTextSize];
+    describeOutput(report, said);
+    EXPECT_STREQ(said, (std::string(report.file) + " is locked by another program; nothing written").c_str());
     EXPECT_EQ(readText("three.bpt"), original);
     close(release[1]);
     int status = 0;

@@ -70,14 +70,21 @@ std::vector<FrameBytes> session(int32_t threads, const std::function<void()>& se
     return frames;
 }
 
+// A net of the given shape as a model of eight patches on the same 16 points, each patch
+// a little deeper than the one before: enough patches to be drawn in bands.
 void placeNet(float left, float top, float across, float down, float bulge) {
-    for (int k = 0; k < kPointCount; ++k) {
-        const int row = k / 4, column = k % 4;
-        const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
-        model.points[k] = ControlPoint{left + across * static_cast<float>(column), top + down * static_cast<float>(row),
-                                       inner ? bulge : 0.0f};
-    }
-    noteModelChanged();
+    built.patchCount = 8;
+    built.pointCount = 8 * kPointCount;
+    for (int32_t p = 0; p < 8; ++p)
+        for (int k = 0; k < kPointCount; ++k) {
+            const int row = k / 4, column = k % 4;
+            const bool inner = (row == 1 || row == 2) && (column == 1 || column == 2);
+            built.points[p * kPointCount + k] = ControlPoint{left + across * static_cast<float>(column),
+                                                             top + down * static_cast<float>(row),
+                                                             (inner ? bulge : 0.0f) + 3.0f * static_cast<float>(p)};
+            built.patchPoints[p][k] = p * kPointCount + k;
+        }
+    installModel(built);
 }
 
 void installGrid(int32_t across, int32_t down, float width, float height, bool mirrored) {

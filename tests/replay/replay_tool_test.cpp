@@ -26,7 +26,7 @@ TEST(ReplayCommandLine, AWrongArgumentCountPrintsTheUsage) {
          {std::vector<std::string>{}, {"script.txt", "out", "extra"}, {"script.txt", ""}}) {
         const ReplayRun run = runReplayTool(arguments, directory.path);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.errors.find("\nusage: bezier-replay [--net FILE [--patch N]] [--threads N] SCRIPT [OUTDIR]\n"),
+        EXPECT_NE(run.errors.find("\nusage: bezier-replay [--net FILE [--patch N]] [--threads N] [--up z] SCRIPT [OUTDIR]\n"),
                   std::string::npos)
             << run.errors;
     }

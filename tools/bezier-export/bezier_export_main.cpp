@@ -29,11 +29,13 @@
 #include "export/stl_writer.h"
 #include "export/z_up_axes.h"
 #include "app/version.h"
+#include "app/view_navigation.h"
 #include "tools/bezier-export/cad_exchange.h"
 #include "tessellation/surface_mesh.h"
 #include "scene/net_file.h"
 #include "scene/net_format_obj.h"
 #include "scene/net_model.h"
+#include "scene/view_transform.h"
 #include "tools/bezier-export/continuity_report.h"
 
 namespace {
@@ -351,10 +353,14 @@ int main(int argc, char** argv) {
         return writeSurface(net, patch, format, paths[1]);
     }
     static SurfaceMesh mesh;
+    // The colours of the view the viewer opens these patches in (fitted, for a net that
+    // opens fitted), so that every model's colours span the range.
+    buildNetModel(net, patch, &netModel, &source);
+    installModel(netModel);
+    const double colourScale = viewScale(openingZoomStep());
     if (meshTolerance > 0) {
         // Every patch its own grid from the bound, the counts along shared edges the same.
         static PatchGrid grids[kMaxPatches];
-        buildNetModel(net, patch, &netModel, &source);
         int32_t failed = 0;
         if (!modelChordGrids(netModel, meshTolerance, kMaxExportSteps, grids, &failed)) {
             std::fprintf(stderr, "bezier-export: patch %d needs more than %d x %d quads for --tolerance %g\n",
@@ -368,9 +374,9 @@ int main(int argc, char** argv) {
                          meshTolerance, static_cast<long long>(samples), static_cast<long long>(kMaxModelSamples));
             return 2;
         }
-        tessellateModelSurface(netModel, 1, &mesh, grids);
+        tessellateModelSurface(netModel, 1, &mesh, grids, colourScale);
     } else if (patch > 0 || net.patchCount == 1) {
-        tessellateSurface(net.patches[patch > 0 ? patch - 1 : 0], steps, &mesh);
+        tessellateSurface(net.patches[patch > 0 ? patch - 1 : 0], steps, &mesh, colourScale);
     } else {
         const int64_t side = steps + 1;
         if (net.patchCount * side * side > kMaxModelSamples) {
@@ -378,8 +384,7 @@ int main(int argc, char** argv) {
                          net.patchCount, steps, steps, static_cast<long long>(kMaxModelSamples));
             return 2;
         }
-        buildNetModel(net, 0, &netModel, &source);
-        tessellateModelSurface(netModel, steps, &mesh);
+        tessellateModelSurface(netModel, steps, &mesh, nullptr, colourScale);
     }
     if (zUp) turnModelZUp(mesh.positions.data(), mesh.normals.data(), mesh.vertexCount, mesh.minimum, mesh.maximum);
     std::string bytes;
