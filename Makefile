@@ -112,7 +112,7 @@ deb:
 # Medians of repeated runs, each as a ratio to the best fill of the same size (bench/README.md).
 BENCH_REPETITIONS ?= 9
 bench: native
-	$(BUILD)/native/bench/frame_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
+	$(BUILD)/native/bench/frame_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_enable_random_interleaving=true
 
 clean:
 	rm -rf $(BUILD)

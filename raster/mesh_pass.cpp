@@ -182,8 +182,9 @@ void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
     }
 }
 
-// The fewest patches drawn in bands on several threads.
+// The fewest patches, and rows, drawn in bands on several threads.
 constexpr int32_t kPatchesForBands = 8;
+constexpr int32_t kRowsForBands = 250;
 
 // A share of the patches' corners: patches piece, piece + kShadingPieces, ...
 constexpr int32_t kShadingPieces = 4 * kMaxWorkerThreads;
@@ -221,8 +222,9 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
     if (rows.first >= rows.end) return;
     const int32_t threads = workerThreadCount();
     const bool whole = rows.first == 0 && rows.end == kImageSize;
-    // A mesh of a few patches is drawn faster than threads take to hand it over.
-    if (threads == 1 || patchCount < kPatchesForBands) {
+    // A mesh of a few patches, or a few rows of one, is drawn faster than threads take to
+    // hand it over.
+    if (threads == 1 || patchCount < kPatchesForBands || rows.end - rows.first < kRowsForBands) {
         // One pass, each patch drawn while its corners are fresh in the cache.
         if (whole) {
             clearDrawnDepth();
