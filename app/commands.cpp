@@ -11,6 +11,7 @@
 #include "app/output_place.h"
 #include "app/recovery_file.h"
 #include "app/shell.h"
+#include "app/surface_mode_keys.h"
 #include "app/view_navigation.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
@@ -138,14 +139,6 @@ void switchPointsOrShaded() {
                                                                       : DisplayMode::kSamplePoints;
 }
 
-// L: the other shading, shown at once where the mesh is shown; over the sample points it
-// is the one Space goes to.
-void switchShading() {
-    interaction.shadedMode =
-        interaction.shadedMode == DisplayMode::kLit ? DisplayMode::kPositionColours : DisplayMode::kLit;
-    if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
-}
-
 // C: the shared edges over the surface in their continuity's colours, or not.
 void switchSeams() { interaction.seamsShown = static_cast<uint8_t>(interaction.seamsShown ^ 1); }
 
@@ -162,7 +155,14 @@ void startingView() {
 }
 
 bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
-bool litChosen() { return interaction.shadedMode == DisplayMode::kLit; }
+bool litChosen() { return interaction.plainMode == DisplayMode::kLit; }
+bool zebraShown() { return interaction.mode == DisplayMode::kZebra; }
+bool isophotesShown() { return interaction.mode == DisplayMode::kIsophotes; }
+bool curvatureShown() {
+    return interaction.mode == DisplayMode::kMeanCurvature || interaction.mode == DisplayMode::kGaussianCurvature ||
+           interaction.mode == DisplayMode::kAbsoluteCurvature;
+}
+bool draftShown() { return interaction.mode == DisplayMode::kDraft; }
 bool seamsShown() { return interaction.seamsShown == 1; }
 bool tangentsKept() { return interaction.keepTangents == 1; }
 
@@ -174,6 +174,10 @@ constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the pi
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the starting view (Home)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", zebraShown};
+constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", isophotesShown};
+constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", curvatureShown};
+constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", draftShown};
 constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
 constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
@@ -226,7 +230,24 @@ const Command kCommands[] = {
      &kFilledButton, kChangesFrame, switchPointsOrShaded},
     {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
      "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
-     &kLitButton, kChangesFrame, switchShading},
+     &kLitButton, kChangesFrame, plainShadingKey},
+    {"zebra", {{kVkZ, 0, kControlHeld}}, "Z", "zebra: reflection lines (Z again: back)", "Z",
+     "<kbd>Z</kbd>", "zebra stripes: the view reflected in the surface, in bands; <kbd>Z</kbd> again goes back",
+     &kZebraButton, kChangesFrame, zebraKey},
+    {"isophotes", {kAnyHeld(kVkI)}, "I", "isophotes: bands of equal light (I again: back)", "I",
+     "<kbd>I</kbd>", "isophotes: bands of equal light from the viewer; <kbd>I</kbd> again goes back",
+     &kIsophotesButton, kChangesFrame, isophoteKey},
+    {"curvature", {kAnyHeld(kVkK)}, "K", "curvature: mean, Gaussian, absolute, then back", "K",
+     "<kbd>K</kbd>", "curvature, blue below zero and red above: mean, Gaussian, absolute, then back",
+     &kCurvatureButton, kChangesFrame, curvatureKey},
+    {"draft", {kAnyHeld(kVkD)}, "D", "draft angle against the model's z axis (D again: back)", "D",
+     "<kbd>D</kbd>", "draft angle: yellow within the band of vertical, green facing +z, red facing -z",
+     &kDraftButton, kChangesFrame, draftKey},
+    {"finer", {kAnyHeld(kVkOem4)}, "[ and ]", "halve and double the stripes, bands or scale; the draft band", "[ and ]",
+     "<kbd>[</kbd> <kbd>]</kbd>", "halve and double the stripes, the bands or the curvature scale; narrow and widen the draft band",
+     nullptr, kChangesFrame, finerKey},
+    {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, kChangesFrame, coarserKey},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",

@@ -12,6 +12,7 @@
 #include "scene/undo_history.h"
 #include "raster/changed_rows.h"
 #include "raster/seam_overlay.h"
+#include "raster/surface_modes.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -34,6 +35,9 @@ FrameInputs currentInputs() {
 
 FrameInputs lastRendered;
 bool rendered = false;
+SurfaceModeReport lastSurfaceReport{};
+
+static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
 
 }  // namespace
 
@@ -50,7 +54,10 @@ void renderFrame() {
     // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
     shape.strips = shape.filled && model.patchCount >= 2;
     shape.selected = interaction.selected;
-    shape.overlay = interaction.seamsShown == 1;
+    // The surface modes colour the whole surface anew: like an overlay, their frames are
+    // drawn whole.
+    const bool quality = isSurfaceQualityMode(interaction.mode);
+    shape.overlay = interaction.seamsShown == 1 || quality;
     updateModelSurface(shape.strips, shape.lit);
     // The control net's view points are the last patch's, as for the net of one patch.
     gatherPatchView(model.patchCount - 1);
@@ -71,10 +78,18 @@ void renderFrame() {
                 plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
         } else {
             drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
-                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows);
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows, quality);
         }
     }
-    if (shape.overlay) {
+    lastSurfaceReport = SurfaceModeReport{};
+    if (quality) {
+        // Once the depth image is complete: every visible pixel from its own patch.
+        const ViewMap map = currentViewMap();
+        const ViewRotation& r = map.rotation;
+        lastSurfaceReport =
+            shadeSurfaceMode(surfaceModeSettingsOf(interaction), surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale));
+    }
+    if (interaction.seamsShown == 1) {
         const ModelSeams& seams = currentModelSeams();
         const PointMove* moves = nullptr;
         const int32_t moving = previewedMoves(&moves);
@@ -82,6 +97,15 @@ void renderFrame() {
     }
     noteFrameDrawn(shape);
 }
+
+SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
+    const bool isophotes = state.mode == DisplayMode::kIsophotes;
+    const DisplayMode measure = isSurfaceQualityMode(state.mode) ? state.mode : DisplayMode::kZebra;
+    return SurfaceModeSettings{measure, 1 << (isophotes ? state.isophoteBandsLog2 : state.zebraStripesLog2),
+                               state.curvatureScaleShift, state.draftStep};
+}
+
+const SurfaceModeReport& lastSurfaceModeReport() { return lastSurfaceReport; }
 
 bool frameMayHaveChanged() {
     if (!rendered || frameImageDirtied()) return true;

@@ -3,26 +3,38 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/frame_pipeline.h"
 #include "app/net_document.h"
 #include "app/report_text.h"
+#include "app/surface_mode_title.h"
 #include "app/seams_title.h"
 
 namespace {
+
+// What the title says of the net, its seams and the surface-quality mode shown: the net's
+// file, the seams (app/seams_title.h), the mode with its scale as the last frame drew it
+// ("mean curvature, +-0.25 per unit").
+constexpr size_t kNetTitleSize = kReportTextSize + 4 + kSurfaceModeTitleSize;
 
 struct TitleReport {
     const TitleWindow* window;
     bool shown;     // the title tells of a report until `ends`
     uint32_t ends;
-    char net[kReportTextSize];  // what the title says of the net (netTitleNow)
+    char net[kNetTitleSize];  // what the title says of the net (netTitleNow)
 };
 
 TitleReport title;
 
-// The net's file (netTitleText), then what the title says of the seams.
-char netNow[kReportTextSize];
+char netNow[kNetTitleSize];
 const char* composeNetTitle() {
     std::snprintf(netNow, sizeof netNow, "%s", netTitleText());
     appendSeamsTitle(netNow, sizeof netNow);
+    if (isSurfaceQualityMode(interaction.mode)) {
+        char mode[kSurfaceModeTitleSize];
+        surfaceModeTitle(surfaceModeSettingsOf(interaction), lastSurfaceModeReport().scaleExponent, mode);
+        const size_t used = std::strlen(netNow);
+        std::snprintf(netNow + used, sizeof netNow - used, "%s%s", used != 0 ? " - " : "", mode);
+    }
     return netNow;
 }
 

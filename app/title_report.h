@@ -32,8 +32,9 @@ void reportNoticeInTitle(const char* text);
 // state changed since the title last said it.
 void followTitle();
 
-// What the title says of the net now: its file (netTitleText), and the seams while shown
-// or kept (app/seams_title.h).
+// What the title says of the net now: its file (netTitleText), the seams while shown or
+// kept (app/seams_title.h), and in a surface-quality mode the mode and its scale as the
+// last frame drew it (app/surface_mode_title.h).
 const char* netTitleNow();
 // The same, kept as the title's.
 const char* netTitleShown();

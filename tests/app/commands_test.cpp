@@ -182,6 +182,11 @@ TEST(Commands, TheControlsTextIsTheHelpsLines) {
         "  Home                             the starting view: no zoom, no pan, no turn\n"
         "  Space                            switch between sample points and the shaded mesh\n"
         "  L                                light the shaded mesh, or colour it by position again\n"
+        "  Z                                zebra: reflection lines (Z again: back)\n"
+        "  I                                isophotes: bands of equal light (I again: back)\n"
+        "  K                                curvature: mean, Gaussian, absolute, then back\n"
+        "  D                                draft angle against the model's z axis (D again: back)\n"
+        "  [ and ]                          halve and double the stripes, bands or scale; the draft band\n"
         "  C                                show the seams, coloured by continuity\n"
         "  T                                keep the seams tangent while dragging\n"
         "  Tab                              write the mesh on screen to surface.3ds\n"
@@ -219,8 +224,10 @@ TEST(Commands, KeysFindTheirRowsWithTheModifiersTheyAskFor) {
     } cases[] = {
         {kVkZ, kControlHeld, "undo"},
         {kVkZ, kControlHeld | kShiftHeld, "redo"},
-        {kVkZ, 0, "none"},
-        {kVkZ, kShiftHeld, "none"},
+        {kVkZ, 0, "zebra"},
+        {kVkZ, kShiftHeld, "zebra"},
+        {kVkOem4, kControlHeld, "finer"},
+        {kVkOem6, 0, "coarser"},
         {kVkY, kControlHeld | kShiftHeld, "redo"},
         {kVkY, 0, "none"},
         {kVkS, kControlHeld, "save"},
