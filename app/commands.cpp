@@ -12,6 +12,7 @@
 #include "app/output_place.h"
 #include "app/recovery_file.h"
 #include "app/shell.h"
+#include "app/surface_mode_keys.h"
 #include "app/view_navigation.h"
 #include "export/mesh_export.h"
 #include "raster/frame_image.h"
@@ -162,14 +163,6 @@ void switchPointsOrShaded() {
                                                                       : DisplayMode::kSamplePoints;
 }
 
-// L: the other shading, shown at once where the mesh is shown; over the sample points it
-// is the one Space goes to.
-void switchShading() {
-    interaction.shadedMode =
-        interaction.shadedMode == DisplayMode::kLit ? DisplayMode::kPositionColours : DisplayMode::kLit;
-    if (interaction.mode != DisplayMode::kSamplePoints) interaction.mode = interaction.shadedMode;
-}
-
 // C: the shared edges over the surface in their continuity's colours, or not.
 void switchSeams() { interaction.seamsShown = static_cast<uint8_t>(interaction.seamsShown ^ 1); }
 
@@ -187,7 +180,14 @@ void startingView() {
 }
 
 bool shadedShown() { return interaction.mode != DisplayMode::kSamplePoints; }
-bool litChosen() { return interaction.shadedMode == DisplayMode::kLit; }
+bool litChosen() { return interaction.plainMode == DisplayMode::kLit; }
+bool zebraShown() { return interaction.mode == DisplayMode::kZebra; }
+bool isophotesShown() { return interaction.mode == DisplayMode::kIsophotes; }
+bool curvatureShown() {
+    return interaction.mode == DisplayMode::kMeanCurvature || interaction.mode == DisplayMode::kGaussianCurvature ||
+           interaction.mode == DisplayMode::kAbsoluteCurvature;
+}
+bool draftShown() { return interaction.mode == DisplayMode::kDraft; }
 bool seamsShown() { return interaction.seamsShown == 1; }
 bool tangentsKept() { return interaction.keepTangents == 1; }
 
@@ -201,6 +201,10 @@ constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y,
 constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up (7; Ctrl+7 the bottom)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
+constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", zebraShown};
+constexpr ToolbarButton kIsophotesButton = {"Isophotes", "I", "Bands of equal light from the viewer (I)", isophotesShown};
+constexpr ToolbarButton kCurvatureButton = {"Curvature", "K", "Mean, Gaussian, absolute curvature, then back (K)", curvatureShown};
+constexpr ToolbarButton kDraftButton = {"Draft", "D", "Draft angle against the model's z axis (D)", draftShown};
 constexpr ToolbarButton kSeamsButton = {"Seams", "C", "Show each seam in its continuity's colour: magenta open, red G0, yellow G1, green G2 (C)", seamsShown};
 constexpr ToolbarButton kTangentsButton = {"Tangents", "T", "Drags keep the seams tangent: the points across a seam follow (T)", tangentsKept};
 constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the mesh on screen as surface.3ds, a download (Tab)", nullptr};
@@ -235,13 +239,13 @@ const Command kCommands[] = {
      "<kbd>Shift</kbd> + left drag off the markers",
      "chooses every marker inside the box; a click off the markers chooses none",
      nullptr, kChangesFrame, nullptr},
-    {"lock-x", {{kVkX, 0, kControlHeld}}, "X, Y or Z while a point is held",
+    {"lock-x", {{kVkX, kPointHeld, kControlHeld}}, "X, Y or Z while a point is held",
      "move it along that model axis only; the same key frees it",
      "X, Y or Z while a point is held",
      "<kbd>X</kbd> <kbd>Y</kbd> <kbd>Z</kbd> while dragging", "moves the point along that model axis only; the same key frees it",
      nullptr, kChangesFrame, lockX},
-    {"lock-y", {{kVkY, 0, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockY},
-    {"lock-z", {{kVkZ, 0, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockZ},
+    {"lock-y", {{kVkY, kPointHeld, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockY},
+    {"lock-z", {{kVkZ, kPointHeld, kControlHeld}}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesFrame, lockZ},
     {"type-point", {kAnyHeld(kVkReturn)}, "Enter",
      "type the point's x y z (for several chosen, an offset)",
      "Enter",
@@ -288,7 +292,24 @@ const Command kCommands[] = {
      &kFilledButton, kChangesFrame, switchPointsOrShaded},
     {"lit", {kAnyHeld(kVkL)}, "L", "light the shaded mesh, or colour it by position again", "L",
      "<kbd>L</kbd>", "the filled surface lit by a headlight (its two sides in two tints), or coloured by position",
-     &kLitButton, kChangesFrame, switchShading},
+     &kLitButton, kChangesFrame, plainShadingKey},
+    {"zebra", {{kVkZ, 0, kControlHeld}}, "Z", "zebra: reflection lines (Z again: back)", "Z",
+     "<kbd>Z</kbd>", "zebra stripes: the view reflected in the surface, in bands; <kbd>Z</kbd> again goes back",
+     &kZebraButton, kChangesFrame, zebraKey},
+    {"isophotes", {kAnyHeld(kVkI)}, "I", "isophotes: bands of equal light (I again: back)", "I",
+     "<kbd>I</kbd>", "isophotes: bands of equal light from the viewer; <kbd>I</kbd> again goes back",
+     &kIsophotesButton, kChangesFrame, isophoteKey},
+    {"curvature", {kAnyHeld(kVkK)}, "K", "curvature: mean, Gaussian, absolute, then back", "K",
+     "<kbd>K</kbd>", "curvature, blue below zero and red above: mean, Gaussian, absolute, then back",
+     &kCurvatureButton, kChangesFrame, curvatureKey},
+    {"draft", {kAnyHeld(kVkD)}, "D", "draft angle against the model's z axis (D again: back)", "D",
+     "<kbd>D</kbd>", "draft angle: yellow within the band of vertical, green facing +z, red facing -z",
+     &kDraftButton, kChangesFrame, draftKey},
+    {"finer", {kAnyHeld(kVkOem4)}, "[ and ]", "halve and double the stripes, bands or scale; the draft band", "[ and ]",
+     "<kbd>[</kbd> <kbd>]</kbd>", "halve and double the stripes, the bands or the curvature scale; narrow and widen the draft band",
+     nullptr, kChangesFrame, finerKey},
+    {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, kChangesFrame, coarserKey},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
@@ -332,7 +353,8 @@ const int32_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 namespace {
 
 uint8_t heldKeys() {
-    return static_cast<uint8_t>((isKeyHeld(kVkControl) ? kControlHeld : 0) | (isKeyHeld(kVkShift) ? kShiftHeld : 0));
+    return static_cast<uint8_t>((isKeyHeld(kVkControl) ? kControlHeld : 0) | (isKeyHeld(kVkShift) ? kShiftHeld : 0) |
+                                (interaction.selected != kNoSelection ? kPointHeld : 0));
 }
 
 // The help's first column: two spaces, the input, padded to the line's start. An input

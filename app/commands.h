@@ -15,6 +15,7 @@
 enum HeldKeys : uint8_t {
     kControlHeld = 1,
     kShiftHeld = 2,
+    kPointHeld = 4,  // not a key: a point is held by the left button (X, Y, Z lock its drag)
 };
 
 struct KeyBinding {

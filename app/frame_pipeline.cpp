@@ -15,6 +15,7 @@
 #include "raster/changed_rows.h"
 #include "raster/seam_overlay.h"
 #include "scene/point_selection.h"
+#include "raster/surface_modes.h"
 #include "scene/view_transform.h"
 #include "tessellation/seam_strips.h"
 
@@ -37,6 +38,9 @@ FrameInputs currentInputs() {
 
 FrameInputs lastRendered;
 bool rendered = false;
+SurfaceModeReport lastSurfaceReport{};
+
+static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
 
 }  // namespace
 
@@ -53,7 +57,10 @@ void renderFrame() {
     // close; a lone patch is drawn as the grid alone. Point mode has no use for them.
     shape.strips = shape.filled && model.patchCount >= 2;
     shape.selected = interaction.selected;
-    shape.overlay = interaction.seamsShown == 1 || interaction.boxing == 1;
+    // The surface modes colour the whole surface anew: like an overlay, their frames are
+    // drawn whole.
+    const bool quality = isSurfaceQualityMode(interaction.mode);
+    shape.overlay = interaction.seamsShown == 1 || interaction.boxing == 1 || quality;
     shape.selectionVersion = selectionVersion;
     updateModelSurface(shape.strips, shape.lit);
     // The control net's view points are the last patch's, as for the net of one patch.
@@ -75,8 +82,16 @@ void renderFrame() {
                 plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
         } else {
             drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
-                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows);
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows, quality);
         }
+    }
+    lastSurfaceReport = SurfaceModeReport{};
+    if (quality) {
+        // Once the depth image is complete: every visible pixel from its own patch.
+        const ViewMap map = currentViewMap();
+        const ViewRotation& r = map.rotation;
+        lastSurfaceReport =
+            shadeSurfaceMode(surfaceModeSettingsOf(interaction), surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale));
     }
     if (interaction.seamsShown == 1) {
         const ModelSeams& seams = currentModelSeams();
@@ -88,6 +103,15 @@ void renderFrame() {
     if (interaction.boxing) drawBoxOutline(interaction.pressX, interaction.pressY, interaction.currentX, interaction.currentY);
     noteFrameDrawn(shape);
 }
+
+SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state) {
+    const bool isophotes = state.mode == DisplayMode::kIsophotes;
+    const DisplayMode measure = isSurfaceQualityMode(state.mode) ? state.mode : DisplayMode::kZebra;
+    return SurfaceModeSettings{measure, 1 << (isophotes ? state.isophoteBandsLog2 : state.zebraStripesLog2),
+                               state.curvatureScaleShift, state.draftStep};
+}
+
+const SurfaceModeReport& lastSurfaceModeReport() { return lastSurfaceReport; }
 
 bool frameMayHaveChanged() {
     if (!rendered || frameImageDirtied()) return true;

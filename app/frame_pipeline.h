@@ -5,19 +5,26 @@
 // and in filled mode every patch's shaded mesh into the one depth image. The order
 // decides what covers what and what the pick byte holds: markers cover the nets, the
 // surface covers both, and every pick byte other than kNoPick left behind is a visible
-// marker pixel.
+// marker pixel. In a surface-quality mode the mesh also fills the surface image, and once
+// it is complete every visible pixel is coloured from its patch (raster/surface_modes.h).
 //
 // The frame is the same bytes as one drawn on freshly cleared images, but the clears
 // touch only what the previous frame drew (see raster/changed_rows.h).
 
 #include "raster/frame_image.h"
 #include "raster/mesh_pass.h"
+#include "raster/surface_modes.h"
 #include "scene/control_net.h"
 #include "scene/model.h"
 #include "tessellation/grid_mesh.h"
 #include "tessellation/patch_evaluator.h"
 
 void renderFrame();
+
+// The settings of the surface-quality mode `state` shows (the zebra's, for a mode that is
+// none), and what the last frame drawn in one reported (all 0 after any other frame).
+SurfaceModeSettings surfaceModeSettingsOf(const FrameInteraction& state);
+const SurfaceModeReport& lastSurfaceModeReport();
 
 // False only when the frame renderFrame would draw now is certainly the one it drew last
 // (nothing it reads has changed since: the model points, the angles, the view's centre

@@ -9,6 +9,7 @@ const ScriptKeyName kScriptKeyNames[] = {
     {"insert", 0x2D}, {"delete", 0x2E},
     {"plus", 0xBB}, {"minus", 0xBD},  // the main keyboard's = + and - _ keys
     {"add", 0x6B}, {"subtract", 0x6D},  // the keypad's + and -
+    {"[", 0xDB}, {"]", 0xDD},           // the bracket keys of a US keyboard
     {"f1", 0x70}, {"f2", 0x71}, {"f3", 0x72}, {"f4", 0x73}, {"f5", 0x74}, {"f6", 0x75}, {"f7", 0x76},
     {"f8", 0x77}, {"f9", 0x78}, {"f10", 0x79}, {"f11", 0x7A}, {"f12", 0x7B},
     {"digit0", 0x30}, {"digit1", 0x31}, {"digit2", 0x32}, {"digit3", 0x33}, {"digit4", 0x34},

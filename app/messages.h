@@ -45,6 +45,9 @@ enum VirtualKey : uint32_t {
     kVkF = 0x46,         // fit the view to the model
     kVkG = 0x47,         // write the surface as glTF
     kVkH = 0x48,         // the controls, like F1
+    kVkD = 0x44,         // the draft angle
+    kVkI = 0x49,         // isophotes
+    kVkK = 0x4B,         // curvature: mean, Gaussian, absolute
     kVkL = 0x4C,         // filled mode: lit surface or position colours
     kVkP = 0x50,         // write the frame as a PNG picture
     kVkS = 0x53,         // save the control net
@@ -53,7 +56,7 @@ enum VirtualKey : uint32_t {
     kVkV = 0x56,         // and at v = 1/2
     kVkX = 0x58,         // while a point is held: lock the drag to the x axis
     kVkY = 0x59,         // with Ctrl: redo a drop; while a point is held: lock to y
-    kVkZ = 0x5A,         // with Ctrl: undo a drop; with Ctrl and Shift: redo; held: lock to z
+    kVkZ = 0x5A,         // zebra; with Ctrl: undo a drop; with Ctrl and Shift: redo; held: lock to z
     kVkNumpad1 = 0x61,   // the keypad's 1 and 7, as the main keys' 1 and 7
     kVkNumpad7 = 0x67,
     kVkAdd = 0x6B,       // keypad +: zoom in
@@ -61,6 +64,8 @@ enum VirtualKey : uint32_t {
     kVkF1 = 0x70,        // the controls
     kVkOemPlus = 0xBB,   // the main keyboard's = + key: zoom in
     kVkOemMinus = 0xBD,  // the main keyboard's - _ key: zoom out
+    kVkOem4 = 0xDB,      // the [ { key: halve the surface mode's stripes or scale
+    kVkOem6 = 0xDD,      // the ] } key: double them
 };
 
 // Keys held during a mouse message, in its wParam.

@@ -4,19 +4,26 @@
 #include <cstring>
 
 #include "app/coordinate_entry.h"
+#include "app/frame_pipeline.h"
 #include "app/net_document.h"
 #include "app/report_text.h"
+#include "app/surface_mode_title.h"
 #include "scene/control_net.h"
 #include "scene/point_drag.h"
 #include "app/seams_title.h"
 
 namespace {
 
+// What the title says of the net, its seams and the surface-quality mode shown: the net's
+// file, the seams (app/seams_title.h), the mode with its scale as the last frame drew it
+// ("mean curvature, +-0.25 per unit").
+constexpr size_t kNetTitleSize = kReportTextSize + 4 + kSurfaceModeTitleSize;
+
 struct TitleReport {
     const TitleWindow* window;
     bool shown;     // the title tells of a report until `ends`
     uint32_t ends;
-    char net[kReportTextSize];  // what the title says of the net (netTitleNow)
+    char net[kNetTitleSize];  // what the title says of the net (netTitleNow)
 };
 
 TitleReport title;
@@ -32,12 +39,18 @@ const char* axisLockText() {
     }
 }
 
-// The net's file (netTitleText), then what the title says of the seams, then of the edit
-// under way: the typed entry, or the axis a held point is locked to.
-char netNow[kReportTextSize];
+// The net's file (netTitleText), then what the title says of the seams and of a surface
+// mode, then of the edit under way: the typed entry, or the axis a held point is locked to.
+char netNow[kNetTitleSize];
 const char* composeNetTitle() {
     std::snprintf(netNow, sizeof netNow, "%s", netTitleText());
     appendSeamsTitle(netNow, sizeof netNow);
+    if (isSurfaceQualityMode(interaction.mode)) {
+        char mode[kSurfaceModeTitleSize];
+        surfaceModeTitle(surfaceModeSettingsOf(interaction), lastSurfaceModeReport().scaleExponent, mode);
+        const size_t used = std::strlen(netNow);
+        std::snprintf(netNow + used, sizeof netNow - used, "%s%s", used != 0 ? " - " : "", mode);
+    }
     const char* typed = coordinateEntryText();
     const char* editing = typed[0] != '\0' ? typed : axisLockText();
     if (editing[0] != '\0') {

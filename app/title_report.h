@@ -33,7 +33,9 @@ void reportNoticeInTitle(const char* text);
 void followTitle();
 
 // What the title says of the net now: its file (netTitleText), the seams while shown or
-// kept (app/seams_title.h), and the edit under way (the typed entry, or "x axis locked").
+// kept (app/seams_title.h), in a surface-quality mode the mode and its scale as the last
+// frame drew it (app/surface_mode_title.h), and the edit under way (the typed entry, or
+// "x axis locked").
 const char* netTitleNow();
 // The same, kept as the title's.
 const char* netTitleShown();

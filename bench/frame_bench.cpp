@@ -12,6 +12,9 @@
 
 #include "app/frame_pipeline.h"
 #include "app/model_seams.h"
+#include "app/net_document.h"
+#include "app/view_navigation.h"
+#include "scene/view_transform.h"
 #include "bench/fill_floor.h"
 #include "bench/model_frames.h"
 #include "common/simd.h"
@@ -235,6 +238,70 @@ void SpanPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000 * length);
 }
 
+// The fitted teapot (tests/golden/surface/teapot.bpt, 32 patches), turned, lit (mode 0)
+// or in a surface mode (1 zebra, 2 isophotes, 3 mean, 4 Gaussian, 5 absolute curvature,
+// 6 draft), every frame turning by one unit and back; `pixels` counts the pixels the
+// surface mode evaluated per frame.
+constexpr DisplayMode kBenchModes[7] = {DisplayMode::kLit, DisplayMode::kZebra, DisplayMode::kIsophotes,
+                                        DisplayMode::kMeanCurvature, DisplayMode::kGaussianCurvature,
+                                        DisplayMode::kAbsoluteCurvature, DisplayMode::kDraft};
+const char* const kBenchModeNames[7] = {"lit", "zebra", "isophotes", "mean", "Gaussian", "absolute", "draft"};
+
+void TeapotFrame(benchmark::State& state) {
+    const auto mode = static_cast<int>(state.range(0));
+    state.SetLabel(kBenchModeNames[mode]);
+    resetProgramState();
+    NetProblem problem;
+    if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
+        state.SkipWithError(problem.text);
+        return;
+    }
+    fitView();
+    interaction.mode = kBenchModes[mode];
+    interaction.angleSourceX = 30;
+    interaction.angleSourceZ = 362;
+    int32_t turn = 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        interaction.angleSourceZ = 362 + turn;
+        renderFrame();
+        pixels += lastSurfaceModeReport().evaluated;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+// The surface mode's pass alone, on the teapot's frame drawn once in the mode: the cost of
+// evaluating its visible pixels (the counter gives the time per pixel).
+void TeapotSurfacePass(benchmark::State& state) {
+    const auto mode = static_cast<int>(state.range(0));
+    state.SetLabel(kBenchModeNames[mode]);
+    resetProgramState();
+    NetProblem problem;
+    if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
+        state.SkipWithError(problem.text);
+        return;
+    }
+    fitView();
+    interaction.mode = kBenchModes[mode];
+    interaction.angleSourceX = 30;
+    interaction.angleSourceZ = 362;
+    renderFrame();
+    const ViewMap map = currentViewMap();
+    const ViewRotation& r = map.rotation;
+    const SurfaceModeSettings settings = surfaceModeSettingsOf(interaction);
+    const SurfaceModeView view = surfaceModeView(r.cx, r.sx, r.cz, r.sz, map.scale);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        pixels += shadeSurfaceMode(settings, view).evaluated;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["per pixel"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate |
+                                                                                   benchmark::Counter::kInvert);
+}
+
 // A filled frame averaged down to a window's square, as the desktop shows it on a small
 // screen: the cost of one frame's picture beyond the frame itself. drawn:1 reads only
 // what the frame drew, as the shells do; drawn:0 every pixel, as for an unknown image.
@@ -265,6 +332,8 @@ BENCHMARK(ModelSeamsFrame)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelSeamsMeasured);
 BENCHMARK(ModelPatchesAlonePoint)->ArgName("view")->DenseRange(0, 1);
 BENCHMARK(ModelPatchesAloneFilled)->ArgName("view")->DenseRange(0, 1);
+BENCHMARK(TeapotFrame)->ArgName("mode")->DenseRange(0, 6);
+BENCHMARK(TeapotSurfacePass)->ArgName("mode")->DenseRange(1, 6);
 BENCHMARK(SpanPixels)->ArgNames({"length", "kernel"})->ArgsProduct({{1, 5, 29, 100}, {0, 1, 2}});
 
 // After the usual table (of the aggregates alone, where there are repetitions), every
@@ -301,6 +370,13 @@ public:
             std::printf("  %-34s %10.2f %8.3f %8.3f\n", name.c_str(), time / 1e3, time / floor4, time / floor8);
         }
         printModelRatios(repetitions_);
+        // The teapot's surface modes against its lit frame, in the same run.
+        const auto lit = times_.find("TeapotFrame/mode:0");
+        if (lit == times_.end() || lit->second <= 0) return;
+        std::printf("\n  %-34s %10s %8s\n", "teapot frame", "us", "/ lit");
+        for (const auto& [name, time] : times_)
+            if (name.rfind("TeapotFrame/", 0) == 0)
+                std::printf("  %-34s %10.2f %8.3f\n", name.c_str(), time / 1e3, time / lit->second);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "raster/changed_rows.h"
 
 #include "raster/fill.h"
+#include "raster/surface_image.h"
 #include "raster/triangle.h"
 
 namespace {
@@ -22,13 +23,18 @@ constinit RowBand redrawnRows = kAllRows;
 // Raised by every write of the images other than the drawing primitives'.
 uint32_t outsideWrites = 0;
 
-void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value) {
+// `patches`, where not null, is the surface image's patch plane, written wherever the
+// image is (the span filler notes both in one set of extents) and cleared with it.
+void clearDrawn(DrawnRows& drawn, bool& wholly, uint32_t* image, uint32_t value, uint16_t* patches = nullptr) {
     if (wholly) {
         fill32(image, value, kPixelCount);
+        if (patches) fill16(patches, kNoPatch, kPixelCount);
     } else {
         for (int32_t r = 0; r < kImageSize; ++r) {
             const RowSpan span = drawn.row[r];
-            if (span.left < span.right) fill32(image + r * kImageSize + span.left, value, span.right - span.left);
+            if (span.left >= span.right) continue;
+            fill32(image + r * kImageSize + span.left, value, span.right - span.left);
+            if (patches) fill16(patches + r * kImageSize + span.left, kNoPatch, span.right - span.left);
         }
     }
     drawn = rowsOf(kEmptyRow);
@@ -41,14 +47,17 @@ DrawnRows frameDrawn;
 DrawnRows depthDrawn;
 
 void clearDrawnFrame() {
+    noteSurfaceImageStale();
     redrawnRows = kAllRows;
     clearedFrameRows = frameDirtied ? rowsOf(kWholeRow) : frameDrawn;
     clearDrawn(frameDrawn, frameDirtied, frameImage.pixels, kClearPixel);
 }
 
 void clearDrawnDepth() {
+    const bool patches = surfacePatchesNeedClearing();
     clearDrawn(depthDrawn, depthDirtied, reinterpret_cast<uint32_t*>(depthImage.depth),
-               static_cast<uint32_t>(kDepthClear));
+               static_cast<uint32_t>(kDepthClear), patches ? surfaceImage.patch : nullptr);
+    noteSurfacePatchesCleared();
 }
 
 void clearDrawnFrameRows(int32_t first, int32_t end) {
@@ -63,6 +72,7 @@ void clearDrawnFrameRows(int32_t first, int32_t end) {
 void finishDrawnFrameClear() { frameDirtied = false; }
 
 void clearDrawnFrameForRows(RowBand rows) {
+    noteSurfaceImageStale();
     redrawnRows = rows;
     clearDrawnFrameRows(rows.first, rows.end);
 }
@@ -72,14 +82,22 @@ uint32_t imageWritesOutsideFrames() { return outsideWrites; }
 void clearDrawnDepthRows(int32_t first, int32_t end) {
     uint32_t* const depths = reinterpret_cast<uint32_t*>(depthImage.depth);
     const auto value = static_cast<uint32_t>(kDepthClear);
+    const bool patches = surfacePatchesNeedClearing();
     for (int32_t r = first; r < end; ++r) {
         const RowSpan span = depthDirtied ? kWholeRow : depthDrawn.row[r];
-        if (span.left < span.right) fill32(depths + r * kImageSize + span.left, value, span.right - span.left);
+        if (span.left < span.right) {
+            fill32(depths + r * kImageSize + span.left, value, span.right - span.left);
+            if (patches) fill16(surfaceImage.patch + r * kImageSize + span.left, kNoPatch, span.right - span.left);
+        }
         depthDrawn.row[r] = kEmptyRow;
     }
 }
 
-void finishDrawnDepthClear() { depthDirtied = false; }
+// Every row's depths, and patches with them, have been cleared.
+void finishDrawnDepthClear() {
+    depthDirtied = false;
+    noteSurfacePatchesCleared();
+}
 
 void noteFrameClearedWhole() {
     // Every pixel changed, and the frame on screen is no longer the one in the image.
@@ -88,6 +106,8 @@ void noteFrameClearedWhole() {
 }
 
 void noteDepthClearedWhole() {
+    fill16(surfaceImage.patch, kNoPatch, kPixelCount);
+    noteSurfacePatchesCleared();
     ++outsideWrites;
     depthDrawn = rowsOf(kEmptyRow);
     depthDirtied = false;
@@ -97,6 +117,7 @@ void markImagesDirtied() {
     ++outsideWrites;
     frameDirtied = true;
     depthDirtied = true;
+    noteSurfacePatchesDirtied();
 }
 
 bool frameImageDirtied() { return frameDirtied; }

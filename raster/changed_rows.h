@@ -28,7 +28,7 @@ constexpr RowSpan kEmptyRow = {kImageSize, 0};
 constexpr RowSpan kWholeRow = {0, kImageSize};
 
 extern DrawnRows frameDrawn;  // written in the frame image since its last clear
-extern DrawnRows depthDrawn;  // written in the depth image since its last clear
+extern DrawnRows depthDrawn;  // written in the depth image (and the surface image) since its last clear
 
 // Columns left .. right - 1 of a row inside the image were written (left < right).
 inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right) {
@@ -38,7 +38,8 @@ inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right
 }
 
 // The pipeline's clears: each fills only its image's drawn extents with the clear value
-// (the whole image after markImagesDirtied) and empties them.
+// (the whole image after markImagesDirtied) and empties them. The depth clear clears the
+// surface image's patch plane with it (raster/surface_image.h).
 void clearDrawnFrame();
 void clearDrawnDepth();
 

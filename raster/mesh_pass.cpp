@@ -6,6 +6,7 @@
 #include "common/exact_math.h"
 #include "files/worker_threads.h"
 #include "raster/changed_rows.h"
+#include "raster/surface_image.h"
 #include "tessellation/grid_mesh.h"
 
 namespace {
@@ -90,9 +91,36 @@ KeptCorners keptCorners;
 
 bool sameBox(const ColourBox& a, const ColourBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Each vertex's parameters in 1/kParameterOne units, grid then strip samples: all are
+// multiples of 1/16, exact.
+struct CornerParameters {
+    uint16_t u[kPatchVertexCount], v[kPatchVertexCount];
+};
+
+CornerParameters cornerParametersTable() {
+    CornerParameters t{};
+    for (int n = 0; n < kVertexCount; ++n) {
+        t.u[n] = static_cast<uint16_t>((n / kSamples + 1) * (kParameterOne / kSamples));
+        t.v[n] = static_cast<uint16_t>((n % kSamples) * (kParameterOne / kSamples));
+    }
+    for (int n = 0; n < kStripVertexCount; ++n) {
+        float u, v;
+        stripParameters(n, &u, &v);
+        t.u[kVertexCount + n] = static_cast<uint16_t>(u * kParameterOne);
+        t.v[kVertexCount + n] = static_cast<uint16_t>(v * kParameterOne);
+    }
+    return t;
+}
+
+const CornerParameters& cornerParameters() {
+    static const CornerParameters table = cornerParametersTable();
+    return table;
+}
+
 struct MeshJob {
     int32_t patchCount;
     bool strips;
+    bool surface;  // the triangles write the surface image too
     ColourBox box;
     const VertexColour* colours;
     const VertexColour* stripColours;
@@ -120,6 +148,12 @@ void shadePatch(const MeshJob& job, int32_t p) {
             copyColours(c + kVertexCount, job.stripColours + p * kStripVertexCount, kStripVertexCount);
         count = kPatchVertexCount;
     }
+    // Every corner carries its parameters, for the frames that write the surface image.
+    const CornerParameters& parameters = cornerParameters();
+    for (int n = 0; n < count; ++n) {
+        c[n].u = parameters.u[n];
+        c[n].v = parameters.v[n];
+    }
     int32_t top = c[0].y, bottom = c[0].y;
     for (int32_t n = 1; n < count; ++n) {
         top = std::min<int32_t>(top, c[n].y);
@@ -134,12 +168,17 @@ void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
     const ShadedVertex* const c = corners[p];
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
+    const auto patch = static_cast<uint16_t>(p);
+    auto fill = [&](const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& d) {
+        if (job.surface) fillSurfaceTriangleRows(a, b, d, patch, first, end);
+        else fillTriangleRows(a, b, d, first, end);
+    };
     for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
-        fillTriangleRows(c[t->index[0]], c[t->index[1]], c[t->index[2]], first, end);
+        fill(c[t->index[0]], c[t->index[1]], c[t->index[2]]);
     if (!job.strips) return;
     for (int t = 0; t < kStripTriangleCount; ++t) {
         const uint16_t* i = stripTriangles[t].index;
-        fillTriangleRows(c[i[0]], c[i[1]], c[i[2]], first, end);
+        fill(c[i[0]], c[i[1]], c[i[2]]);
     }
 }
 
@@ -167,9 +206,9 @@ void drawBand(int32_t band, void* context) {
 }  // namespace
 
 void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
-                    const KeptSurface* kept, RowBand rows) {
-    MeshJob job{patchCount, drawsStrips(patchCount), kept ? kept->box : colourBox(patchCount), colours, stripColours,
-                kept ? kept->patchSerials : nullptr, rows, kImageSize};
+                    const KeptSurface* kept, RowBand rows, bool withSurfaceImage) {
+    MeshJob job{patchCount, drawsStrips(patchCount), withSurfaceImage, kept ? kept->box : colourBox(patchCount),
+                colours, stripColours, kept ? kept->patchSerials : nullptr, rows, kImageSize};
     const bool lit = colours != nullptr;
     // Lit colours do not come from the box.
     const bool boxChanged = !lit && !sameBox(job.box, keptCorners.box);
@@ -196,6 +235,7 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
             shadePatch(job, p);
             drawPatchRows(job, p, rows.first, rows.end);
         }
+        if (withSurfaceImage) noteSurfaceImageDrawn();
         return;
     }
     // Several bands of rows per thread, so that a thread whose rows hold little takes more.
@@ -210,6 +250,7 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
     job.bandRows = (rows.end - rows.first + bands - 1) / bands;
     runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);
     if (whole) finishDrawnDepthClear();
+    if (withSurfaceImage) noteSurfaceImageDrawn();
 }
 
 PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchRows[patch].top, patchRows[patch].bottom}; }

@@ -8,6 +8,7 @@
 #include "raster/changed_rows.h"
 #include "raster/fill.h"
 #include "raster/span_pixels.h"
+#include "raster/surface_image.h"
 
 DepthImage depthImage;
 
@@ -18,8 +19,18 @@ void clearDepth() {
 
 namespace {
 
-// Attribute order in accumulators and gradients: x, z, red, green, blue.
-enum Attribute { kX, kZ, kRed, kGreen, kBlue, kAttributeCount };
+// Attribute order in accumulators and gradients: x, z, red, green, blue, then the
+// surface image's u and v. A shaded triangle walks the first five; a surface triangle
+// walks x, z, u and v alone, since the surface modes colour every pixel it writes anew.
+enum Attribute { kX, kZ, kRed, kGreen, kBlue, kU, kV, kAttributeCount };
+constexpr int kShadedWalk[] = {kX, kZ, kRed, kGreen, kBlue};
+constexpr int kSurfaceWalk[] = {kX, kZ, kU, kV};
+
+template <bool kSurface>
+constexpr const auto& walked() {
+    if constexpr (kSurface) return kSurfaceWalk;
+    else return kShadedWalk;
+}
 
 struct EdgeWalk {
     int32_t value[kAttributeCount];  // 24.8
@@ -31,33 +42,40 @@ int32_t attribute(const ShadedVertex& v, int a) {
         case kZ: return v.z;
         case kRed: return v.red;
         case kGreen: return v.green;
-        default: return v.blue;
+        case kBlue: return v.blue;
+        case kU: return v.u;
+        default: return v.v;
     }
 }
 
-// Positions and depth start signed, colour channels unsigned.
+// The walk of a shaded or a surface triangle (kSurface): its attributes above.
+// Positions and depth start signed, colour channels and parameters unsigned.
+template <bool kSurface>
 EdgeWalk startAt(const ShadedVertex& v) {
-    EdgeWalk e;
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = attribute(v, a) * 256;
+    EdgeWalk e{};
+    for (const int a : walked<kSurface>()) e.value[a] = attribute(v, a) * 256;
     return e;
 }
 
 // Per-row steps along P -> Q; all 16-bit differences wrap and read as signed.
+template <bool kSurface>
 EdgeWalk gradients(const ShadedVertex& p, const ShadedVertex& q) {
     EdgeWalk g{};
     const int32_t dy = diff16(q.y, p.y);
     if (dy == 0) return g;
-    for (int a = 0; a < kAttributeCount; ++a) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
+    for (const int a : walked<kSurface>()) g.value[a] = divTrunc(diff16(attribute(q, a), attribute(p, a)) * 256, dy);
     return g;
 }
 
+template <bool kSurface>
 void step(EdgeWalk& e, const EdgeWalk& g) {
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], g.value[a]);
+    for (const int a : walked<kSurface>()) e.value[a] = wrapAdd(e.value[a], g.value[a]);
 }
 
 // The accumulator after `rows` steps: n wrapping adds are one wrapping multiply-add.
+template <bool kSurface>
 EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
-    for (int a = 0; a < kAttributeCount; ++a) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
+    for (const int a : walked<kSurface>()) e.value[a] = wrapAdd(e.value[a], wrapMul(g.value[a], rows));
     return e;
 }
 
@@ -67,8 +85,11 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
 // 16 bits, depth is the accumulator itself. Building the ends as 16-bit fields and
 // swapping them into order took about a tenth of the start-up view's filled frame. The
 // first edge is the walk's long one; on a tie of the two ends' columns the row draws
-// nothing.
-[[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second) {
+// nothing. A surface span (kSurface) carries u and v as depth is carried, and the patch,
+// into the surface image, and no colour.
+template <bool kSurface>
+[[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second,
+                                               uint16_t patch) {
     if (y < 0 || y >= kImageSize) return;
     const int32_t xFirst = low16(first.value[kX] >> 8);
     const int32_t xSecond = low16(second.value[kX] >> 8);
@@ -85,11 +106,13 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
     const int32_t dz = divTrunc(wrapSub(right[kZ], left[kZ]), width);
     constexpr int kChannel[3] = {kBlue, kGreen, kRed};
     SpanSteps s;
-    uint16_t startColour[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        const int32_t l = left[kChannel[ch]] >> 8;
-        s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
-        startColour[ch] = static_cast<uint16_t>(l);
+    uint16_t startColour[3] = {0, 0, 0};
+    if constexpr (!kSurface) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const int32_t l = left[kChannel[ch]] >> 8;
+            s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
+            startColour[ch] = static_cast<uint16_t>(l);
+        }
     }
     // Left clip: depth reaches exactly the unclipped value; colour starts from the
     // unclipped value rounded down to a whole unit.
@@ -98,8 +121,10 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
     if (x0 <= 0) {
         const int32_t n = -x0;
         z = wrapAdd(z, wrapMul(dz, n));
-        for (int ch = 0; ch < 3; ++ch)
-            startColour[ch] = static_cast<uint16_t>(startColour[ch] + (wrapMul(s.dColour[ch], n) >> 8));
+        if constexpr (!kSurface) {
+            for (int ch = 0; ch < 3; ++ch)
+                startColour[ch] = static_cast<uint16_t>(startColour[ch] + (wrapMul(s.dColour[ch], n) >> 8));
+        }
         x0 = 0;
     }
     const int32_t x1 = rightX >= kImageSize ? kImageSize : rightX;
@@ -108,16 +133,27 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
     s.z = z;
     s.dz = dz;
     for (int ch = 0; ch < 3; ++ch) s.colour[ch] = startColour[ch] * 256;
+    if constexpr (kSurface) {
+        s.du = divTrunc(wrapSub(right[kU], left[kU]), width);
+        s.dv = divTrunc(wrapSub(right[kV], left[kV]), width);
+        s.u = left[kU];
+        s.v = left[kV];
+        if (leftX <= 0) {
+            s.u = wrapAdd(s.u, wrapMul(s.du, -leftX));
+            s.v = wrapAdd(s.v, wrapMul(s.dv, -leftX));
+        }
+        s.patch = patch;
+    }
 #if BEZIER_HAVE_SSE2
-    spanPixelsSse2Inline(y, x0, x1, s);
+    spanPixelsSse2Inline<kSurface>(y, x0, x1, s);
 #else
-    spanPixelsPortableInline(y, x0, x1, s);
+    spanPixelsPortableInline<kSurface>(y, x0, x1, s);
 #endif
 }
 
 // A span end as the accumulator it would have come from.
 EdgeWalk accumulatorOf(const SpanEnd& e) {
-    EdgeWalk w;
+    EdgeWalk w{};
     w.value[kX] = e.x * 256;
     w.value[kZ] = e.z;
     w.value[kRed] = e.red * 256;
@@ -126,11 +162,9 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
     return w;
 }
 
-}  // namespace
-
-void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleRows(a, b, c, 0, kImageSize); }
-
-void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd) {
+// Rows rowFirst .. rowEnd - 1 of the triangle.
+template <bool kSurface>
+void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst, int32_t rowEnd) {
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -149,31 +183,50 @@ void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t ro
     if (a.y >= rowEnd || c.y <= rowFirst) return;
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
 
-    const EdgeWalk gradAB = gradients(a, b);
-    const EdgeWalk gradAC = gradients(a, c);
-    const EdgeWalk gradBC = gradients(b, c);
+    const EdgeWalk gradAB = gradients<kSurface>(a, b);
+    const EdgeWalk gradAC = gradients<kSurface>(a, c);
+    const EdgeWalk gradBC = gradients<kSurface>(b, c);
 
     // Only the rows drawn are walked; the accumulators start where the row-by-row steps
     // from the corners would have left them.
     const int32_t upperFirst = std::max<int32_t>(a.y, rowFirst);
     const int32_t upperEnd = std::min<int32_t>(b.y, rowEnd);
-    EdgeWalk longEdge = advanced(startAt(a), gradAC, upperFirst - a.y);
-    EdgeWalk shortEdge = advanced(startAt(a), gradAB, upperFirst - a.y);
+    EdgeWalk longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, upperFirst - a.y);
+    EdgeWalk shortEdge = advanced<kSurface>(startAt<kSurface>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
-        spanBetween(y, longEdge, shortEdge);
-        step(longEdge, gradAC);
-        step(shortEdge, gradAB);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        step<kSurface>(longEdge, gradAC);
+        step<kSurface>(shortEdge, gradAB);
     }
     const int32_t lowerFirst = std::max<int32_t>(b.y, rowFirst);
     const int32_t lowerEnd = std::min<int32_t>(c.y, rowEnd);
     if (lowerFirst >= lowerEnd) return;
-    longEdge = advanced(startAt(a), gradAC, lowerFirst - a.y);
-    shortEdge = advanced(startAt(b), gradBC, lowerFirst - b.y);
+    longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, lowerFirst - a.y);
+    shortEdge = advanced<kSurface>(startAt<kSurface>(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
-        spanBetween(y, longEdge, shortEdge);
-        step(longEdge, gradAC);
-        step(shortEdge, gradBC);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        step<kSurface>(longEdge, gradAC);
+        step<kSurface>(shortEdge, gradBC);
     }
 }
 
-void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) { spanBetween(y, accumulatorOf(e1), accumulatorOf(e2)); }
+}  // namespace
+
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleRows(a, b, c, 0, kImageSize); }
+
+void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd) {
+    walkTriangle<false>(a, b, c, kNoPatch, rowFirst, rowEnd);
+}
+
+void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
+    fillSurfaceTriangleRows(a, b, c, patch, 0, kImageSize);
+}
+
+void fillSurfaceTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst,
+                             int32_t rowEnd) {
+    walkTriangle<true>(a, b, c, patch, rowFirst, rowEnd);
+}
+
+void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
+    spanBetween<false>(y, accumulatorOf(e1), accumulatorOf(e2), kNoPatch);
+}

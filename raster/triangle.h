@@ -19,6 +19,8 @@ struct ShadedVertex {
     uint16_t red;    // channels above 255 saturate when written
     uint16_t green;
     uint16_t blue;
+    uint16_t u = 0;  // the corner's patch parameters times kParameterOne (surface image only)
+    uint16_t v = 0;
 };
 
 // Farther than any depth a 16-bit corner depth can produce (768,000 in 24.8).
@@ -47,6 +49,16 @@ void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c);
 void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd);
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
 
+// The same triangle for the surface modes, writing the surface image
+// (raster/surface_image.h) wherever it writes a pixel: patch `patch`, and the corners' u
+// and v interpolated as depth is, down the edges and across each span. Depth and the pick
+// byte get the same bytes as from fillTriangle; the colour is not walked, and every pixel
+// written is kSurfacePixel, for the modes to colour.
+constexpr uint32_t kSurfacePixel = 0xFF000000u;
+void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch);
+void fillSurfaceTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst,
+                             int32_t rowEnd);
+
 // The span's pixel loop after clipping: columns x0 .. x1 - 1 of row y, from depth z and
 // colour accumulators (blue, green, red, each 24.8, signed) stepped by dz and dColour.
 // Both kernels are built everywhere the vector one can be, so tests can compare them.
@@ -54,9 +66,16 @@ struct SpanSteps {
     int32_t z, dz;
     int32_t colour[3];   // blue, green, red accumulators at x0
     int32_t dColour[3];  // per-pixel steps
+    // The surface kernels only: the patch, and the parameter accumulators (24.8) at x0
+    // with their per-pixel steps.
+    int32_t u = 0, du = 0, v = 0, dv = 0;
+    uint16_t patch = 0xFFFF;  // kNoPatch
 };
 void spanPixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
 void spanPixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
 // The vector path's one-pixel loop alone, without the four-pixel groups of wide spans
 // (the benchmarks compare the two).
 void spanPixelsSse2OneAtATime(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
+// The same loops writing the surface image too.
+void spanSurfacePixelsPortable(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);
+void spanSurfacePixelsSse2(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s);

@@ -32,12 +32,23 @@ struct ControlNet {
 constexpr int32_t kNoSelection = -1;
 
 // What the frame shows of the surface: its 256 sample points, or the shaded mesh coloured
-// by position or lit by a headlight. A further way of drawing it is one more value.
+// by position or lit by a headlight, or one of the surface-quality modes that colour
+// each visible pixel from the patch there (raster/surface_modes.h). A further way of
+// drawing it is one more value.
 enum class DisplayMode : uint8_t {
     kSamplePoints,
     kPositionColours,
     kLit,
+    kZebra,
+    kIsophotes,
+    kMeanCurvature,
+    kGaussianCurvature,
+    kAbsoluteCurvature,
+    kDraft,
 };
+
+// Whether a mode is one of the surface-quality modes.
+constexpr bool isSurfaceQualityMode(DisplayMode m) { return m >= DisplayMode::kZebra; }
 
 // The interaction state a frame is drawn from. A frame that may differ from the last one
 // is told by comparing the whole of it, byte for byte (app/frame_pipeline.h): a field
@@ -53,14 +64,21 @@ struct FrameInteraction {
     int32_t currentY;
     uint8_t dragging;      // 1 once the cursor moved while a point is selected
     DisplayMode mode;      // what is drawn of the surface
-    // The shaded mode that sample points switch to (position colours or lit): the last
-    // one shown, or the one chosen while the points were shown.
+    // The shaded mode that sample points switch to: the last one shown, or the one chosen
+    // while the points were shown.
     DisplayMode shadedMode;
+    // The plain shading (position colours or lit) that a surface-quality mode's key goes
+    // back to when pressed again.
+    DisplayMode plainMode;
+    // The surface-quality modes' settings, each kept while another mode is shown.
+    uint8_t zebraStripesLog2;    // zebra: 2^n stripes, n = 1..8
+    uint8_t isophoteBandsLog2;   // isophotes: 2^n bands, n = 1..8
+    int8_t curvatureScaleShift;  // curvature: the scale is 2^shift times its 95 % power of two
+    uint8_t draftStep;           // draft: the band's half-width, an entry of kDraftTenths
     uint8_t seamsShown;    // 1 while the shared edges are drawn over the surface in their continuity's colours
     uint8_t keepTangents;  // 1 while a drag moves the points that keep the seams tangent
     uint8_t axisLock;      // the model axis a drag is held to (scene/point_drag.h), or 0
     uint8_t boxing;        // 1 while a Shift drag draws the box from the press to the current position
-    uint8_t unused[5];     // 0: the whole a multiple of 8 bytes, as the frame inputs hold it before doubles
 };
 static_assert(sizeof(FrameInteraction) == 10 * sizeof(int32_t));
 

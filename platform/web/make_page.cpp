@@ -54,6 +54,8 @@ const char* shortcutKey(uint32_t key, char (&letter)[2]) {
         case kVkHome: return "Home";
         case kVkEscape: return "Escape";
         case kVkF1: return "F1";
+        case kVkOem4: return "[";
+        case kVkOem6: return "]";
         default:
             letter[0] = static_cast<char>(key);
             letter[1] = '\0';

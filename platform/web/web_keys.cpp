@@ -104,7 +104,7 @@ bool domKeyOf(uint32_t virtualKey, char (&code)[24], char (&key)[8]) {
         uint32_t virtualKey;
         const char* key;
     } kTyped[] = {{kVkSpace, " "}, {kVkTab, "Tab"}, {kVkHome, "Home"}, {kVkEscape, "Escape"},
-                  {kVkOemPlus, "="}, {kVkOemMinus, "-"}, {kVkReturn, "Enter"}};
+                  {kVkOemPlus, "="}, {kVkOemMinus, "-"}, {kVkOem4, "["}, {kVkOem6, "]"}, {kVkReturn, "Enter"}};
     for (const NamedKey& named : kSingleKeys) {
         if (named.virtualKey != virtualKey) continue;
         std::snprintf(code, sizeof code, "%s", named.code);

@@ -190,6 +190,11 @@ TEST(Commands, TheControlsTextIsTheHelpsLines) {
         "  Ctrl+7                           the bottom view\n"
         "  Space                            switch between sample points and the shaded mesh\n"
         "  L                                light the shaded mesh, or colour it by position again\n"
+        "  Z                                zebra: reflection lines (Z again: back)\n"
+        "  I                                isophotes: bands of equal light (I again: back)\n"
+        "  K                                curvature: mean, Gaussian, absolute, then back\n"
+        "  D                                draft angle against the model's z axis (D again: back)\n"
+        "  [ and ]                          halve and double the stripes, bands or scale; the draft band\n"
         "  C                                show the seams, coloured by continuity\n"
         "  T                                keep the seams tangent while dragging\n"
         "  Tab                              write the mesh on screen to surface.3ds\n"
@@ -227,10 +232,12 @@ TEST(Commands, KeysFindTheirRowsWithTheModifiersTheyAskFor) {
     } cases[] = {
         {kVkZ, kControlHeld, "undo"},
         {kVkZ, kControlHeld | kShiftHeld, "redo"},
-        {kVkZ, 0, "lock-z"},
-        {kVkZ, kShiftHeld, "lock-z"},
+        {kVkZ, 0, "zebra"},
+        {kVkZ, kShiftHeld, "zebra"},
+        {kVkOem4, kControlHeld, "finer"},
+        {kVkOem6, 0, "coarser"},
         {kVkY, kControlHeld | kShiftHeld, "redo"},
-        {kVkY, 0, "lock-y"},
+        {kVkY, 0, "none"},
         {kVkX, kControlHeld, "none"},
         {kVkDigit1, 0, "front-view"},
         {kVkNumpad1, kControlHeld, "back-view"},
@@ -247,6 +254,14 @@ TEST(Commands, KeysFindTheirRowsWithTheModifiersTheyAskFor) {
         {0x41, 0, "none"},
     };
     for (const auto& c : cases) EXPECT_EQ(nameFor(c.key, c.held), c.name) << c.key << " " << int{c.held};
+    // While a point is held X, Y and Z lock its drag; Ctrl+Z is still undo (which then
+    // does nothing).
+    interaction.selected = 3;
+    EXPECT_EQ(nameFor(kVkZ, 0), "lock-z");
+    EXPECT_EQ(nameFor(kVkY, kShiftHeld), "lock-y");
+    EXPECT_EQ(nameFor(kVkX, 0), "lock-x");
+    EXPECT_EQ(nameFor(kVkZ, kControlHeld), "undo");
+    interaction.selected = kNoSelection;
     installShell(nullptr);
 }
 

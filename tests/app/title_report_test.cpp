@@ -75,4 +75,27 @@ TEST_F(TitleReportTest, TheNetsTitleFollowsItsState) {
     EXPECT_EQ(titles[1], "refused");
 }
 
+// In a surface-quality mode the title also says the mode, with the scale the frame drew.
+TEST_F(TitleReportTest, TheTitleSaysTheSurfaceModeAndItsScale) {
+    interaction.mode = DisplayMode::kZebra;
+    renderFrame();
+    followTitle();
+    interaction.mode = DisplayMode::kMeanCurvature;
+    renderFrame();
+    followTitle();
+    const int32_t e = lastSurfaceModeReport().scaleExponent;
+    interaction.curvatureScaleShift = 1;
+    renderFrame();
+    followTitle();
+    EXPECT_EQ(lastSurfaceModeReport().scaleExponent, e + 1);
+    interaction.mode = DisplayMode::kLit;
+    renderFrame();
+    followTitle();
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[0], "net:zebra, 16 stripes");
+    EXPECT_EQ(titles[1].rfind("net:mean curvature, +-", 0), 0u) << titles[1];
+    EXPECT_NE(titles[2], titles[1]);
+    EXPECT_EQ(titles[3], "net:");
+}
+
 }  // namespace

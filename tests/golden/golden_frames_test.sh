@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Replays recorded sessions and checks every frame and export, byte for byte, against
 # hashes made by an independent model of the renderer (scripts/, expected.sha256) and, for
-# the lit surface, by this program's portable path (lit/, lit/expected.sha256). Any change
-# to the arithmetic that alters a single pixel of any frame fails here.
+# the lit surface and the surface modes, by this program's portable path (lit/, surface/,
+# each with its expected.sha256). Any change to the arithmetic that alters a single pixel
+# of any frame fails here.
 # Usage: golden_frames_test.sh [--threads N] BEZIER_REPLAY [RUNNER...]
 #   --threads N: the replay tool draws on N threads (every N gives the same bytes).
 #   RUNNER: a command that runs the program, such as wine for the Windows build.
@@ -54,5 +55,8 @@ compare_outputs() {  # NAME HASHES
 replay_sessions "$here/scripts" "$here/expected.sha256"
 # Sessions of the lit surface, recorded by this program's portable arithmetic path.
 replay_sessions "$here/lit" "$here/lit/expected.sha256"
+# Sessions of the surface-quality modes (zebra, isophotes, curvature, draft) on the
+# teapot, the built-in patch and a net with a collapsed row, recorded the same way.
+replay_sessions "$here/surface" "$here/surface/expected.sha256"
 echo "golden sessions: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/exact_math.h"
+#include "raster/surface_image.h"
 #include "test_support.h"
 
 namespace {
@@ -203,6 +204,78 @@ TEST_F(TriangleTest, WalkingOnlyTheVisibleRowsDrawsWhatEveryRowWould) {
         }
         ASSERT_TRUE(drawsAsTheRowByRowWalk(triangles)) << "batch " << batch;
     }
+}
+
+// Random triangles over one another, each in a colour of its own (red = its number + 1),
+// drawn plain and with the surface image: the depth must be the same bytes, the frame
+// kSurfacePixel where the plain frame shows a triangle, and the patch plane must name, at
+// every pixel, the triangle whose colour the plain frame shows.
+TEST_F(TriangleTest, SurfaceTrianglesDrawTheSameDepthsAndNameTheTriangleEachPixelShows) {
+    static FrameImage plainFrame;
+    static DepthImage plainDepth;
+    std::mt19937 random(29);
+    for (int batch = 0; batch < 20; ++batch) {
+        std::vector<Corners> triangles;
+        for (uint16_t n = 0; n < 40; ++n) {
+            auto corner = [&] {
+                const int32_t spread = batch % 4 == 0 ? 5000 : 1200;
+                auto coordinate = [&] { return static_cast<int16_t>(static_cast<int32_t>(random() % spread) - spread / 2 + 500); };
+                ShadedVertex v{coordinate(), coordinate(), static_cast<int16_t>(random() % 2000), static_cast<uint16_t>(n + 1), 0, 0};
+                v.u = static_cast<uint16_t>(random() % (kParameterOne + 1));
+                v.v = static_cast<uint16_t>(random() % (kParameterOne + 1));
+                return v;
+            };
+            triangles.push_back({corner(), corner(), corner()});
+        }
+        clearFrame();
+        clearDepth();
+        for (const Corners& t : triangles) fillTriangle(t.a, t.b, t.c);
+        plainFrame = frameImage;
+        plainDepth = depthImage;
+        clearFrame();
+        clearDepth();
+        for (uint16_t n = 0; n < triangles.size(); ++n) fillSurfaceTriangle(triangles[n].a, triangles[n].b, triangles[n].c, n);
+        ASSERT_EQ(std::memcmp(&plainDepth, &depthImage, sizeof depthImage), 0) << "batch " << batch;
+        for (int32_t at = 0; at < kPixelCount; ++at) {
+            const uint32_t pixel = plainFrame.pixels[at];
+            const uint16_t expected = pixel == kClearPixel ? kNoPatch : static_cast<uint16_t>(((pixel >> 16) & 0xFF) - 1);
+            ASSERT_EQ(surfaceImage.patch[at], expected) << "batch " << batch << " pixel " << at;
+            ASSERT_EQ(frameImage.pixels[at], pixel == kClearPixel ? kClearPixel : kSurfacePixel) << "batch " << batch;
+        }
+    }
+}
+
+// A triangle whose corners' u is 16 times their column and v 16 times their row: every
+// pixel's parameters are its own column and row times 16, within the two pixels the span
+// ends' truncation to whole columns can shift them; the top left corner's are its own exactly.
+TEST_F(TriangleTest, SurfaceParametersFollowTheTriangleAsDepthDoes) {
+    auto corner = [](int16_t x, int16_t y) {
+        ShadedVertex v{x, y, 0, 1, 1, 1};
+        v.u = static_cast<uint16_t>(16 * x);
+        v.v = static_cast<uint16_t>(16 * y);
+        return v;
+    };
+    fillSurfaceTriangle(corner(100, 100), corner(900, 100), corner(300, 800), 7);
+    SurfacePoint top;
+    noteSurfaceImageDrawn();  // as the mesh pass does after its triangles
+    ASSERT_TRUE(surfacePointAt(100, 100, &top));
+    EXPECT_EQ(top.patch, 7);
+    EXPECT_EQ(top.u * kParameterOne, 1600.0);
+    EXPECT_EQ(top.v * kParameterOne, 1600.0);
+    int32_t covered = 0;
+    for (int32_t r = 0; r < kImageSize; ++r) {
+        for (int32_t c = 0; c < kImageSize; ++c) {
+            const int32_t at = r * kImageSize + c;
+            if (surfaceImage.patch[at] == kNoPatch) continue;
+            ++covered;
+            ASSERT_EQ(surfaceImage.patch[at], 7);
+            const double u = storedU(surfaceImage.parameters[at]) * kParameterOne;
+            const double v = storedV(surfaceImage.parameters[at]) * kParameterOne;
+            ASSERT_NEAR(u, 16.0 * c, 32.0) << c << ", " << r;
+            ASSERT_NEAR(v, 16.0 * r, 32.0) << c << ", " << r;
+        }
+    }
+    EXPECT_GT(covered, 200000);
 }
 
 }  // namespace

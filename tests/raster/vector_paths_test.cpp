@@ -8,7 +8,10 @@
 
 #include "common/exact_math.h"
 #include "common/simd.h"
+#include "raster/surface_image.h"
 #include "test_support.h"
+
+#include <string>
 
 #if BEZIER_HAVE_SSE2
 #include <emmintrin.h>
@@ -142,6 +145,95 @@ TEST(VectorPaths, SpanKernelsAgreeOnShortSpansAndClippedStarts) {
                 expectSpanKernelsAgree(y, x0, x0 + length, s, trial);
             }
         }
+    }
+}
+
+// The surface kernels against each other: the frame, depth, patch and parameter rows
+// must come back the same from both; depth as the plain kernels leave it, and every pixel
+// written kSurfacePixel.
+void expectSurfaceKernelsAgree(int32_t y, int32_t x0, int32_t x1, const SpanSteps& s, int trial) {
+    const int32_t at = y * kImageSize;
+    uint32_t* pixels = frameImage.pixels + at;
+    int32_t* depths = depthImage.depth + at;
+    uint16_t* patches = surfaceImage.patch + at;
+    uint32_t* parameters = surfaceImage.parameters + at;
+    static uint32_t pixelsBefore[kImageSize], parametersBefore[kImageSize];
+    static int32_t depthsBefore[kImageSize], plainDepths[kImageSize];
+    static uint16_t patchesBefore[kImageSize];
+    auto restore = [&] {
+        std::memcpy(pixels, pixelsBefore, sizeof pixelsBefore);
+        std::memcpy(depths, depthsBefore, sizeof depthsBefore);
+        std::memcpy(patches, patchesBefore, sizeof patchesBefore);
+        std::memcpy(parameters, parametersBefore, sizeof parametersBefore);
+    };
+    std::memcpy(pixelsBefore, pixels, sizeof pixelsBefore);
+    std::memcpy(depthsBefore, depths, sizeof depthsBefore);
+    std::memcpy(patchesBefore, patches, sizeof patchesBefore);
+    std::memcpy(parametersBefore, parameters, sizeof parametersBefore);
+    spanPixelsPortable(y, x0, x1, s);
+    std::memcpy(plainDepths, depths, sizeof plainDepths);
+    restore();
+    spanSurfacePixelsSse2(y, x0, x1, s);
+    static uint32_t vectorPixels[kImageSize], vectorParameters[kImageSize];
+    static int32_t vectorDepths[kImageSize];
+    static uint16_t vectorPatches[kImageSize];
+    std::memcpy(vectorPixels, pixels, sizeof vectorPixels);
+    std::memcpy(vectorDepths, depths, sizeof vectorDepths);
+    std::memcpy(vectorPatches, patches, sizeof vectorPatches);
+    std::memcpy(vectorParameters, parameters, sizeof vectorParameters);
+    restore();
+    spanSurfacePixelsPortable(y, x0, x1, s);
+    const std::string where = "trial " + std::to_string(trial) + " x0 " + std::to_string(x0) + " x1 " + std::to_string(x1);
+    ASSERT_EQ(std::memcmp(vectorPixels, pixels, sizeof vectorPixels), 0) << where;
+    ASSERT_EQ(std::memcmp(vectorDepths, depths, sizeof vectorDepths), 0) << where;
+    ASSERT_EQ(std::memcmp(vectorPatches, patches, sizeof vectorPatches), 0) << where;
+    ASSERT_EQ(std::memcmp(vectorParameters, parameters, sizeof vectorParameters), 0) << where;
+    ASSERT_EQ(std::memcmp(plainDepths, depths, sizeof plainDepths), 0) << where;
+    for (int32_t c = 0; c < kImageSize; ++c) {
+        // A pixel is written where its depth passes the test, which changes the depth.
+        const bool written = depths[c] != depthsBefore[c];
+        if (!written) {
+            ASSERT_EQ(pixels[c], pixelsBefore[c]) << where << " column " << c;
+            ASSERT_EQ(patches[c], patchesBefore[c]) << where << " column " << c;
+            ASSERT_EQ(parameters[c], parametersBefore[c]) << where << " column " << c;
+        } else {
+            ASSERT_EQ(pixels[c], kSurfacePixel) << where << " column " << c;
+            ASSERT_EQ(patches[c], s.patch) << where << " column " << c;
+        }
+    }
+}
+
+// Random spans, short and long, at the edges and inside, over random surface rows; the
+// parameter steps reach past 16 bits so that both saturate alike.
+TEST(VectorPaths, SurfaceSpanKernelsAgreeAndLeaveDepthAsThePlainOnes) {
+    std::mt19937 random(23);
+    clearFrame();
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int32_t y = static_cast<int32_t>(random() % kImageSize);
+        const int32_t length = trial % 2 == 0 ? static_cast<int32_t>(random() % 70)
+                                              : static_cast<int32_t>(random() % kImageSize);
+        const int32_t x0 = trial % 5 == 0 ? kImageSize - length : static_cast<int32_t>(random() % (kImageSize - length + 1));
+        SpanSteps s;
+        s.z = static_cast<int32_t>(random() % 0x0BB80000);
+        s.dz = static_cast<int32_t>(random() % 8192) - 4096;
+        for (int ch = 0; ch < 3; ++ch) {
+            s.colour[ch] = static_cast<int32_t>(random() % (300 * 256)) - 256;
+            s.dColour[ch] = static_cast<int32_t>(random() % 4096) - 1024;
+        }
+        const bool wide = trial % 7 == 0;
+        s.u = wide ? static_cast<int32_t>(random()) : static_cast<int32_t>(random() % (kParameterOne << 8));
+        s.v = wide ? static_cast<int32_t>(random()) : static_cast<int32_t>(random() % (kParameterOne << 8));
+        s.du = static_cast<int32_t>(random() % (wide ? 1u << 28 : 1u << 16)) - (wide ? 1 << 27 : 1 << 15);
+        s.dv = static_cast<int32_t>(random() % (wide ? 1u << 28 : 1u << 16)) - (wide ? 1 << 27 : 1 << 15);
+        s.patch = static_cast<uint16_t>(random() % kMaxPatches);
+        int32_t* depths = depthImage.depth + y * kImageSize;
+        for (int c = 0; c < kImageSize; ++c) {
+            const int32_t own = wrapAdd(s.z, wrapMul(s.dz, c - x0));
+            depths[c] = wrapAdd(own, static_cast<int32_t>(random() % 5) - 2);
+            surfaceImage.patch[y * kImageSize + c] = static_cast<uint16_t>(random());
+            surfaceImage.parameters[y * kImageSize + c] = static_cast<uint32_t>(random());
+        }
+        expectSurfaceKernelsAgree(y, x0, x0 + length, s, trial);
     }
 }
 

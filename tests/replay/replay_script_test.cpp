@@ -92,6 +92,8 @@ TEST(ScriptLine, ReadsTheArgumentsOfEveryCommand) {
         {"key minus", kKey, 0, 0, 0xBD, 0, ""},
         {"key add", kKey, 0, 0, 0x6B, 0, ""},
         {"key subtract", kKey, 0, 0, 0x6D, 0, ""},
+        {"key [", kKey, 0, 0, 0xDB, 0, ""},
+        {"key ]", kKey, 0, 0, 0xDD, 0, ""},
         {"key f1", kKey, 0, 0, 0x70, 0, ""},
         {"key f12", kKey, 0, 0, 0x7B, 0, ""},
         {"key ctrl", kKey, 0, 0, 0x11, 0, ""},

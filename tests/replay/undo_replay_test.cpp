@@ -19,7 +19,7 @@ TEST(UndoReplay, TheKeysTakeDropsBackAndDoThemAgain) {
         "shot start",
         "ldown 260 366", "move 290 356", "lup 290 356", "shot one",
         "ldown 680 680", "move 600 700", "lup 600 700", "shot two",
-        "key z", "key ctrl+shift+y", "shot plainKeys",  // neither is undo or redo
+        "key ctrl+shift+y", "shot plainKeys",  // neither undo nor redo
         "key ctrl+z", "shot undoneOnce",
         "key ctrl+z", "key ctrl+z", "shot undoneAll",    // one more than there is
         "key ctrl+y", "shot redoneOnce",

@@ -59,8 +59,8 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'seams', 'tangents', 'export-3ds', 'export-glb', 'picture', 'zoom-in', 'zoom-out',
-                   'fit', 'reset-view', 'front-view', 'top-view', 'help-button',
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'seams', 'tangents', 'export-3ds',
+                   'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'front-view', 'top-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
@@ -223,6 +223,21 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push('key l');
     await compareFrame(page, replay, work, 'toolbar-lit');
     check(await page.$eval('#lit', (b) => b.getAttribute('aria-pressed')) === 'true', 'Lit shows as pressed');
+    // Every surface mode from its button, its frame the replay tool's, [ and ] from the
+    // keyboard on the screen; then back to lit.
+    for (const [n, [id, key, pressed]] of [['zebra', 'z', 'zebra'], ['', ']', 'zebra'], ['isophotes', 'i', 'isophotes'],
+                                      ['', '[', 'isophotes'], ['curvature', 'k', 'curvature'],
+                                      ['curvature', 'k', 'curvature'], ['draft', 'd', 'draft'], ['draft', 'd', 'lit']].entries()) {
+      if (id === '') {
+        await page.focus('#screen');
+        await page.keyboard.press(key === '[' ? 'BracketLeft' : 'BracketRight');
+      } else {
+        await page.click(`#${id}`);
+      }
+      replay.script.push(`key ${key}`);
+      await compareFrame(page, replay, work, `toolbar-mode${n}`);
+      check(await page.$eval(`#${pressed}`, (b) => b.getAttribute('aria-pressed')) === 'true', `${pressed} shows as pressed`);
+    }
     for (const [id, key] of [['seams', 'c'], ['tangents', 't']]) {
       await page.click(`#${id}`);
       replay.script.push(`key ${key}`);
