@@ -197,8 +197,6 @@ constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the midd
 constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", nullptr};
 constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", nullptr};
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the view the net opened in (Home)", nullptr};
-constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y, z up (1; Ctrl+1 the back)", nullptr};
-constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up (7; Ctrl+7 the bottom)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
 constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", zebraShown};
@@ -278,13 +276,13 @@ const Command kCommands[] = {
     {"front-view", {{kVkDigit1, 0, kControlHeld}, {kVkNumpad1, 0, kControlHeld}}, "1 (main keys or keypad)",
      "the front view: along +y, z up (zoom and centre kept)", "1, on the main keys or the keypad",
      "<kbd>1</kbd>; <kbd>Ctrl</kbd>+<kbd>1</kbd>", "the front view (along +y, z up); the back view",
-     &kFrontButton, kChangesView, frontView},
+     nullptr, kChangesView, frontView},
     {"back-view", {{kVkDigit1, kControlHeld, 0}, {kVkNumpad1, kControlHeld, 0}}, "Ctrl+1", "the back view",
      "Ctrl+1", nullptr, nullptr, nullptr, kChangesView, backView},
     {"top-view", {{kVkDigit7, 0, kControlHeld}, {kVkNumpad7, 0, kControlHeld}}, "7 (main keys or keypad)",
      "the top view: along -z, y up", "7, on the main keys or the keypad",
      "<kbd>7</kbd>; <kbd>Ctrl</kbd>+<kbd>7</kbd>", "the top view (along \xE2\x88\x92z, y up); the bottom view",
-     &kTopButton, kChangesView, topView},
+     nullptr, kChangesView, topView},
     {"bottom-view", {{kVkDigit7, kControlHeld, 0}, {kVkNumpad7, kControlHeld, 0}}, "Ctrl+7", "the bottom view",
      "Ctrl+7", nullptr, nullptr, nullptr, kChangesView, bottomView},
     {"filled", {kAnyHeld(kVkSpace)}, "Space", "switch between sample points and the shaded mesh", "Space",

@@ -22,9 +22,8 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
   const replay = makeReplay(replayTool, work);
   const script = replay.script;
   // A page narrower than the frame: the canvas is drawn at 800 x 800, so every position
-  // must be mapped back to frame pixels; below it lies page outside the canvas (tall
-  // enough for the toolbar's rows above it).
-  const page = await openViewer(browser, server.url, {width: 800, height: 1150});
+  // must be mapped back to frame pixels; below it lies page outside the canvas.
+  const page = await openViewer(browser, server.url, {width: 800, height: 1060});
   const box = await screenBox(page);
   check(box.width === 800 && box.height === 800, `the canvas fits the page, square (${box.width} x ${box.height})`);
   // What the browser does with the keys and the right button after the page's listeners.

@@ -60,7 +60,7 @@ const kSizes = [
   {width: 1920, height: 1080},
 ];
 const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'seams', 'tangents', 'export-3ds',
-                   'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'front-view', 'top-view', 'help-button',
+                   'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
                    'start-again', 'screen'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
