@@ -9,20 +9,8 @@ teapot_script=$2
 expected=$3
 runner=$4
 program=$5
-work=$(mktemp -d)
-cleanup() {
-  [ "$runner" = wine ] && timeout 30 wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-if [ "$runner" = wine ]; then
-  export WINEPREFIX="$work/prefix" HOME="$work" WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  run() { timeout 120 wine "$program" "$@" </dev/null; }
-else
-  run() { timeout 120 "$node" "$program" "$@" </dev/null; }
-fi
-cd "$work" || exit 1
+source "$(dirname "$0")/other_build.sh"
+enterOtherBuild "$node" "$runner" "$program"
 "$node" "$teapot_script" . 32 || { echo "FAIL: the teapot could not be made (cd tests && npm ci)"; exit 1; }
 status=0
 for file in teapot-index.bpt teapot-patches.bpt; do
