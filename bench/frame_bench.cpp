@@ -247,19 +247,26 @@ constexpr DisplayMode kBenchModes[7] = {DisplayMode::kLit, DisplayMode::kZebra, 
                                         DisplayMode::kAbsoluteCurvature, DisplayMode::kDraft};
 const char* const kBenchModeNames[7] = {"lit", "zebra", "isophotes", "mean", "Gaussian", "absolute", "draft"};
 
-void TeapotFrame(benchmark::State& state) {
+// Opens the fitted teapot, turned, in the benchmark's mode; false (the benchmark skipped)
+// when it cannot be read.
+bool openTurnedTeapot(benchmark::State& state) {
     const auto mode = static_cast<int>(state.range(0));
     state.SetLabel(kBenchModeNames[mode]);
     resetProgramState();
     NetProblem problem;
     if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
         state.SkipWithError(problem.text);
-        return;
+        return false;
     }
     fitView();
     interaction.mode = kBenchModes[mode];
     interaction.angleSourceX = 30;
     interaction.angleSourceZ = 362;
+    return true;
+}
+
+void TeapotFrame(benchmark::State& state) {
+    if (!openTurnedTeapot(state)) return;
     int32_t turn = 0;
     int64_t pixels = 0;
     for (auto _ : state) {
@@ -275,18 +282,7 @@ void TeapotFrame(benchmark::State& state) {
 // The surface mode's pass alone, on the teapot's frame drawn once in the mode: the cost of
 // evaluating its visible pixels (the counter gives the time per pixel).
 void TeapotSurfacePass(benchmark::State& state) {
-    const auto mode = static_cast<int>(state.range(0));
-    state.SetLabel(kBenchModeNames[mode]);
-    resetProgramState();
-    NetProblem problem;
-    if (!openNetDocument(BEZIER_SOURCE_DIR "/tests/golden/surface/teapot.bpt", 0, &problem)) {
-        state.SkipWithError(problem.text);
-        return;
-    }
-    fitView();
-    interaction.mode = kBenchModes[mode];
-    interaction.angleSourceX = 30;
-    interaction.angleSourceZ = 362;
+    if (!openTurnedTeapot(state)) return;
     renderFrame();
     const ViewMap map = currentViewMap();
     const ViewRotation& r = map.rotation;

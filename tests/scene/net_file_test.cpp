@@ -16,24 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "scene/net_file_fixture.h"
+
 namespace {
 
-struct NetFileTest : ::testing::Test {
-    std::filesystem::path directory;
-    std::string path;        // the file the test writes and reads
-    NetFile file{};
-    char problem[4352] = {};
-
-    void SetUp() override {
-        char pattern[] = "/tmp/net_file_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        path = (directory / "net.bpt").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
-    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+struct NetFileTest : NetFileFixture {
+    void SetUp() override { makeFolder("net.bpt"); }
 
     // A file that is refused, with its line named first and the fault after it.
     struct FaultCase {

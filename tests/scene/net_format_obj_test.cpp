@@ -13,25 +13,14 @@
 #include <random>
 #include <string>
 
+#include "scene/net_file_fixture.h"
+
 #include "scene/net_model.h"
 
 namespace {
 
-struct FreeFormObj : ::testing::Test {
-    std::filesystem::path directory;
-    std::string path;
-    NetFile file{};
-    char problem[4352] = {};
-
-    void SetUp() override {
-        char pattern[] = "/tmp/net_obj_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        path = (directory / "net.obj").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+struct FreeFormObj : NetFileFixture {
+    void SetUp() override { makeFolder("net.obj"); }
     std::string format(const NetFile& net) {
         static char text[kMaxNetFileText];
         return std::string(text, formatNetFile(net, text, sizeof text));

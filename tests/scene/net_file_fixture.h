@@ -1,0 +1,31 @@
+#pragma once
+// A folder of the test's own with one net file in it, written and read whole by the net
+// file readers: shared by the tests of every net file format.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scene/net_file.h"
+
+struct NetFileFixture : ::testing::Test {
+    std::filesystem::path directory;
+    std::string path;  // the file the test writes and reads
+    NetFile file{};
+    char problem[4352] = {};
+
+    // `name`: the file's name, whose extension some readers look at.
+    void makeFolder(const char* name) {
+        char pattern[] = "/tmp/net_file_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        path = (directory / name).string();
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+};
