@@ -66,24 +66,26 @@ void renderFrame() {
     // The control net's view points are the last patch's, as for the net of one patch.
     gatherPatchView(model.patchCount - 1);
     shape.box = keptModelSurface()->box;
-    // Every patch's net, then every point's marker once, then every patch's surface, on
-    // the rows that may have changed since the frame before.
-    const RowBand rows = rowsToRedraw(shape);
-    if (rows.first == 0 && rows.end == kImageSize)
+    // Every patch's net, then every point's marker once, then every patch's surface, in
+    // the area that may have changed since the frame before.
+    const ImageArea area = areaToRedraw(shape);
+    const RowBand rows = area.rows;
+    if (isWholeImage(area))
         clearDrawnFrame();
     else
-        clearDrawnFrameForRows(rows);
+        clearDrawnFrameIn(area);
     if (rows.first < rows.end) {
         for (int32_t p = 0; p < model.patchCount; ++p)
-            if (netMayReach(p, rows)) drawControlNet(modelPatchView(p), rows);
+            if (netMayReach(p, area)) drawControlNet(modelPatchView(p), rows);
         drawMarkers(modelView.points, model.pointCount, interaction.selected, rows, pointSelection.chosen);
         if (!shape.filled) {
             for (int32_t p = 0; p < model.patchCount; ++p)
                 plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
         } else {
             drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
-                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), rows, quality);
+                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), area, quality);
         }
+        restoreOutsideArea();
     }
     lastSurfaceReport = SurfaceModeReport{};
     if (quality) {

@@ -155,24 +155,46 @@ const KeptSurface* keptModelSurface() { return &keptSurface; }
 
 const ControlPoint* modelPatchView(int32_t patch) { return kept[patch].view; }
 
-RowBand modelPatchSurfaceRows(int32_t patch, bool strips, bool points) {
-    const PatchKept& k = kept[patch];
-    float lo = k.lo[1], hi = k.hi[1];
-    if (strips && k.strips) {
-        lo = std::min(lo, k.stripLo[1]);
-        hi = std::max(hi, k.stripHi[1]);
-    }
-    // The samples are whole numbers; a corner's row is the sample's y + 500 as a 16-bit
-    // value, a point's the same held to 1 .. 999.
-    const double top = static_cast<double>(lo) + kScreenOffset, bottom = static_cast<double>(hi) + kScreenOffset;
-    if (!(top >= INT16_MIN && bottom <= INT16_MAX)) return kAllRows;
+namespace {
+
+// Where samples lo .. hi on one axis (whole numbers) land: the corners' pixels lo + 500 ..
+// hi + 500 as 16-bit values, and for `points` the same held to 1 .. 999, as point mode
+// plots them. Pixels first .. end - 1 of the image; false where a corner would not fit.
+bool pixelsOf(float lo, float hi, bool points, int32_t* first, int32_t* end) {
+    const double low = static_cast<double>(lo) + kScreenOffset, high = static_cast<double>(hi) + kScreenOffset;
+    if (!(low >= INT16_MIN && high <= INT16_MAX)) return false;
     if (points) {
         const double last = kImageSize - 1;
-        return RowBand{static_cast<int32_t>(std::clamp(top, 1.0, last)), static_cast<int32_t>(std::clamp(bottom, 1.0, last)) + 1};
+        *first = static_cast<int32_t>(std::clamp(low, 1.0, last));
+        *end = static_cast<int32_t>(std::clamp(high, 1.0, last)) + 1;
+    } else {
+        *first = static_cast<int32_t>(std::clamp(low, 0.0, static_cast<double>(kImageSize)));
+        *end = static_cast<int32_t>(std::clamp(high + 1.0, 0.0, static_cast<double>(kImageSize)));
     }
-    const auto first = static_cast<int32_t>(std::clamp(top, 0.0, static_cast<double>(kImageSize)));
-    const auto end = static_cast<int32_t>(std::clamp(bottom + 1.0, 0.0, static_cast<double>(kImageSize)));
-    return RowBand{first, end};
+    return true;
+}
+
+}  // namespace
+
+ImageArea modelPatchSurfaceArea(int32_t patch, bool strips, bool points) {
+    const PatchKept& k = kept[patch];
+    float lo[2] = {k.lo[0], k.lo[1]}, hi[2] = {k.hi[0], k.hi[1]};
+    if (strips && k.strips)
+        for (int a = 0; a < 2; ++a) {
+            lo[a] = std::min(lo[a], k.stripLo[a]);
+            hi[a] = std::max(hi[a], k.stripHi[a]);
+        }
+    ImageArea area;
+    if (!pixelsOf(lo[0], hi[0], points, &area.left, &area.right) ||
+        !pixelsOf(lo[1], hi[1], points, &area.rows.first, &area.rows.end))
+        return kWholeImage;
+    // Corners 32,768 pixels or more apart make edges whose steps wrap: their spans may
+    // reach any column (never any row).
+    if (!points && (hi[0] - lo[0] > INT16_MAX || hi[1] - lo[1] > INT16_MAX)) {
+        area.left = 0;
+        area.right = kImageSize;
+    }
+    return area;
 }
 
 void forgetModelSurface() {

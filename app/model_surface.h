@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "raster/image_area.h"
 #include "raster/lighting.h"
 #include "raster/mesh_pass.h"
 
@@ -32,11 +33,11 @@ const KeptSurface* keptModelSurface();
 // The view points patch `patch`'s samples came from at the last update.
 const ControlPoint* modelPatchView(int32_t patch);
 
-// The rows patch `patch`'s surface can draw on, as last updated: its samples' (and its
-// strips', where `strips`) screen rows within the image, held to 1 .. 999 as point mode
-// plots them where `points`; the whole image where a sample's row would not fit 16 bits
+// Where patch `patch`'s surface can draw, as last updated: its samples' (and its strips',
+// where `strips`) screen rows and columns within the image, held to 1 .. 999 as point
+// mode plots them where `points`; the whole image where a sample would not fit 16 bits
 // (a triangle's corner then is not where the sample is).
-RowBand modelPatchSurfaceRows(int32_t patch, bool strips, bool points);
+ImageArea modelPatchSurfaceArea(int32_t patch, bool strips, bool points);
 
 // Nothing is kept: the next update evaluates every patch (start-up, a reset of the mesh).
 void forgetModelSurface();

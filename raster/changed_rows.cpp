@@ -1,5 +1,7 @@
 #include "raster/changed_rows.h"
 
+#include <cstring>
+
 #include "raster/fill.h"
 #include "raster/surface_image.h"
 #include "raster/triangle.h"
@@ -18,8 +20,12 @@ DrawnRows changedRows;
 // The images start zeroed, not clear.
 constinit bool frameDirtied = true;
 constinit bool depthDirtied = true;
-// The rows the last frame drew again; the others kept the frame before's pixels.
-constinit RowBand redrawnRows = kAllRows;
+// What the last frame drew again; the rest kept the frame before's pixels.
+constinit ImageArea redrawnArea = kWholeImage;
+// Of a frame that draws part of some rows again: what the frame before held on them
+// outside the part, and its extents there.
+uint32_t keptPixels[kPixelCount];
+DrawnRows keptExtents;
 // Raised by every write of the images other than the drawing primitives'.
 uint32_t outsideWrites = 0;
 
@@ -48,7 +54,7 @@ DrawnRows depthDrawn;
 
 void clearDrawnFrame() {
     noteSurfaceImageStale();
-    redrawnRows = kAllRows;
+    redrawnArea = kWholeImage;
     clearedFrameRows = frameDirtied ? rowsOf(kWholeRow) : frameDrawn;
     clearDrawn(frameDrawn, frameDirtied, frameImage.pixels, kClearPixel);
 }
@@ -71,25 +77,69 @@ void clearDrawnFrameRows(int32_t first, int32_t end) {
 
 void finishDrawnFrameClear() { frameDirtied = false; }
 
-void clearDrawnFrameForRows(RowBand rows) {
+void clearDrawnFrameIn(ImageArea area) {
     noteSurfaceImageStale();
-    redrawnRows = rows;
-    clearDrawnFrameRows(rows.first, rows.end);
+    redrawnArea = area;
+    if (area.left == 0 && area.right == kImageSize) return clearDrawnFrameRows(area.rows.first, area.rows.end);
+    for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
+        const RowSpan span = frameDirtied ? kWholeRow : frameDrawn.row[r];
+        uint32_t* const row = frameImage.pixels + r * kImageSize;
+        keptExtents.row[r] = span;
+        const int32_t first = std::max<int32_t>(span.left, area.left), end = std::min<int32_t>(span.right, area.right);
+        const int32_t leftEnd = std::min<int32_t>(span.right, area.left), rightFirst = std::max<int32_t>(span.left, area.right);
+        if (span.left < leftEnd) std::memcpy(keptPixels + r * kImageSize + span.left, row + span.left, sizeof(uint32_t) * (leftEnd - span.left));
+        if (rightFirst < span.right) std::memcpy(keptPixels + r * kImageSize + rightFirst, row + rightFirst, sizeof(uint32_t) * (span.right - rightFirst));
+        if (first < end) {
+            fill32(row + first, kClearPixel, end - first);
+            clearedFrameRows.row[r] = RowSpan{static_cast<int16_t>(first), static_cast<int16_t>(end)};
+        } else {
+            clearedFrameRows.row[r] = kEmptyRow;
+        }
+    }
+}
+
+namespace {
+
+// Columns zoneLeft .. zoneRight - 1 of row r as the frame before left them: `before` its
+// extent, `now` the extent since (which holds it), and what lay outside `before` clear.
+void restoreZone(int32_t r, int32_t zoneLeft, int32_t zoneRight, RowSpan before, RowSpan now) {
+    const int32_t nowLeft = std::max<int32_t>(now.left, zoneLeft), nowRight = std::min<int32_t>(now.right, zoneRight);
+    if (nowLeft >= nowRight) return;
+    uint32_t* const row = frameImage.pixels + r * kImageSize;
+    const int32_t keptLeft = std::max<int32_t>(before.left, nowLeft), keptRight = std::min<int32_t>(before.right, nowRight);
+    if (keptLeft >= keptRight) return fill32(row + nowLeft, kClearPixel, nowRight - nowLeft);
+    if (nowLeft < keptLeft) fill32(row + nowLeft, kClearPixel, keptLeft - nowLeft);
+    std::memcpy(row + keptLeft, keptPixels + r * kImageSize + keptLeft, sizeof(uint32_t) * (keptRight - keptLeft));
+    if (keptRight < nowRight) fill32(row + keptRight, kClearPixel, nowRight - keptRight);
+}
+
+}  // namespace
+
+void restoreOutsideArea() {
+    const ImageArea area = redrawnArea;
+    if (area.left == 0 && area.right == kImageSize) return;
+    for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
+        restoreZone(r, 0, area.left, keptExtents.row[r], frameDrawn.row[r]);
+        restoreZone(r, area.right, kImageSize, keptExtents.row[r], frameDrawn.row[r]);
+    }
 }
 
 uint32_t imageWritesOutsideFrames() { return outsideWrites; }
 
-void clearDrawnDepthRows(int32_t first, int32_t end) {
+void clearDrawnDepthIn(ImageArea area) {
     uint32_t* const depths = reinterpret_cast<uint32_t*>(depthImage.depth);
     const auto value = static_cast<uint32_t>(kDepthClear);
     const bool patches = surfacePatchesNeedClearing();
-    for (int32_t r = first; r < end; ++r) {
+    // Rows drawn again in part keep their extents: the rest of them still holds depths.
+    const bool wholeRows = area.left == 0 && area.right == kImageSize;
+    for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
         const RowSpan span = depthDirtied ? kWholeRow : depthDrawn.row[r];
-        if (span.left < span.right) {
-            fill32(depths + r * kImageSize + span.left, value, span.right - span.left);
-            if (patches) fill16(surfaceImage.patch + r * kImageSize + span.left, kNoPatch, span.right - span.left);
+        const int32_t first = std::max<int32_t>(span.left, area.left), end = std::min<int32_t>(span.right, area.right);
+        if (first < end) {
+            fill32(depths + r * kImageSize + first, value, end - first);
+            if (patches) fill16(surfaceImage.patch + r * kImageSize + first, kNoPatch, end - first);
         }
-        depthDrawn.row[r] = kEmptyRow;
+        if (wholeRows) depthDrawn.row[r] = kEmptyRow;
     }
 }
 
@@ -127,11 +177,15 @@ const RowSpan* changedRowSpans() {
         changedRows = rowsOf(kWholeRow);
         return changedRows.row;
     }
+    const ImageArea area = redrawnArea;
     for (int32_t r = 0; r < kImageSize; ++r) {
         const RowSpan before = clearedFrameRows.row[r];
         const RowSpan now = frameDrawn.row[r];
-        const bool redrawn = r >= redrawnRows.first && r < redrawnRows.end;
-        changedRows.row[r] = redrawn ? RowSpan{std::min(before.left, now.left), std::max(before.right, now.right)} : kEmptyRow;
+        const bool redrawn = r >= area.rows.first && r < area.rows.end;
+        // Nothing outside the area's columns changed.
+        const auto left = static_cast<int16_t>(std::max<int32_t>(std::min(before.left, now.left), area.left));
+        const auto right = static_cast<int16_t>(std::min<int32_t>(std::max(before.right, now.right), area.right));
+        changedRows.row[r] = redrawn && left < right ? RowSpan{left, right} : kEmptyRow;
     }
     return changedRows.row;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "raster/frame_image.h"
+#include "raster/image_area.h"
 
 struct RowSpan {
     int16_t left;   // first column that may have changed
@@ -44,16 +45,22 @@ void clearDrawnFrame();
 void clearDrawnDepth();
 
 // The two clears in bands of rows, drawn at once on several threads: each band clears
-// rows first .. end - 1 alone; once every row has been, the finish call.
+// rows first .. end - 1 alone; once every row has been, the finish call. The depth clear
+// of `area` clears only its columns, and keeps the extents of rows it clears in part.
 void clearDrawnFrameRows(int32_t first, int32_t end);
 void finishDrawnFrameClear();
-void clearDrawnDepthRows(int32_t first, int32_t end);
+void clearDrawnDepthIn(ImageArea area);
 void finishDrawnDepthClear();
 
-// The clear of a frame that draws only `rows` again and keeps every other row of the frame
+// The clear of a frame that draws only `area` again and keeps everything else of the frame
 // before, pixels and extents (which must then be what this frame would draw there): the
-// rows' extents are cleared, and changedRowSpans reports those rows alone.
-void clearDrawnFrameForRows(RowBand rows);
+// area is cleared within each row's extent, and changedRowSpans reports the area alone.
+// Rows drawn again whole lose their extents; rows drawn again in part keep them, since
+// the rest of them still holds the frame before. The primitives that clip to rows alone
+// (the nets, the markers) may write the rest of those rows: restoreOutsideArea, after the
+// frame's last primitive, puts back what the frame before held there.
+void clearDrawnFrameIn(ImageArea area);
+void restoreOutsideArea();
 
 // A number raised by every write of the images other than by the primitives (the full
 // clears, markImagesDirtied): while it stands, the images hold only what frames drew.

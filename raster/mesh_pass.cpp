@@ -74,11 +74,13 @@ namespace {
 // the strip triangles number them.
 ShadedVertex corners[kMaxPatches][kPatchVertexCount];
 
-// The rows a patch's triangles can reach: its corners' rows top .. bottom - 1.
-struct PatchRows {
-    int32_t top, bottom;
+// Where a patch's triangles can reach: its corners' rows top .. bottom - 1, and, where
+// no edge can wrap (its corners lie less than 32,768 apart both ways), their columns
+// left .. right - 1; else left = INT16_MIN, right = INT16_MAX.
+struct PatchBox {
+    int32_t top, bottom, left, right;
 };
-PatchRows patchRows[kMaxPatches];
+PatchBox patchBoxes[kMaxPatches];
 
 // What the corners were built from: each patch's serial, and for all of them the box and
 // whether the colours were lit and the strips drawn. Serials start at 1: 0 is none.
@@ -125,8 +127,8 @@ struct MeshJob {
     const VertexColour* colours;
     const VertexColour* stripColours;
     const uint32_t* serials;  // null when nothing is kept
-    RowBand rows;      // the rows drawn
-    int32_t bandRows;  // rows a band within them, the last one maybe fewer
+    ImageArea area;    // what is drawn
+    int32_t bandRows;  // rows a band within it, the last one maybe fewer
 };
 
 void shadePatch(const MeshJob& job, int32_t p) {
@@ -154,24 +156,32 @@ void shadePatch(const MeshJob& job, int32_t p) {
         c[n].u = parameters.u[n];
         c[n].v = parameters.v[n];
     }
-    int32_t top = c[0].y, bottom = c[0].y;
+    PatchBox box{c[0].y, c[0].y, c[0].x, c[0].x};
     for (int32_t n = 1; n < count; ++n) {
-        top = std::min<int32_t>(top, c[n].y);
-        bottom = std::max<int32_t>(bottom, c[n].y);
+        box.top = std::min<int32_t>(box.top, c[n].y);
+        box.bottom = std::max<int32_t>(box.bottom, c[n].y);
+        box.left = std::min<int32_t>(box.left, c[n].x);
+        box.right = std::max<int32_t>(box.right, c[n].x);
     }
-    patchRows[p] = PatchRows{top, bottom};
+    if (box.right - box.left > INT16_MAX || box.bottom - box.top > INT16_MAX) {
+        box.left = INT16_MIN;
+        box.right = INT16_MAX;
+    }
+    patchBoxes[p] = box;
 }
 
-// Patch p's triangles in their order, the grid's then its strips', on rows first .. end - 1.
-void drawPatchRows(const MeshJob& job, int32_t p, int32_t first, int32_t end) {
-    if (patchRows[p].bottom <= first || patchRows[p].top >= end) return;
+// Patch p's triangles in their order, the grid's then its strips', inside `area`.
+void drawPatchIn(const MeshJob& job, int32_t p, const ImageArea& area) {
+    const PatchBox& box = patchBoxes[p];
+    if (box.bottom <= area.rows.first || box.top >= area.rows.end || box.right <= area.left || box.left >= area.right)
+        return;
     const ShadedVertex* const c = corners[p];
     // The list ends at its end mark; the bound only guards a list that was never built.
     const MeshTriangle* const last = gridMesh.triangles + kTriangleCount;
     const auto patch = static_cast<uint16_t>(p);
     auto fill = [&](const ShadedVertex& a, const ShadedVertex& b, const ShadedVertex& d) {
-        if (job.surface) fillSurfaceTriangleRows(a, b, d, patch, first, end);
-        else fillTriangleRows(a, b, d, first, end);
+        if (job.surface) fillSurfaceTriangleIn(a, b, d, patch, area);
+        else fillTriangleIn(a, b, d, area);
     };
     for (const MeshTriangle* t = gridMesh.triangles; t < last && t->index[0] != kEndMark; ++t)
         fill(c[t->index[0]], c[t->index[1]], c[t->index[2]]);
@@ -194,21 +204,24 @@ void shadeShare(int32_t piece, void* context) {
     for (int32_t p = piece; p < job.patchCount; p += kShadingPieces) shadePatch(job, p);
 }
 
-// One band of rows: its depths cleared, then every patch's triangles in order, clipped to it.
+// One band of the area's rows: its depths cleared, then every patch's triangles in order,
+// clipped to it.
 void drawBand(int32_t band, void* context) {
     const MeshJob& job = *static_cast<const MeshJob*>(context);
-    const int32_t first = job.rows.first + band * job.bandRows;
-    const int32_t end = std::min(job.rows.end, first + job.bandRows);
-    clearDrawnDepthRows(first, end);
-    for (int32_t p = 0; p < job.patchCount; ++p) drawPatchRows(job, p, first, end);
+    ImageArea area = job.area;
+    area.rows.first = job.area.rows.first + band * job.bandRows;
+    area.rows.end = std::min(job.area.rows.end, area.rows.first + job.bandRows);
+    clearDrawnDepthIn(area);
+    for (int32_t p = 0; p < job.patchCount; ++p) drawPatchIn(job, p, area);
 }
 
 }  // namespace
 
 void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
-                    const KeptSurface* kept, RowBand rows, bool withSurfaceImage) {
+                    const KeptSurface* kept, ImageArea area, bool withSurfaceImage) {
     MeshJob job{patchCount, drawsStrips(patchCount), withSurfaceImage, kept ? kept->box : colourBox(patchCount),
-                colours, stripColours, kept ? kept->patchSerials : nullptr, rows, kImageSize};
+                colours, stripColours, kept ? kept->patchSerials : nullptr, area, kImageSize};
+    const RowBand rows = area.rows;
     const bool lit = colours != nullptr;
     // Lit colours do not come from the box.
     const bool boxChanged = !lit && !sameBox(job.box, keptCorners.box);
@@ -219,9 +232,9 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
         keptCorners.lit = lit;
         keptCorners.strips = job.strips;
     }
-    if (rows.first >= rows.end) return;
+    if (rows.first >= rows.end || area.left >= area.right) return;
     const int32_t threads = workerThreadCount();
-    const bool whole = rows.first == 0 && rows.end == kImageSize;
+    const bool whole = isWholeImage(area);
     // A mesh of a few patches, or a few rows of one, is drawn faster than threads take to
     // hand it over.
     if (threads == 1 || patchCount < kPatchesForBands || rows.end - rows.first < kRowsForBands) {
@@ -229,11 +242,11 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
         if (whole) {
             clearDrawnDepth();
         } else {
-            clearDrawnDepthRows(rows.first, rows.end);
+            clearDrawnDepthIn(area);
         }
         for (int32_t p = 0; p < patchCount; ++p) {
             shadePatch(job, p);
-            drawPatchRows(job, p, rows.first, rows.end);
+            drawPatchIn(job, p, area);
         }
         if (withSurfaceImage) noteSurfaceImageDrawn();
         return;
@@ -253,4 +266,4 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
     if (withSurfaceImage) noteSurfaceImageDrawn();
 }
 
-PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchRows[patch].top, patchRows[patch].bottom}; }
+PatchRowSpan patchCornerRows(int32_t patch) { return PatchRowSpan{patchBoxes[patch].top, patchBoxes[patch].bottom}; }

@@ -45,14 +45,14 @@ struct KeptSurface {
 
 // `colours`, where not null, replaces every vertex's position colour (the lit surface),
 // patch after patch as the vertices; `stripColours` likewise the strip samples', 33 a patch.
-// Only `rows` are cleared and drawn; the depths of the other rows must be those of the
-// same mesh (a frame that redraws only the rows that changed). `withSurfaceImage`: the
+// Only `area` is cleared and drawn; the depths outside it must be those of the same mesh
+// (a frame that draws again only what changed). `withSurfaceImage`: the
 // triangles also write the surface image (raster/surface_image.h), each patch's with its
 // model patch number, and the frame kSurfacePixel for the surface modes to colour; the
 // depth image gets the same bytes.
 void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr,
                     const VertexColour* stripColours = nullptr, const KeptSurface* kept = nullptr,
-                    RowBand rows = kAllRows, bool withSurfaceImage = false);
+                    ImageArea area = kWholeImage, bool withSurfaceImage = false);
 
 // The rows the corners of patch `patch` stood on in the last pass, top .. bottom: its
 // triangles reach rows top .. bottom - 1 at most.

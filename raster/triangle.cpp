@@ -87,36 +87,39 @@ EdgeWalk advanced(EdgeWalk e, const EdgeWalk& g, int32_t rows) {
 // first edge is the walk's long one; on a tie of the two ends' columns the row draws
 // nothing. A surface span (kSurface) carries u and v as depth is carried, and the patch,
 // into the surface image, and no colour.
+// Only columns left .. right - 1 are written (inside the image), each pixel with the
+// values the span drawn whole gives it: the pixel loop's steps from where the image's left
+// edge left the accumulators.
 template <bool kSurface>
 [[gnu::always_inline]] inline void spanBetween(int32_t y, const EdgeWalk& first, const EdgeWalk& second,
-                                               uint16_t patch) {
+                                               uint16_t patch, int32_t left, int32_t right) {
     if (y < 0 || y >= kImageSize) return;
     const int32_t xFirst = low16(first.value[kX] >> 8);
     const int32_t xSecond = low16(second.value[kX] >> 8);
     if (xFirst == xSecond) return;
     const bool firstIsLeft = xFirst < xSecond;
-    const int32_t* const left = firstIsLeft ? first.value : second.value;
-    const int32_t* const right = firstIsLeft ? second.value : first.value;
+    const int32_t* const leftEnd = firstIsLeft ? first.value : second.value;
+    const int32_t* const rightEnd = firstIsLeft ? second.value : first.value;
     const int32_t leftX = firstIsLeft ? xFirst : xSecond;
     const int32_t rightX = firstIsLeft ? xSecond : xFirst;
-    if (leftX >= kImageSize || rightX <= 0) return;
+    if (leftX >= right || rightX <= left) return;
 
     // Per-pixel steps come from the unclipped width, which wraps like a 16-bit value.
     const int32_t width = diff16(rightX, leftX);
-    const int32_t dz = divTrunc(wrapSub(right[kZ], left[kZ]), width);
+    const int32_t dz = divTrunc(wrapSub(rightEnd[kZ], leftEnd[kZ]), width);
     constexpr int kChannel[3] = {kBlue, kGreen, kRed};
     SpanSteps s;
     uint16_t startColour[3] = {0, 0, 0};
     if constexpr (!kSurface) {
         for (int ch = 0; ch < 3; ++ch) {
-            const int32_t l = left[kChannel[ch]] >> 8;
-            s.dColour[ch] = divTrunc(diff16(right[kChannel[ch]] >> 8, l) * 256, width);
+            const int32_t l = leftEnd[kChannel[ch]] >> 8;
+            s.dColour[ch] = divTrunc(diff16(rightEnd[kChannel[ch]] >> 8, l) * 256, width);
             startColour[ch] = static_cast<uint16_t>(l);
         }
     }
     // Left clip: depth reaches exactly the unclipped value; colour starts from the
     // unclipped value rounded down to a whole unit.
-    int32_t z = left[kZ];
+    int32_t z = leftEnd[kZ];
     int32_t x0 = leftX;
     if (x0 <= 0) {
         const int32_t n = -x0;
@@ -127,23 +130,35 @@ template <bool kSurface>
         }
         x0 = 0;
     }
-    const int32_t x1 = rightX >= kImageSize ? kImageSize : rightX;
-    noteDrawn(frameDrawn, y, x0, x1);
-    noteDrawn(depthDrawn, y, x0, x1);
+    const int32_t x1 = std::min(rightX, right);
     s.z = z;
     s.dz = dz;
     for (int ch = 0; ch < 3; ++ch) s.colour[ch] = startColour[ch] * 256;
     if constexpr (kSurface) {
-        s.du = divTrunc(wrapSub(right[kU], left[kU]), width);
-        s.dv = divTrunc(wrapSub(right[kV], left[kV]), width);
-        s.u = left[kU];
-        s.v = left[kV];
+        s.du = divTrunc(wrapSub(rightEnd[kU], leftEnd[kU]), width);
+        s.dv = divTrunc(wrapSub(rightEnd[kV], leftEnd[kV]), width);
+        s.u = leftEnd[kU];
+        s.v = leftEnd[kV];
         if (leftX <= 0) {
             s.u = wrapAdd(s.u, wrapMul(s.du, -leftX));
             s.v = wrapAdd(s.v, wrapMul(s.dv, -leftX));
         }
         s.patch = patch;
     }
+    if (x0 < left) {
+        // The pixel loop's own steps, taken at once.
+        const int32_t n = left - x0;
+        s.z = wrapAdd(s.z, wrapMul(s.dz, n));
+        if constexpr (kSurface) {
+            s.u = wrapAdd(s.u, wrapMul(s.du, n));
+            s.v = wrapAdd(s.v, wrapMul(s.dv, n));
+        } else {
+            for (int ch = 0; ch < 3; ++ch) s.colour[ch] = wrapAdd(s.colour[ch], wrapMul(s.dColour[ch], n));
+        }
+        x0 = left;
+    }
+    noteDrawn(frameDrawn, y, x0, x1);
+    noteDrawn(depthDrawn, y, x0, x1);
 #if BEZIER_HAVE_SSE2
     spanPixelsSse2Inline<kSurface>(y, x0, x1, s);
 #else
@@ -162,9 +177,10 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
     return w;
 }
 
-// Rows rowFirst .. rowEnd - 1 of the triangle.
+// The triangle's pixels inside `area`.
 template <bool kSurface>
-void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst, int32_t rowEnd) {
+void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area) {
+    const int32_t rowFirst = area.rows.first, rowEnd = area.rows.end;
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -182,6 +198,14 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     // step rounding toward the first one).
     if (a.y >= rowEnd || c.y <= rowFirst) return;
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
+    // Likewise every corner left of the columns drawn, or right of them, when no edge is
+    // 32,768 columns or more wide either.
+    if (area.left > 0 || area.right < kImageSize) {
+        const int32_t leftmost = std::min({a.x, b.x, c.x}), rightmost = std::max({a.x, b.x, c.x});
+        if ((rightmost <= area.left || leftmost >= area.right) && rightmost - leftmost <= INT16_MAX &&
+            c.y - a.y <= INT16_MAX)
+            return;
+    }
 
     const EdgeWalk gradAB = gradients<kSurface>(a, b);
     const EdgeWalk gradAC = gradients<kSurface>(a, c);
@@ -194,7 +218,7 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     EdgeWalk longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, upperFirst - a.y);
     EdgeWalk shortEdge = advanced<kSurface>(startAt<kSurface>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
-        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch, area.left, area.right);
         step<kSurface>(longEdge, gradAC);
         step<kSurface>(shortEdge, gradAB);
     }
@@ -204,7 +228,7 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, lowerFirst - a.y);
     shortEdge = advanced<kSurface>(startAt<kSurface>(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
-        spanBetween<kSurface>(y, longEdge, shortEdge, patch);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch, area.left, area.right);
         step<kSurface>(longEdge, gradAC);
         step<kSurface>(shortEdge, gradBC);
     }
@@ -212,21 +236,20 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
 
 }  // namespace
 
-void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleRows(a, b, c, 0, kImageSize); }
+void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleIn(a, b, c, kWholeImage); }
 
-void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd) {
-    walkTriangle<false>(a, b, c, kNoPatch, rowFirst, rowEnd);
+void fillTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, const ImageArea& area) {
+    walkTriangle<false>(a, b, c, kNoPatch, area);
 }
 
 void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
-    fillSurfaceTriangleRows(a, b, c, patch, 0, kImageSize);
+    fillSurfaceTriangleIn(a, b, c, patch, kWholeImage);
 }
 
-void fillSurfaceTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst,
-                             int32_t rowEnd) {
-    walkTriangle<true>(a, b, c, patch, rowFirst, rowEnd);
+void fillSurfaceTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area) {
+    walkTriangle<true>(a, b, c, patch, area);
 }
 
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
-    spanBetween<false>(y, accumulatorOf(e1), accumulatorOf(e2), kNoPatch);
+    spanBetween<false>(y, accumulatorOf(e1), accumulatorOf(e2), kNoPatch, 0, kImageSize);
 }

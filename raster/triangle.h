@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "raster/frame_image.h"
+#include "raster/image_area.h"
 
 struct ShadedVertex {
     int16_t x;       // pixel column
@@ -43,10 +44,10 @@ struct SpanEnd {
 };
 
 void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c);
-// The rows rowFirst .. rowEnd - 1 (inside 0 .. 1000) of that triangle alone, exactly
-// as fillTriangle draws them: bands of rows drawn apart, each with the triangles in the
-// same order, give the same bytes as one pass, since no row's pixels depend on another's.
-void fillTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, int32_t rowFirst, int32_t rowEnd);
+// The pixels of that triangle inside `area` alone, exactly as fillTriangle draws them:
+// bands of rows, or rectangles, drawn apart, each with the triangles in the same order,
+// give the same bytes as one pass, since no pixel depends on another's.
+void fillTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, const ImageArea& area);
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
 
 // The same triangle for the surface modes, writing the surface image
@@ -56,8 +57,7 @@ void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2);
 // written is kSurfacePixel, for the modes to colour.
 constexpr uint32_t kSurfacePixel = 0xFF000000u;
 void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch);
-void fillSurfaceTriangleRows(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, int32_t rowFirst,
-                             int32_t rowEnd);
+void fillSurfaceTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area);
 
 // The span's pixel loop after clipping: columns x0 .. x1 - 1 of row y, from depth z and
 // colour accumulators (blue, green, red, each 24.8, signed) stepped by dz and dColour.

@@ -1,16 +1,20 @@
 // Every primitive drawn in bands of rows, the bands one after another or in any order,
 // writes the same bytes (frame, depth, pick image and the drawn extents) as drawn whole:
 // net segments of every slope, markers at and past the edges, clamped samples, and
-// triangles that reach past the image.
+// triangles that reach past the image. Triangles drawn in rectangles write the same
+// pixels too, shaded and surface ones, however the rectangles cut their spans.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
 #include "raster/changed_rows.h"
 #include "raster/frame_image.h"
+#include "raster/surface_image.h"
 #include "raster/triangle.h"
 #include "test_support.h"
 
@@ -63,11 +67,11 @@ Scene makeScene() {
 
 void drawScene(const Scene& s, RowBand rows) {
     clearDrawnFrameRows(rows.first, rows.end);
-    clearDrawnDepthRows(rows.first, rows.end);
+    clearDrawnDepthIn(areaOfRows(rows));
     for (const auto& net : s.nets) drawControlNet(net, rows);
     drawMarkers(s.markers, 40, 7, rows);
     for (const auto& four : s.samples) plotFour(four[0], four[1], rows);
-    for (const auto& t : s.triangles) fillTriangleRows(t[0], t[1], t[2], rows.first, rows.end);
+    for (const auto& t : s.triangles) fillTriangleIn(t[0], t[1], t[2], areaOfRows(rows));
 }
 
 TEST(RowBands, AFrameDrawnInBandsIsTheFrameDrawnWhole) {
@@ -97,6 +101,59 @@ TEST(RowBands, AFrameDrawnInBandsIsTheFrameDrawnWhole) {
             }
             EXPECT_TRUE(capture().bytes == whole.bytes) << "bands of " << bandRows << (reversed ? ", last first" : "");
         }
+    }
+}
+
+// The frame, depth and surface images after the scene's triangles, drawn in rectangles
+// `across` columns by `down` rows that tile the image, last first where `reversed`.
+std::vector<uint8_t> trianglesIn(const Scene& s, int32_t across, int32_t down, bool reversed, bool surface) {
+    clearFrame();
+    clearDepth();
+    std::fill(std::begin(surfaceImage.parameters), std::end(surfaceImage.parameters), 0u);
+    std::vector<ImageArea> tiles;
+    for (int32_t top = 0; top < kImageSize; top += down)
+        for (int32_t left = 0; left < kImageSize; left += across)
+            tiles.push_back(ImageArea{{top, std::min(kImageSize, top + down)}, left, std::min(kImageSize, left + across)});
+    if (reversed) std::reverse(tiles.begin(), tiles.end());
+    // Edges 32,768 columns or more wide, whose steps wrap: every corner of the first is
+    // left of column 300, yet its spans near (200, 400) reach past it.
+    const ShadedVertex wide[][3] = {
+        {{-32768, 100, 0, 0, 0, 0}, {200, 400, 5, 600, 0, 0}, {100, 600, 9, 0, 600, 0}},
+        {{-32000, 300, 50, 0, 0, 700}, {1000, 500, -40, 300, 300, 0}, {980, 900, 0, 0, 700, 0}},
+        {{32767, 700, 0, 0, 0, 0}, {-200, 980, 0, 500, 500, 500}, {400, 999, 0, 0, 0, 0}},
+    };
+    for (const ImageArea& area : tiles) {
+        auto fill = [&](const ShadedVertex* t, uint16_t patch) {
+            if (surface) fillSurfaceTriangleIn(t[0], t[1], t[2], patch, area);
+            else fillTriangleIn(t[0], t[1], t[2], area);
+        };
+        for (int n = 0; n < 60; ++n) fill(s.triangles[n], static_cast<uint16_t>(n));
+        for (int n = 0; n < 3; ++n) fill(wide[n], static_cast<uint16_t>(60 + n));
+    }
+    std::vector<uint8_t> bytes;
+    const void* parts[] = {&frameImage, &depthImage, &surfaceImage};
+    const size_t sizes[] = {sizeof frameImage, sizeof depthImage, surface ? sizeof surfaceImage : 0};
+    for (int p = 0; p < 3; ++p) {
+        const auto* b = static_cast<const uint8_t*>(parts[p]);
+        bytes.insert(bytes.end(), b, b + sizes[p]);
+    }
+    return bytes;
+}
+
+TEST(RowBands, TrianglesDrawnInRectanglesAreTheTrianglesDrawnWhole) {
+    Scene scene = makeScene();
+    // Some corners far off the image, where spans start far left of every rectangle.
+    scene.triangles[1][0].x = -30000;
+    scene.triangles[2][1].x = 31000;
+    resetEverything();
+    for (const bool surface : {false, true}) {
+        const std::vector<uint8_t> whole = trianglesIn(scene, kImageSize, kImageSize, false, surface);
+        ASSERT_GT(std::count_if(std::begin(depthImage.depth), std::end(depthImage.depth), [](int32_t z) { return z != kDepthClear; }), 10000);
+        const int32_t tiles[][2] = {{1, kImageSize}, {7, 125}, {333, 50}, {kImageSize, 1}, {226, 261}};
+        for (const auto& tile : tiles)
+            for (const bool reversed : {false, true})
+                EXPECT_TRUE(trianglesIn(scene, tile[0], tile[1], reversed, surface) == whole)
+                    << (surface ? "surface, " : "") << tile[0] << " x " << tile[1] << (reversed ? ", last first" : "");
     }
 }
 
