@@ -127,9 +127,15 @@ struct MeshJob {
     const VertexColour* colours;
     const VertexColour* stripColours;
     const uint32_t* serials;  // null when nothing is kept
-    ImageArea area;    // what is drawn
-    int32_t bandRows;  // rows a band within it, the last one maybe fewer
+    ImageArea area;  // what is drawn
 };
+
+// The bands of rows a mesh is drawn in on several threads: band b is rows
+// bandStarts[b] .. bandStarts[b + 1] - 1. Up to kBandsPerThread a thread, so that a
+// thread whose bands hold less than the estimate takes more of them.
+constexpr int32_t kBandsPerThread = 4;
+constexpr int32_t kMaxBands = kBandsPerThread * kMaxWorkerThreads;
+int32_t bandStarts[kMaxBands + 1];
 
 void shadePatch(const MeshJob& job, int32_t p) {
     // Each vertex's corner is the same in every triangle of its patch: built once, and
@@ -209,10 +215,58 @@ void shadeShare(int32_t piece, void* context) {
 void drawBand(int32_t band, void* context) {
     const MeshJob& job = *static_cast<const MeshJob*>(context);
     ImageArea area = job.area;
-    area.rows.first = job.area.rows.first + band * job.bandRows;
-    area.rows.end = std::min(job.area.rows.end, area.rows.first + job.bandRows);
+    area.rows = RowBand{bandStarts[band], bandStarts[band + 1]};
     clearDrawnDepthIn(area);
     for (int32_t p = 0; p < job.patchCount; ++p) drawPatchIn(job, p, area);
+}
+
+// What a row of a patch is taken to cost, in pixels written: its spans' set-up (a row
+// crosses about 30 of the patch's triangles) besides the pixels across the patch.
+constexpr int64_t kPatchRowWork = 1000;
+
+// Splits the area's rows into bands of about the same work each, as the patches' boxes
+// promise it (any split draws the same bytes): every row of a patch costs kPatchRowWork
+// and the patch's width in the area, every row 1 for its clear. A band walks every
+// triangle of each patch it crosses, and a triangle that crosses bands is set up in each:
+// bands are kept twice as tall as the patches on average, one a thread at least and
+// kBandsPerThread at most. Returns the number of bands, each of one row or more.
+int32_t splitIntoBands(const MeshJob& job, int32_t threads) {
+    const ImageArea& area = job.area;
+    static int64_t rowWork[kImageSize + 1];
+    std::fill(rowWork + area.rows.first, rowWork + area.rows.end + 1, int64_t{0});
+    int64_t patchRows = 0, patches = 0;
+    for (int32_t p = 0; p < job.patchCount; ++p) {
+        const PatchBox& box = patchBoxes[p];
+        const int32_t top = std::max(box.top, area.rows.first), bottom = std::min(box.bottom, area.rows.end);
+        if (top >= bottom) continue;
+        const int64_t width = std::max(0, std::min(box.right, area.right) - std::max(box.left, area.left));
+        rowWork[top] += kPatchRowWork + width;
+        rowWork[bottom] -= kPatchRowWork + width;
+        patchRows += bottom - top;
+        ++patches;
+    }
+    int64_t total = 0, running = 0, first = -1, end = 0;
+    for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
+        running += rowWork[r];
+        if (running > 0 && first < 0) first = r;
+        if (running > 0) end = r + 1;
+        rowWork[r] = running + 1;
+        total += rowWork[r];
+    }
+    // The rows the patches cover, in bands twice their mean height.
+    const int64_t byHeight = patches ? (end - first) * patches / (2 * patchRows) : 0;
+    const auto count = static_cast<int32_t>(std::clamp<int64_t>(byHeight, threads, kBandsPerThread * threads));
+    int32_t bands = 0;
+    bandStarts[0] = area.rows.first;
+    int64_t done = 0;
+    for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
+        done += rowWork[r];
+        // The band ends where the work so far reaches its share.
+        if (done * count >= (bands + 1) * total && bands + 1 < count && r + 1 < area.rows.end)
+            bandStarts[++bands] = r + 1;
+    }
+    bandStarts[++bands] = area.rows.end;
+    return bands;
 }
 
 }  // namespace
@@ -220,7 +274,7 @@ void drawBand(int32_t band, void* context) {
 void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
                     const KeptSurface* kept, ImageArea area, bool withSurfaceImage) {
     MeshJob job{patchCount, drawsStrips(patchCount), withSurfaceImage, kept ? kept->box : colourBox(patchCount),
-                colours, stripColours, kept ? kept->patchSerials : nullptr, area, kImageSize};
+                colours, stripColours, kept ? kept->patchSerials : nullptr, area};
     const RowBand rows = area.rows;
     const bool lit = colours != nullptr;
     // Lit colours do not come from the box.
@@ -251,17 +305,14 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
         if (withSurfaceImage) noteSurfaceImageDrawn();
         return;
     }
-    // Several bands of rows per thread, so that a thread whose rows hold little takes more.
-    // A drag's few patches are shaded here.
+    // A drag's few patches are shaded here; then bands of rows of about the same work.
     int32_t toShade = 0;
     for (int32_t p = 0; p < patchCount && toShade <= 4; ++p) toShade += !job.serials || keptCorners.serial[p] != job.serials[p];
     if (toShade <= 4)
         for (int32_t p = 0; p < patchCount; ++p) shadePatch(job, p);
     else
         runPieces(std::min(patchCount, kShadingPieces), shadeShare, &job);
-    const int32_t bands = 4 * threads;
-    job.bandRows = (rows.end - rows.first + bands - 1) / bands;
-    runPieces((rows.end - rows.first + job.bandRows - 1) / job.bandRows, drawBand, &job);
+    runPieces(splitIntoBands(job, threads), drawBand, &job);
     if (whole) finishDrawnDepthClear();
     if (withSurfaceImage) noteSurfaceImageDrawn();
 }
