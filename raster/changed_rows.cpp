@@ -77,20 +77,29 @@ void clearDrawnFrameRows(int32_t first, int32_t end) {
 
 void finishDrawnFrameClear() { frameDirtied = false; }
 
+namespace {
+
+// Columns from .. to - 1 of row r, where there are any, copied from `source` to `target`
+// (the frame image or the kept pixels).
+void copyColumns(uint32_t* target, const uint32_t* source, int32_t r, int32_t from, int32_t to) {
+    if (from >= to) return;
+    std::memcpy(target + r * kImageSize + from, source + r * kImageSize + from, sizeof(uint32_t) * (to - from));
+}
+
+}  // namespace
+
 void clearDrawnFrameIn(ImageArea area) {
     noteSurfaceImageStale();
     redrawnArea = area;
     if (area.left == 0 && area.right == kImageSize) return clearDrawnFrameRows(area.rows.first, area.rows.end);
     for (int32_t r = area.rows.first; r < area.rows.end; ++r) {
         const RowSpan span = frameDirtied ? kWholeRow : frameDrawn.row[r];
-        uint32_t* const row = frameImage.pixels + r * kImageSize;
         keptExtents.row[r] = span;
+        copyColumns(keptPixels, frameImage.pixels, r, span.left, std::min<int32_t>(span.right, area.left));
+        copyColumns(keptPixels, frameImage.pixels, r, std::max<int32_t>(span.left, area.right), span.right);
         const int32_t first = std::max<int32_t>(span.left, area.left), end = std::min<int32_t>(span.right, area.right);
-        const int32_t leftEnd = std::min<int32_t>(span.right, area.left), rightFirst = std::max<int32_t>(span.left, area.right);
-        if (span.left < leftEnd) std::memcpy(keptPixels + r * kImageSize + span.left, row + span.left, sizeof(uint32_t) * (leftEnd - span.left));
-        if (rightFirst < span.right) std::memcpy(keptPixels + r * kImageSize + rightFirst, row + rightFirst, sizeof(uint32_t) * (span.right - rightFirst));
         if (first < end) {
-            fill32(row + first, kClearPixel, end - first);
+            fill32(frameImage.pixels + r * kImageSize + first, kClearPixel, end - first);
             clearedFrameRows.row[r] = RowSpan{static_cast<int16_t>(first), static_cast<int16_t>(end)};
         } else {
             clearedFrameRows.row[r] = kEmptyRow;
@@ -106,10 +115,11 @@ void restoreZone(int32_t r, int32_t zoneLeft, int32_t zoneRight, RowSpan before,
     const int32_t nowLeft = std::max<int32_t>(now.left, zoneLeft), nowRight = std::min<int32_t>(now.right, zoneRight);
     if (nowLeft >= nowRight) return;
     uint32_t* const row = frameImage.pixels + r * kImageSize;
-    const int32_t keptLeft = std::max<int32_t>(before.left, nowLeft), keptRight = std::min<int32_t>(before.right, nowRight);
+    const int32_t keptLeft = std::max<int32_t>(before.left, nowLeft);
+    const int32_t keptRight = std::min<int32_t>(before.right, nowRight);
     if (keptLeft >= keptRight) return fill32(row + nowLeft, kClearPixel, nowRight - nowLeft);
     if (nowLeft < keptLeft) fill32(row + nowLeft, kClearPixel, keptLeft - nowLeft);
-    std::memcpy(row + keptLeft, keptPixels + r * kImageSize + keptLeft, sizeof(uint32_t) * (keptRight - keptLeft));
+    copyColumns(frameImage.pixels, keptPixels, r, keptLeft, keptRight);
     if (keptRight < nowRight) fill32(row + keptRight, kClearPixel, nowRight - keptRight);
 }
 

@@ -75,7 +75,9 @@ TEST(RedrawnRows, ADragFrameIsTheFrameDrawnWhole) {
         // colour box of position colours, and every pixel with it).
         {"32 patches, lit, first corner", [&] { grid(DisplayMode::kLit, false); }, 0, true},
         {"32 mirrored patches, lit, right edge", [&] { grid(DisplayMode::kLit, true); }, 6 * 25 + 24, true},
-        {"1,024 patches, filled", [] { interaction.mode = DisplayMode::kPositionColours, buildGridModel(built, 32, 32, 320, 320), installModel(built); }, 48 * 97 + 48, true},
+        {"1,024 patches, filled",
+         [] { interaction.mode = DisplayMode::kPositionColours, buildGridModel(built, 32, 32, 320, 320), installModel(built); },
+         48 * 97 + 48, true},
     };
     // Cursor offsets from the press, one drag step each.
     const int32_t steps[][2] = {{1, 0}, {0, 1}, {1, 1}, {-7, 3}, {60, -40}, {61, -40}, {700, 0}, {-1500, 0},

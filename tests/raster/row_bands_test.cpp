@@ -113,7 +113,8 @@ std::vector<uint8_t> trianglesIn(const Scene& s, int32_t across, int32_t down, b
     std::vector<ImageArea> tiles;
     for (int32_t top = 0; top < kImageSize; top += down)
         for (int32_t left = 0; left < kImageSize; left += across)
-            tiles.push_back(ImageArea{{top, std::min(kImageSize, top + down)}, left, std::min(kImageSize, left + across)});
+            tiles.push_back(
+                ImageArea{{top, std::min(kImageSize, top + down)}, left, std::min(kImageSize, left + across)});
     if (reversed) std::reverse(tiles.begin(), tiles.end());
     // Edges 32,768 columns or more wide, whose steps wrap: every corner of the first is
     // left of column 300, yet its spans near (200, 400) reach past it.
@@ -148,7 +149,8 @@ TEST(RowBands, TrianglesDrawnInRectanglesAreTheTrianglesDrawnWhole) {
     resetEverything();
     for (const bool surface : {false, true}) {
         const std::vector<uint8_t> whole = trianglesIn(scene, kImageSize, kImageSize, false, surface);
-        ASSERT_GT(std::count_if(std::begin(depthImage.depth), std::end(depthImage.depth), [](int32_t z) { return z != kDepthClear; }), 10000);
+        const auto drawn = [](int32_t z) { return z != kDepthClear; };
+        ASSERT_GT(std::count_if(std::begin(depthImage.depth), std::end(depthImage.depth), drawn), 10000);
         const int32_t tiles[][2] = {{1, kImageSize}, {7, 125}, {333, 50}, {kImageSize, 1}, {226, 261}};
         for (const auto& tile : tiles)
             for (const bool reversed : {false, true})
