@@ -177,10 +177,12 @@ EdgeWalk accumulatorOf(const SpanEnd& e) {
     return w;
 }
 
-// The triangle's pixels inside `area`.
-template <bool kSurface>
+// The triangle's pixels inside `area`, which spans every column unless kColumns (then
+// the walk is the one of whole rows, without the columns' checks).
+template <bool kSurface, bool kColumns>
 void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area) {
     const int32_t rowFirst = area.rows.first, rowEnd = area.rows.end;
+    const int32_t left = kColumns ? area.left : 0, right = kColumns ? area.right : kImageSize;
     // Sort by row; corners on the same row keep their submitted order.
     for (;;) {
         if (a.y > b.y) std::swap(a, b);
@@ -200,9 +202,9 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     if (a.x >= kImageSize && b.x >= kImageSize && c.x >= kImageSize && c.y - a.y <= INT16_MAX) return;
     // Likewise every corner left of the columns drawn, or right of them, when no edge is
     // 32,768 columns or more wide either.
-    if (area.left > 0 || area.right < kImageSize) {
+    if constexpr (kColumns) {
         const int32_t leftmost = std::min({a.x, b.x, c.x}), rightmost = std::max({a.x, b.x, c.x});
-        if ((rightmost <= area.left || leftmost >= area.right) && rightmost - leftmost <= INT16_MAX &&
+        if ((rightmost <= left || leftmost >= right) && rightmost - leftmost <= INT16_MAX &&
             c.y - a.y <= INT16_MAX)
             return;
     }
@@ -218,7 +220,7 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     EdgeWalk longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, upperFirst - a.y);
     EdgeWalk shortEdge = advanced<kSurface>(startAt<kSurface>(a), gradAB, upperFirst - a.y);
     for (int32_t y = upperFirst; y < upperEnd; ++y) {
-        spanBetween<kSurface>(y, longEdge, shortEdge, patch, area.left, area.right);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch, left, right);
         step<kSurface>(longEdge, gradAC);
         step<kSurface>(shortEdge, gradAB);
     }
@@ -228,10 +230,18 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
     longEdge = advanced<kSurface>(startAt<kSurface>(a), gradAC, lowerFirst - a.y);
     shortEdge = advanced<kSurface>(startAt<kSurface>(b), gradBC, lowerFirst - b.y);
     for (int32_t y = lowerFirst; y < lowerEnd; ++y) {
-        spanBetween<kSurface>(y, longEdge, shortEdge, patch, area.left, area.right);
+        spanBetween<kSurface>(y, longEdge, shortEdge, patch, left, right);
         step<kSurface>(longEdge, gradAC);
         step<kSurface>(shortEdge, gradBC);
     }
+}
+
+template <bool kSurface>
+void walkTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area) {
+    if (area.left == 0 && area.right == kImageSize)
+        walkTriangle<kSurface, false>(a, b, c, patch, area);
+    else
+        walkTriangle<kSurface, true>(a, b, c, patch, area);
 }
 
 }  // namespace
@@ -239,7 +249,7 @@ void walkTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch
 void fillTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c) { fillTriangleIn(a, b, c, kWholeImage); }
 
 void fillTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, const ImageArea& area) {
-    walkTriangle<false>(a, b, c, kNoPatch, area);
+    walkTriangleIn<false>(a, b, c, kNoPatch, area);
 }
 
 void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch) {
@@ -247,7 +257,7 @@ void fillSurfaceTriangle(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_
 }
 
 void fillSurfaceTriangleIn(ShadedVertex a, ShadedVertex b, ShadedVertex c, uint16_t patch, const ImageArea& area) {
-    walkTriangle<true>(a, b, c, patch, area);
+    walkTriangleIn<true>(a, b, c, patch, area);
 }
 
 void fillSpan(int32_t y, SpanEnd e1, SpanEnd e2) {
