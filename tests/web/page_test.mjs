@@ -125,7 +125,7 @@ const foldedButtons = (page) => page.$$eval('#toolbar button.folded', (all) => a
 async function openMoreMenu(page, what) {
   const folded = await foldedButtons(page);
   if (await page.$eval('#more', (b) => b.hidden)) {
-    check(folded.length === 0, `${what}: More shows while buttons are folded (${folded})`);
+    check(folded.length === 0, `${what}: More shows only while buttons are folded (${folded})`);
     return folded;
   }
   await page.click('#more');
@@ -196,16 +196,17 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       await settle(page);
       const layout = await checkLayout(page, `${size.width} x ${size.height}`);
       await checkAccessibility(page, `the page at ${size.width} x ${size.height}`);
-      if ((await openMoreMenu(page, `${size.width} x ${size.height}`)).length) {
-        await checkAccessibility(page, `the page at ${size.width} x ${size.height} with the More menu open`);
-        await page.keyboard.press('Escape');
-      }
       const largest = layout.arrangement === 'below' ? size.width : size.height;
       check(layout.width >= Math.min(size.width, size.height) * 0.7 && layout.width <= largest,
             `${size.width} x ${size.height}: the screen takes most of the page (${layout.width}, ${layout.arrangement})`);
       if (process.env.BEZIER_WEB_SCREENSHOTS) {
         fs.mkdirSync(process.env.BEZIER_WEB_SCREENSHOTS, {recursive: true});
         await page.screenshot({path: path.join(process.env.BEZIER_WEB_SCREENSHOTS, `web-${size.width}x${size.height}.png`)});
+      }
+      if ((await openMoreMenu(page, `${size.width} x ${size.height}`)).length) {
+        await checkAccessibility(page, `the page at ${size.width} x ${size.height} with the More menu open`);
+        await page.keyboard.press('Escape');
+        await page.focus('#screen');
       }
     }
     // A phone turned: the toolbar moves beside the screen.
