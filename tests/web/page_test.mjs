@@ -234,6 +234,10 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0].replace('Control', 'Ctrl')}`);
       check(b.tag === 'BUTTON' && b.label !== '' && b.title !== '' && named && !b.disabled,
             `toolbar: ${b.id} is an enabled button with a label and its shortcut in its title ("${b.title}")`);
+      // Only keys that reach the viewer: the browser keeps Ctrl but with Z and Y.
+      const pageKeys = b.shortcut.split(' ').filter(Boolean).every((k) =>
+        /^(Shift\+)?([A-Z0-9+\-[\]]|Space|Tab|Home|Enter|Escape|F[0-9]+)$/.test(k) || /^Control\+(Shift\+)?[ZY]$/.test(k));
+      check(pageKeys, `toolbar: ${b.id}'s shortcuts are keys the page takes ("${b.shortcut}")`);
     }
     const accessible = await page.evaluate(() => {
       const screen = document.getElementById('screen');
