@@ -45,11 +45,20 @@ struct SplitEdge {
     int32_t made[5];
 };
 
+// At most half the patches split (the halves must fit kMaxPatches), each with ten new
+// points of its own and five on each of its two split edges.
+constexpr int32_t kMostNewPoints = 20 * (kMaxPatches / 2);
+
 struct SplitScratch {
     uint8_t reached[kMaxPatches];  // 0, or 1 + the SplitDirection the patch splits in
     int32_t queue[kMaxPatches];
     int32_t edgeCount;
     SplitEdge edges[2 * kMaxPatches];
+    // The model being made, before it is known to fit.
+    int32_t patchPoints[kMaxPatches][kPointCount];
+    ControlPoint points[kMaxModelPoints + kMostNewPoints];
+    uint8_t used[kMaxModelPoints + kMostNewPoints];  // 1 before, 2 after the split, 3 both
+    int32_t renumbered[kMostNewPoints];              // a new point's final number, by its order
 };
 SplitScratch scratch;
 
@@ -143,29 +152,26 @@ SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, 
         }
     }
     result.patchCount = m.patchCount + result.patchesSplit;
-    result.pointCount = m.pointCount + newPoints;
+    result.pointCount = m.pointCount + newPoints;  // before the inner points go
     if (result.patchCount > kMaxPatches) {
         result.outcome = SplitOutcome::kTooManyPatches;
         return result;
     }
-    if (result.pointCount > kMaxModelPoints) {
-        result.outcome = SplitOutcome::kTooManyPoints;
-        return result;
-    }
 
-    out->patchCount = m.patchCount;
-    out->pointCount = m.pointCount;
-    std::memcpy(out->points, m.points, sizeof(ControlPoint) * static_cast<size_t>(m.pointCount));
-    std::memcpy(out->patchPoints, m.patchPoints, sizeof(m.patchPoints[0]) * static_cast<size_t>(m.patchCount));
+    // The halves, into the scratch model.
+    int32_t patchCount = m.patchCount;
+    int32_t pointCount = m.pointCount;
+    std::memcpy(scratch.points, m.points, sizeof(ControlPoint) * static_cast<size_t>(m.pointCount));
+    std::memcpy(scratch.patchPoints, m.patchPoints, sizeof(m.patchPoints[0]) * static_cast<size_t>(m.patchCount));
     scratch.edgeCount = 0;
     const auto addPoint = [&](const ControlPoint& p) {
-        out->points[out->pointCount] = p;
-        return out->pointCount++;
+        scratch.points[pointCount] = p;
+        return pointCount++;
     };
     for (int32_t p = 0; p < m.patchCount; ++p) {
         if (scratch.reached[p] == 0) continue;
         const SplitDirection d = static_cast<SplitDirection>(scratch.reached[p] - 1);
-        const int32_t second = out->patchCount++;
+        const int32_t second = patchCount++;
         for (int32_t line = 0; line < 4; ++line) {
             int32_t numbers[4];
             linePoints(m, p, d, line, numbers);
@@ -190,11 +196,41 @@ SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, 
                 }
             }
             for (int32_t t = 0; t < 4; ++t) {
-                out->patchPoints[p][netIndex(d, line, t)] = q[t];
-                out->patchPoints[second][netIndex(d, line, t)] = q[3 + t];
+                scratch.patchPoints[p][netIndex(d, line, t)] = q[t];
+                scratch.patchPoints[second][netIndex(d, line, t)] = q[3 + t];
             }
         }
     }
+    // The inner points of the split lines are left to no patch: the last new points take
+    // their numbers, so that the model holds only points its patches use, as a file read
+    // in would, and every other point keeps its number.
+    std::memset(scratch.used, 0, static_cast<size_t>(pointCount));
+    for (int32_t p = 0; p < m.patchCount; ++p)
+        for (const int32_t n : m.patchPoints[p]) scratch.used[n] |= 1;
+    for (int32_t p = 0; p < patchCount; ++p)
+        for (const int32_t n : scratch.patchPoints[p]) scratch.used[n] |= 2;
+    const int32_t firstNew = m.pointCount;
+    for (int32_t i = 0; i < pointCount - firstNew; ++i) scratch.renumbered[i] = firstNew + i;
+    int32_t last = pointCount;  // the new points from here on have moved
+    for (int32_t n = 0; n < m.pointCount && last > firstNew; ++n) {
+        if (scratch.used[n] != 1) continue;
+        --last;
+        scratch.points[n] = scratch.points[last];
+        scratch.renumbered[last - firstNew] = n;
+    }
+    for (int32_t p = 0; p < patchCount; ++p)
+        for (int32_t& n : scratch.patchPoints[p])
+            if (n >= firstNew) n = scratch.renumbered[n - firstNew];
+    pointCount = last;
+    result.pointCount = pointCount;
+    if (pointCount > kMaxModelPoints) {
+        result.outcome = SplitOutcome::kTooManyPoints;
+        return result;
+    }
+    out->patchCount = patchCount;
+    out->pointCount = pointCount;
+    std::memcpy(out->points, scratch.points, sizeof(ControlPoint) * static_cast<size_t>(pointCount));
+    std::memcpy(out->patchPoints, scratch.patchPoints, sizeof(scratch.patchPoints[0]) * static_cast<size_t>(patchCount));
     return result;
 }
 

@@ -17,7 +17,10 @@
 // the seams. The new points on a split edge are shared by both sides; an edge drawn into
 // one point stays that point and stops nothing. Each split patch keeps its number for
 // its first half; the second halves follow the model's patches in the order of the
-// patches they came from, and the new points follow its points.
+// patches they came from, and the new points follow its points. The two inner points of
+// each split line belong to no patch afterwards: the last new points take their numbers
+// (the lowest number the latest point), so that the model holds only points its patches
+// use, as a file read in would, and every point still in use keeps its number.
 
 #include <cstdint>
 
@@ -36,7 +39,7 @@ struct SplitResult {
     SplitOutcome outcome;
     int32_t patchesSplit;  // the patches that were split (would be, when refused)
     int32_t patchCount;    // the model's patches after the split (would be)
-    int32_t pointCount;    // and its points
+    int32_t pointCount;    // and its points (refused for the patches: before the inner points go)
 };
 
 // Splits patch `patch` (0-based) of `m` in `direction`, with every patch the split runs
