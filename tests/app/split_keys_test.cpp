@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/input.h"
 #include "app/model_seams.h"
 #include "app/net_document.h"
+#include "app/recovery_file.h"
 #include "app/shell.h"
 #include "model_fixtures.h"
 #include "raster/surface_image.h"
@@ -29,6 +32,7 @@
 #include "scene/patch_split.h"
 #include "scene/point_selection.h"
 #include "scene/undo_history.h"
+#include "scene/view_transform.h"
 #include "seam_drags.h"
 #include "test_support.h"
 
@@ -282,6 +286,233 @@ TEST_F(SplitKeysTest, ASplitKeepsTheModelWeldedWithNewSeamsOfOneCurvatureAndUndo
         interaction.mode = DisplayMode::kZebra;
         renderFrame();
         EXPECT_TRUE(frameBytes() == zebraAfter);
+    }
+}
+
+// The frame's colours, without the pick byte: a file read in again numbers its points
+// in the order its patches first use them, and the pick byte is the point's number.
+std::vector<uint8_t> frameColours() {
+    std::vector<uint8_t> colours = frameBytes();
+    for (size_t n = 3; n < colours.size(); n += 4) colours[n] = 0;
+    return colours;
+}
+
+// Every patch's 16 points, by patch: the model as a file holds it.
+std::vector<uint8_t> patchPointBits() {
+    std::vector<uint8_t> bits;
+    for (int32_t p = 0; p < model.patchCount; ++p)
+        for (const int32_t n : model.patchPoints[p]) {
+            const auto* b = reinterpret_cast<const uint8_t*>(&model.points[n]);
+            bits.insert(bits.end(), b, b + sizeof(ControlPoint));
+        }
+    return bits;
+}
+
+std::string fileText(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    std::string text;
+    char buffer[4096];
+    for (size_t got; f && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
+    if (f) std::fclose(f);
+    return text;
+}
+
+TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitSavesTheModelBefore) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "index format" : "patch format");
+        resetEverything();
+        const char* name = indexed ? "grid.bpt" : "teapot.bpt";
+        std::filesystem::remove(name);
+        if (indexed) {
+            // The bowl grid as an index-format file, vertex n its point n.
+            openGrid();
+            static NetFile file;
+            file = NetFile{};
+            file.format = NetFormat::Indexed;
+            file.numberBase = 1;
+            file.patchCount = model.patchCount;
+            file.vertexCount = model.pointCount;
+            std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
+            std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
+            static char text[kMaxNetFileText];
+            std::FILE* f = std::fopen(name, "wb");
+            std::fwrite(text, 1, formatNetFile(file, text, sizeof text), f);
+            std::fclose(f);
+            resetEverything();
+            ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        } else {
+            openTeapot();
+        }
+        const std::string original = fileText(name);
+        const int32_t pointsBefore = model.pointCount;
+        const ViewPlacement view = viewPlacement;
+        renderFrame();
+        const std::vector<uint8_t> unsplitFrame = frameColours();
+        splitOver(shownPatch(0), kVkU);
+        ASSERT_TRUE(notices.empty()) << notices[0];
+        EXPECT_TRUE(netHasUnsavedChanges());
+        renderFrame();
+        const std::vector<uint8_t> splitFrame = frameColours();
+        const std::vector<uint8_t> splitPoints = patchPointBits();
+        const int32_t patches = model.patchCount, points = model.pointCount;
+        key(kVkS);
+        EXPECT_FALSE(netHasUnsavedChanges());
+
+        static NetFile saved;
+        char reason[4352];
+        ASSERT_TRUE(readNetFile(name, &saved, reason, sizeof reason)) << reason;
+        EXPECT_EQ(saved.patchCount, patches);
+        if (indexed) {
+            // The split's new points in the vertices its inner points left, and after the table's.
+            EXPECT_EQ(saved.vertexCount, points);
+            EXPECT_EQ(saved.numberBase, 1);
+            EXPECT_GT(points, pointsBefore);
+        }
+
+        // Opened again, in the same view: the same frame, and the patches' points bit for bit.
+        const FrameInteraction shown = interaction;
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        static_cast<FrameInteraction&>(interaction) = shown;
+        viewPlacement = view;
+        EXPECT_EQ(model.patchCount, patches);
+        EXPECT_TRUE(patchPointBits() == splitPoints);
+        renderFrame();
+        EXPECT_TRUE(frameColours() == splitFrame);
+
+        // A split undone after the save saves the model from before it: its patches, the
+        // frame of before once opened again.
+        std::filesystem::remove(name);
+        std::ofstream(name, std::ios::binary) << original;
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        const int32_t unsplitPatches = model.patchCount;
+        splitOver(shownPatch(0), kVkU);
+        key(kVkS);
+        key(kVkZ, true);
+        EXPECT_TRUE(netHasUnsavedChanges());
+        key(kVkS);
+        EXPECT_FALSE(netHasUnsavedChanges());
+        ASSERT_TRUE(readNetFile(name, &saved, reason, sizeof reason)) << reason;
+        EXPECT_EQ(saved.patchCount, unsplitPatches);
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        viewPlacement = view;
+        renderFrame();
+        EXPECT_TRUE(frameColours() == unsplitFrame);
+        EXPECT_TRUE(notices.empty()) << notices[0];
+    }
+}
+
+// The recovery file of an unsaved split holds what S would save: it opens as the split model.
+TEST_F(SplitKeysTest, TheRecoveryFileOfAnUnsavedSplitOpensAsTheSplitModel) {
+    setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    openTeapot();
+    splitOver(shownPatch(0), kVkV);
+    const std::vector<uint8_t> split = patchPointBits();
+    ASSERT_TRUE(keepUnsavedNet());
+    unsetenv("XDG_STATE_HOME");
+    const std::string kept = lastRecoveryFile();
+    ASSERT_FALSE(kept.empty());
+    resetEverything();
+    ASSERT_TRUE(openNetDocument(kept.c_str(), 0, &problem)) << problem.text;
+    EXPECT_TRUE(patchPointBits() == split);
+}
+
+TEST_F(SplitKeysTest, WhatCannotBeSplitIsRefusedWithTheReasonAndChangesNothing) {
+    static Model separate;
+    buildSeparatePatches(separate, kMaxPatches);
+    std::ofstream("three.bpt") << "3\n" << [] {
+        std::string patches;
+        for (int p = 0; p < 3; ++p) {
+            patches += "3 3\n";
+            for (int k = 0; k < 16; ++k)
+                patches += std::to_string(10 * p + k % 4) + " " + std::to_string(k / 4) + " " + std::to_string(k % 3) + "\n";
+        }
+        return patches;
+    }();
+    struct Case {
+        const char* name;
+        DisplayMode mode;
+        int32_t pointer;  // 0: over patch 5 (or the only one); 1: off the surface; 2: never seen
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no surface mode", DisplayMode::kLit, 0,
+         "nothing split: U splits the patch under the cursor in a surface mode (Z, I, K or D)"},
+        {"off the surface", DisplayMode::kIsophotes, 1, "nothing split: no patch under the cursor"},
+        {"no cursor yet", DisplayMode::kDraft, 2, "nothing split: no patch under the cursor"},
+        {"past the patches", DisplayMode::kZebra, 0,
+         "nothing split: the split would make 1025 patches (1 split across the seams), more than the 1024 a model may have"},
+        {"a patch opened alone", DisplayMode::kMeanCurvature, 0, "nothing split: patch 2 was opened alone (--patch)"},
+        {"a point held", DisplayMode::kZebra, 0, "nothing split: a point is held"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetEverything();
+        notices.clear();
+        if (std::strcmp(c.name, "past the patches") == 0) {
+            ASSERT_TRUE(installModel(separate));
+        }
+        if (std::strcmp(c.name, "a patch opened alone") == 0) {
+            ASSERT_TRUE(openNetDocument("three.bpt", 2, &problem));
+        }
+        interaction.mode = DisplayMode::kZebra;
+        renderFrame();
+        int32_t column = 2, row = 2;
+        if (c.pointer == 0) {
+            ASSERT_TRUE(pixelOfPatch(model.patchCount > 5 ? 5 : 0, &column, &row));
+        }
+        if (c.pointer != 2) sendAfterFrame(kWmMouseMove, column, row);
+        if (std::strcmp(c.name, "a point held") == 0) {
+            const int32_t k = 5;
+            sendAfterFrame(kWmLButtonDown, screenColumn(modelView.points[k].x), screenRow(modelView.points[k].y));
+            ASSERT_EQ(interaction.selected, k);
+        }
+        interaction.mode = c.mode;
+        const ModelBits before = bitsOf(model);
+        key(kVkU);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], c.expected);
+        EXPECT_TRUE(bitsOf(model) == before);
+        EXPECT_EQ(undoHistory.held, 0);
+        dispatchEvent(nullptr, kWmLButtonUp, 0, 0);
+    }
+}
+
+// Splits and drags, undone and redone in a random order: each step gives back its model
+// bit for bit, and its frame byte for byte.
+TEST_F(SplitKeysTest, UndoAndRedoWalkSplitsAndDragsInAnyOrder) {
+    openGrid();
+    std::mt19937 random(27);
+    std::vector<ModelBits> models{bitsOf(model)};
+    std::vector<std::vector<uint8_t>> frames;
+    auto frameNow = [] {
+        interaction.mode = DisplayMode::kZebra;
+        renderFrame();
+        return frameBytes();
+    };
+    frames.push_back(frameNow());
+    for (int32_t step = 0; step < 6; ++step) {
+        if (step % 3 == 0) {
+            splitOver(shownPatch(step / 3), step % 2 == 0 ? kVkU : kVkV);
+            ASSERT_TRUE(notices.empty()) << notices[0];
+        } else {
+            ASSERT_GE(dragSomePoint(random, 7, -5), 0);
+        }
+        if (bitsOf(model) == models.back()) continue;  // a drag that moved nothing
+        models.push_back(bitsOf(model));
+        frames.push_back(frameNow());
+    }
+    ASSERT_EQ(undoHistory.held, static_cast<int32_t>(models.size()) - 1);
+    size_t at = models.size() - 1;
+    for (int32_t n = 0; n < 60; ++n) {
+        const bool undo = random() % 2 == 0;
+        key(undo ? kVkZ : kVkY, true);
+        if (undo && at > 0) --at;
+        if (!undo && at + 1 < models.size()) ++at;
+        ASSERT_TRUE(bitsOf(model) == models[at]) << n;
+        EXPECT_TRUE(frameNow() == frames[at]) << n;
     }
 }
 

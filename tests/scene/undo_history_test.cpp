@@ -121,4 +121,57 @@ TEST_F(UndoHistoryTest, StepsOfManyPointsKeepEveryChangeAndGoOldestFirstWhenThei
     EXPECT_EQ(undoHistory.held, 1);
 }
 
+// A model of `patches` patches whose point 0 is (n, 0, 0): the split steps below tell
+// one model from another by it.
+const Model& numberedModel(int32_t n, int32_t patches) {
+    static Model m;
+    m.patchCount = patches;
+    m.pointCount = kPointCount + patches;
+    for (int32_t p = 0; p < patches; ++p)
+        for (int32_t k = 0; k < kPointCount; ++k) m.patchPoints[p][k] = (k + p) % m.pointCount;
+    for (int32_t i = 0; i < m.pointCount; ++i) m.points[i] = ControlPoint{i == 0 ? static_cast<float>(n) : 1.0f, 0.0f, 0.0f};
+    return m;
+}
+
+TEST_F(UndoHistoryTest, SplitStepsGiveTheirModelsBackAmongPointStepsAndGoOldestFirstWhenTheirRingIsFull) {
+    static Model shown;
+    // Split n makes model n + 1 (n + 2 patches) of model n; point steps in between.
+    for (int32_t n = 0; n < kUndoSplits + 3; ++n) {
+        static Model before;
+        copyModel(numberedModel(n, n + 1), &before);
+        recordSplitStep(before, numberedModel(n + 1, n + 2));
+        record(n);
+    }
+    // Each split's record is kept until kUndoSplits more were made: the steps before the
+    // oldest split held went with it, the point step after the last one gone stays.
+    EXPECT_EQ(undoHistory.held, 2 * kUndoSplits + 1);
+    copyModel(numberedModel(kUndoSplits + 3, kUndoSplits + 4), &shown);
+    for (int32_t n = kUndoSplits + 2; n >= 3; --n) {
+        const UndoStep* point = undoStep();
+        ASSERT_NE(point, nullptr);
+        ASSERT_FALSE(isSplitStep(*point));
+        EXPECT_EQ(stepChange(*point, 0).before.x, static_cast<float>(n));
+        const UndoStep* split = undoStep();
+        ASSERT_NE(split, nullptr);
+        ASSERT_TRUE(isSplitStep(*split));
+        applySplitStep(*split, true, &shown);
+        EXPECT_TRUE(sameModel(shown, numberedModel(n, n + 1))) << n;
+    }
+    EXPECT_EQ(stepChange(*undoStep(), 0).before.x, 2.0f);
+    EXPECT_EQ(undoStep(), nullptr);
+    // Redone, each gives its model after; a new split after some undos drops the rest.
+    redoStep();
+    const UndoStep* split = redoStep();
+    ASSERT_TRUE(split && isSplitStep(*split));
+    applySplitStep(*split, false, &shown);
+    EXPECT_TRUE(sameModel(shown, numberedModel(4, 5)));
+    recordSplitStep(shown, numberedModel(40, 6));
+    EXPECT_EQ(undoHistory.held, 3);
+    EXPECT_EQ(redoStep(), nullptr);
+    // The point changes around them keep their ring's room: a step of every point fits.
+    recordMany(0, kUndoChanges);
+    EXPECT_EQ(undoHistory.held, 3);  // the point step before goes, the splits' steps take none of it
+    EXPECT_TRUE(isSplitStep(undoHistory.steps[undoHistory.oldest]));
+}
+
 }  // namespace
