@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/coordinate_entry.h"
 #include "app/input.h"
 #include "app/model_surface.h"
 #include "app/net_document.h"
@@ -13,8 +14,6 @@
 #include "scene/point_selection.h"
 
 namespace {
-
-Model split;  // the model the split makes, before it is the one on screen
 
 void notify(const char* text) {
     const Shell* shell = activeShell();
@@ -45,15 +44,15 @@ void splitUnderCursor(SplitDirection direction) {
         notify("nothing split: no patch under the cursor");
         return;
     }
-    const SplitResult result = splitPatch(model, under.patch, direction, &split);
+    const SplitResult result = planSplit(model, under.patch, direction);
     if (result.outcome != SplitOutcome::kSplit) {
         char reason[200];
         std::snprintf(text, sizeof text, "nothing split: %s", splitRefusal(result, reason, static_cast<int32_t>(sizeof reason)));
         notify(text);
         return;
     }
-    recordSplitStep(model, split);
-    copyModel(split, &model);
+    recordSplitStep(model, under.patch, direction);
+    makeSplit(&model);
     noteModelShapeChanged();
 }
 
@@ -63,9 +62,11 @@ void splitAtU() { splitUnderCursor(SplitDirection::kU); }
 void splitAtV() { splitUnderCursor(SplitDirection::kV); }
 
 void noteModelShapeChanged() {
-    // The numbers of the points the split left unused name points it made.
+    // The numbers of the points the split left unused name points it made: nothing asked
+    // or chosen by number before stays.
     clearChosen();
     forgetPlaced();
+    resetCoordinateEntry();
     forgetModelSurface();
     forgetFrameDrawn();
     noteModelChanged();

@@ -12,6 +12,7 @@ void splitAtU();
 void splitAtV();
 
 // The model's shape changed (a split, or one undone or redone): everything kept per
-// patch or per point hears of it, and no point is chosen or placed any more (a split
-// gives the numbers of the points it leaves unused to the points it makes).
+// patch or per point hears of it, and no point is chosen, placed or asked for by a typed
+// entry any more (a split gives the numbers of the points it leaves unused to the points
+// it makes).
 void noteModelShapeChanged();

@@ -5,8 +5,8 @@
 // in a second ring, so that undoing and redoing put exactly the same floats back and
 // every frame returns byte for byte. A split changes the model's shape instead, and gives
 // the numbers of the points it leaves unused to points it makes: its step keeps, in a
-// third ring, the whole model before and after it. When any ring is full the oldest
-// steps go. A new step after some
+// third ring, what was there before it (below). When any ring is full the oldest steps
+// go. A new step after some
 // undos drops the steps that could have been redone.
 //
 // The history knows only point numbers, coordinates and patch tables; the caller applies
@@ -16,6 +16,7 @@
 
 #include "scene/control_net.h"
 #include "scene/model.h"
+#include "scene/patch_split.h"
 
 constexpr int32_t kUndoSteps = 1024;
 // Room for the changes of every held step: a step that moves every point of the largest
@@ -36,14 +37,13 @@ struct UndoStep {
     int32_t count;  // its changes, 1 .. kUndoChanges, in order around the ring; kSplitStep for a split
 };
 
-// Splits held at most: each record has room for a split of the largest model, so the
-// ring is kept short (a split of a whole row of patches is rarely taken back many times
-// over). Kept apart from UndoHistory, whose bytes a shell may keep as they are.
-constexpr int32_t kUndoSplits = 8;
-
-struct UndoSplit {
-    Model before, after;  // the whole model, within its counts
-};
+// A split's step keeps what undoing it needs, in a ring of words of its own (kept apart
+// from UndoHistory, whose bytes a shell may keep as they are): the model's counts before
+// it, the patch and direction it split (a redo makes the split again, of the model as it
+// was before it: the same bits every time), the rows of the patches it split and the
+// points whose numbers it gave to new points, as they were. The largest split, of half
+// the largest model, takes about 25,100 words.
+constexpr int32_t kUndoSplitWords = 32768;
 
 struct UndoHistory {
     UndoStep steps[kUndoSteps];        // a ring: the oldest held step is at `oldest`
@@ -56,10 +56,10 @@ struct UndoHistory {
 
 extern UndoHistory undoHistory;
 
-// The ring of the held splits' records, and where the next one goes.
+// The ring of the held splits' words, and where the next split's go.
 struct UndoSplits {
-    UndoSplit records[kUndoSplits];
-    int32_t next;  // 0 .. kUndoSplits - 1
+    int32_t words[kUndoSplitWords];
+    int32_t next;  // 0 .. kUndoSplitWords - 1
 };
 extern UndoSplits undoSplits;
 
@@ -70,13 +70,14 @@ void recordStep(const UndoChange* changes, int32_t count);
 // A step that moved one point.
 void recordPointStep(int32_t point, const ControlPoint& before, const ControlPoint& after);
 
-// Records the split that made `after` of `before` as one step.
-void recordSplitStep(const Model& before, const Model& after);
+// Records the split of patch `patch` in `direction`, planned on `before` (planSplit,
+// scene/patch_split.h) and not made yet, as one step.
+void recordSplitStep(const Model& before, int32_t patch, SplitDirection direction);
 
 inline bool isSplitStep(const UndoStep& step) { return step.count == kSplitStep; }
 
-// Puts a split's step on `m`, the model as the split left it (undo) or found it (redo):
-// the model before it, or after it.
+// Puts a split's step on `m`: undone, the model before the split (`m` as the split left
+// it); redone, the split made again (`m` as it was before it).
 void applySplitStep(const UndoStep& step, bool undo, Model* m);
 
 // The step an undo takes back (each change's `before` goes back into its point), or null

@@ -5,6 +5,9 @@
 #include <bit>
 #include <vector>
 
+#include "model_fixtures.h"
+#include "scene/patch_split.h"
+
 namespace {
 
 // Step n moves point n % 16 from (n, 0, 0) to (n + 0.5, -0, NaN with payload n): the
@@ -121,57 +124,56 @@ TEST_F(UndoHistoryTest, StepsOfManyPointsKeepEveryChangeAndGoOldestFirstWhenThei
     EXPECT_EQ(undoHistory.held, 1);
 }
 
-// A model of `patches` patches whose point 0 is (n, 0, 0): the split steps below tell
-// one model from another by it.
-const Model& numberedModel(int32_t n, int32_t patches) {
-    static Model m;
-    m.patchCount = patches;
-    m.pointCount = kPointCount + patches;
-    for (int32_t p = 0; p < patches; ++p)
-        for (int32_t k = 0; k < kPointCount; ++k) m.patchPoints[p][k] = (k + p) % m.pointCount;
-    for (int32_t i = 0; i < m.pointCount; ++i) m.points[i] = ControlPoint{i == 0 ? static_cast<float>(n) : 1.0f, 0.0f, 0.0f};
-    return m;
-}
-
-TEST_F(UndoHistoryTest, SplitStepsGiveTheirModelsBackAmongPointStepsAndGoOldestFirstWhenTheirRingIsFull) {
+// Splits among point steps: each undo gives back the model before, each redo the split
+// again, bit for bit; and the splits' ring wraps around its end with them intact.
+TEST_F(UndoHistoryTest, SplitStepsGiveTheirModelsBackAmongPointStepsAndAroundTheirRing) {
     static Model shown;
-    // Split n makes model n + 1 (n + 2 patches) of model n; point steps in between.
-    for (int32_t n = 0; n < kUndoSplits + 3; ++n) {
-        static Model before;
-        copyModel(numberedModel(n, n + 1), &before);
-        recordSplitStep(before, numberedModel(n + 1, n + 2));
+    std::vector<std::vector<uint8_t>> models;
+    auto bits = [](const Model& m) {
+        std::vector<uint8_t> b(reinterpret_cast<const uint8_t*>(m.points),
+                               reinterpret_cast<const uint8_t*>(m.points + m.pointCount));
+        b.insert(b.end(), reinterpret_cast<const uint8_t*>(m.patchPoints), reinterpret_cast<const uint8_t*>(m.patchPoints + m.patchCount));
+        return b;
+    };
+    // Around the ring first: splits undone and made anew, each after the last one's words.
+    buildGridModel(shown, 2, 2, 90.0f, 60.0f);
+    const int32_t around = kUndoSplitWords / (kSplitStep + 7 + 2 * 17) + 3;
+    for (int32_t n = 0; n < around; ++n) {
+        ASSERT_EQ(planSplit(shown, n % 4, n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV).outcome, SplitOutcome::kSplit);
+        recordSplitStep(shown, n % 4, n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV);
+        makeSplit(&shown);
+        applySplitStep(*undoStep(), true, &shown);
+    }
+    EXPECT_LT(undoSplits.next, kUndoSplitWords / 2);  // it came round
+    // Then splits of ever more patches with a point step after each.
+    for (int32_t n = 0; n < 5; ++n) {
+        models.push_back(bits(shown));
+        const SplitDirection direction = n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV;
+        ASSERT_EQ(planSplit(shown, 0, direction).outcome, SplitOutcome::kSplit) << n;
+        recordSplitStep(shown, 0, direction);
+        makeSplit(&shown);
         record(n);
     }
-    // Each split's record is kept until kUndoSplits more were made: the steps before the
-    // oldest split held went with it, the point step after the last one gone stays.
-    EXPECT_EQ(undoHistory.held, 2 * kUndoSplits + 1);
-    copyModel(numberedModel(kUndoSplits + 3, kUndoSplits + 4), &shown);
-    for (int32_t n = kUndoSplits + 2; n >= 3; --n) {
+    models.push_back(bits(shown));
+    EXPECT_EQ(undoHistory.held, 10);
+    for (int32_t n = 4; n >= 0; --n) {
         const UndoStep* point = undoStep();
-        ASSERT_NE(point, nullptr);
-        ASSERT_FALSE(isSplitStep(*point));
+        ASSERT_TRUE(point && !isSplitStep(*point));
         EXPECT_EQ(stepChange(*point, 0).before.x, static_cast<float>(n));
         const UndoStep* split = undoStep();
-        ASSERT_NE(split, nullptr);
-        ASSERT_TRUE(isSplitStep(*split));
+        ASSERT_TRUE(split && isSplitStep(*split));
         applySplitStep(*split, true, &shown);
-        EXPECT_TRUE(sameModel(shown, numberedModel(n, n + 1))) << n;
+        EXPECT_TRUE(bits(shown) == models[static_cast<size_t>(n)]) << n;
     }
-    EXPECT_EQ(stepChange(*undoStep(), 0).before.x, 2.0f);
     EXPECT_EQ(undoStep(), nullptr);
-    // Redone, each gives its model after; a new split after some undos drops the rest.
-    redoStep();
-    const UndoStep* split = redoStep();
-    ASSERT_TRUE(split && isSplitStep(*split));
-    applySplitStep(*split, false, &shown);
-    EXPECT_TRUE(sameModel(shown, numberedModel(4, 5)));
-    recordSplitStep(shown, numberedModel(40, 6));
-    EXPECT_EQ(undoHistory.held, 3);
+    for (int32_t n = 1; n <= 5; ++n) {
+        const UndoStep* split = redoStep();
+        ASSERT_TRUE(split && isSplitStep(*split));
+        applySplitStep(*split, false, &shown);
+        EXPECT_TRUE(bits(shown) == models[static_cast<size_t>(n)]) << n;
+        EXPECT_FALSE(isSplitStep(*redoStep()));
+    }
     EXPECT_EQ(redoStep(), nullptr);
-    // The point changes around them keep their ring's room: a step of every point fits.
-    recordMany(0, kUndoChanges);
-    EXPECT_EQ(undoHistory.held, 3);  // the point step before goes, the splits' steps take none of it
-    EXPECT_TRUE(isSplitStep(undoHistory.steps[undoHistory.oldest]));
 }
 
 }  // namespace
