@@ -212,11 +212,13 @@ TEST_F(SplitKeysTest, ASplitKeepsTheModelWeldedWithNewSeamsOfOneCurvatureAndUndo
         findSharedEdges(model, &shared);
         const int32_t seamsBefore = shared.count;
         const LitFrame litBefore = litFrame();
+        addChosen(3);  // a number the split may give to a point it makes
         interaction.mode = DisplayMode::kZebra;
         renderFrame();
         const std::vector<uint16_t> patchBefore(surfaceImage.patch, surfaceImage.patch + kPixelCount);
         splitOver(patch, c.splitKey);
         ASSERT_TRUE(notices.empty()) << notices[0];
+        EXPECT_EQ(pointSelection.count, 0);
         // The model is the split's, the patches across the seams split with it.
         const SplitResult result =
             splitPatch(before, patch, c.splitKey == kVkU ? SplitDirection::kU : SplitDirection::kV, &expected);
