@@ -210,6 +210,9 @@ constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\
 // The page has no key for these: the browser keeps Ctrl with the digits (its tabs).
 constexpr ToolbarButton kBackButton = {"Back", nullptr, "The back view: along \xE2\x88\x92y, z up, the zoom and centre kept", nullptr};
 constexpr ToolbarButton kBottomButton = {"Bottom", nullptr, "The bottom view: along +z, the zoom and centre kept", nullptr};
+// The page's split buttons wait for a click or a tap on the patch to split.
+constexpr ToolbarButton kSplitUButton = {"Split U", "U", "Split the patch you click or tap next in two at u = \xC2\xBD, with the patches across the seams it cuts, in a surface mode (U splits the one under the pointer)", nullptr, true};
+constexpr ToolbarButton kSplitVButton = {"Split V", "V", "Split the patch you click or tap next in two at v = \xC2\xBD, with the patches across the seams it cuts, in a surface mode (V splits the one under the pointer)", nullptr, true};
 constexpr ToolbarButton kTypePointButton = {"Type point", "Enter", "Type the chosen point's x y z; with several chosen, an offset added to each (Enter)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
@@ -326,8 +329,8 @@ const Command kCommands[] = {
      "U and V",
      "<kbd>U</kbd> <kbd>V</kbd>",
      "in a surface mode (Z, I, K, D): splits the patch under the pointer in two at u = \xC2\xBD or v = \xC2\xBD, with the patches across the seams it cuts",
-     nullptr, kChangesModel, splitAtU},
-    {"split-v", {kAnyHeld(kVkV)}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesModel, splitAtV},
+     &kSplitUButton, kChangesModel, splitAtU},
+    {"split-v", {kAnyHeld(kVkV)}, nullptr, nullptr, nullptr, nullptr, nullptr, &kSplitVButton, kChangesModel, splitAtV},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",

@@ -41,6 +41,9 @@ struct ToolbarButton {
     // A mode's button: whether the mode is on, which the button shows pressed
     // (aria-pressed); null for a button that runs a command and shows nothing.
     bool (*pressed)();
+    // A command that acts where the cursor is: the button, pressed, waits for a click or a
+    // tap on the picture and runs the command there.
+    bool atCursor = false;
 };
 
 constexpr int kMaxKeyBindings = 2;

@@ -115,9 +115,10 @@ bool putButton(const char* indent, const Command& command) {
     if (shortcuts[0] != '\0') std::snprintf(shortcutAttribute, sizeof shortcutAttribute, " aria-keyshortcuts=\"%s\"", shortcuts);
     char shownKey[64] = "";
     if (button.shown) std::snprintf(shownKey, sizeof shownKey, "<kbd>%s</kbd>", button.shown);
-    return put("%s<button type=\"button\" id=\"%s\" data-code=\"%s\" data-key=\"%s\"%s%s%s disabled\n"
+    return put("%s<button type=\"button\" id=\"%s\" data-code=\"%s\" data-key=\"%s\"%s%s%s%s disabled\n"
                "%s        title=\"%s\">%s%s</button>\n",
-               indent, command.name, code, key, held, button.pressed ? " aria-pressed=\"false\"" : "", shortcutAttribute,
+               indent, command.name, code, key, held, button.atCursor ? " data-at-cursor=\"1\"" : "",
+               button.pressed || button.atCursor ? " aria-pressed=\"false\"" : "", shortcutAttribute,
                indent, button.title, button.label, shownKey);
 }
 

@@ -35,8 +35,10 @@ mergeInto(LibraryManager.library, {
     keptFrom: '',         // whose work this tab took at start-up, as the restore message says it
     startNotes: null,     // what the page said while it started, shown together until the first input
     kNetFolder: '/nets',
-    foldOrder: null,      // the toolbar's buttons, the first to fold into the More menu first (made at start)
+    foldOrder: null,      // the toolbar's buttons in the units they fold in, the first to fold into the More menu first (made at start)
     groupButtons: null,   // each toolbar group and its buttons in their order: [{group, buttons}]
+    aimed: null,          // the toolbar button of a command at the cursor that waits for a press on the picture
+    spent: null,          // the pointer whose press ran that command: the rest of its press does nothing
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
     kTouchReachCss: 7 / 25.4 * 96,
     // A finger that has gone no further than this from where it landed (about 2 mm, in CSS
@@ -107,6 +109,16 @@ mergeInto(LibraryManager.library, {
     // over the canvas is no press, as on the desktop.
     onPointer: function(event) {
       if (webPage.stopped) return;
+      if (webPage.spent === event.pointerId) {
+        event.preventDefault();
+        if (event.type === 'pointerup' || event.type === 'pointercancel') webPage.spent = null;
+        return;
+      }
+      var first = event.pointerType === 'touch' ? webPage.touches.size === 0 : event.button === 0;
+      if (webPage.aimed && event.type === 'pointerdown' && first) {
+        webPage.runAimed(event);
+        return;
+      }
       webPage.held = webPage.heldOf(event);
       if (event.pointerType === 'touch') {
         webPage.onTouch(event);
@@ -292,6 +304,39 @@ mergeInto(LibraryManager.library, {
       webPage.send(webPage.kCaptureChanged, webPage.last);
     },
 
+    // A command at the cursor (a split): its button, pressed, waits for a press on the
+    // picture; pressed again, or Esc, it waits no more.
+    aim: function(button) {
+      var was = webPage.aimed;
+      webPage.disarm();
+      if (was === button) return;
+      webPage.aimed = button;
+      button.setAttribute('aria-pressed', 'true');
+      webPage.showStatus(button.firstChild.textContent + ': click or tap the place in the picture (Esc: not now)', false);
+    },
+
+    disarm: function() {
+      if (!webPage.aimed) return;
+      webPage.aimed.setAttribute('aria-pressed', 'false');
+      webPage.aimed = null;
+    },
+
+    // The press that the aimed command waited for: the cursor goes there and the command's
+    // key runs, as the key would with the pointer there; the press itself does nothing more.
+    runAimed: function(event) {
+      var button = webPage.aimed;
+      webPage.disarm();
+      event.preventDefault();
+      try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
+      webPage.screen.focus({preventScroll: true});
+      webPage.spent = event.pointerId;
+      webPage.showStatus('', false);
+      webPage.held = 0;
+      webPage.moveTo(webPage.framePosition(event));
+      var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
+      if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
+    },
+
     // The dialogs that are open, the last opened last.
     openDialogs: function() {
       return Array.prototype.filter.call(document.querySelectorAll('dialog'), function(d) { return d.open; });
@@ -303,6 +348,12 @@ mergeInto(LibraryManager.library, {
     // keeps Enter and Space; the browser keeps its shortcuts (Ctrl, Alt, Meta).
     onKey: function(event) {
       if (webPage.stopped) return;
+      if ((event.key === 'Escape' || event.code === 'Escape') && webPage.aimed) {
+        event.preventDefault();
+        webPage.disarm();
+        webPage.showStatus('', false);
+        return;
+      }
       if ((event.key === 'Escape' || event.code === 'Escape') && webPage.menuOpen()) {
         event.preventDefault();
         webPage.closeMenu();
@@ -556,7 +607,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The fewest of the toolbar's buttons (in fold order) to fold for an arrangement: beside
+    // The fewest units of the toolbar's buttons (in fold order) to fold for an arrangement: beside
     // the screen, until the side column fits the window's height; above it, until the
     // screen can span the window's width. A wider window folds none.
     foldToFit: function(arrangement, width, height) {
@@ -569,11 +620,13 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Folds the first `count` buttons of the fold order and shows the rest; More shows while
+    // Folds the first `count` units of the fold order and shows the rest; More shows while
     // any is folded. A folded button that had the focus gives it to More.
     setFolded: function(count) {
       var focused = document.activeElement;
-      webPage.foldOrder.forEach(function(button, i) { button.classList.toggle('folded', i < count); });
+      webPage.foldOrder.forEach(function(unit, i) {
+        unit.forEach(function(button) { button.classList.toggle('folded', i < count); });
+      });
       var more = document.getElementById('more');
       more.hidden = count === 0;
       webPage.groupButtons.forEach(function(entry) {
@@ -661,7 +714,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // The toolbar's groups and the fold order: the buttons #toolbar's data-fold names, in
-    // its order, after any it does not name (a command new to the page folds first).
+    // its order and units ("a+b" folds both at once), after any it does not name (a
+    // command new to the page folds first).
     findToolbar: function() {
       var toolbar = document.getElementById('toolbar');
       webPage.groupButtons = Array.prototype.map.call(toolbar.querySelectorAll('.tools'), function(group) {
@@ -669,12 +723,16 @@ mergeInto(LibraryManager.library, {
           return child.tagName === 'BUTTON' && child.id !== 'more';
         })};
       });
-      var named = toolbar.dataset.fold.split(/\s+/).filter(Boolean);
       var all = [].concat.apply([], webPage.groupButtons.map(function(entry) { return entry.buttons; }));
-      webPage.foldOrder = all.filter(function(button) { return named.indexOf(button.id) < 0; }).concat(
-        named.map(function(id) { return document.getElementById(id); }).filter(function(button) {
-          return button && all.indexOf(button) >= 0;
-        }));
+      var units = toolbar.dataset.fold.split(/\s+/).filter(Boolean).map(function(unit) {
+        return unit.split('+').map(function(id) { return document.getElementById(id); }).filter(function(button) {
+          return all.indexOf(button) >= 0;
+        });
+      }).filter(function(unit) { return unit.length > 0; });
+      var named = [].concat.apply([], units);
+      webPage.foldOrder = all.filter(function(button) { return named.indexOf(button) < 0; }).map(function(button) {
+        return [button];
+      }).concat(units);
     },
 
     // A move to a screen of another pixel density (or a zoom of the page) changes the
@@ -755,6 +813,10 @@ mergeInto(LibraryManager.library, {
       document.querySelectorAll('#toolbar button[data-code]').forEach(function(button) {
         button.addEventListener('click', function() {
           if (webPage.stopped) return;
+          if (button.dataset.atCursor) {
+            webPage.aim(button);
+            return;
+          }
           var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
           webPage.held = Number(button.dataset.held || 0);
           if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
@@ -1023,11 +1085,14 @@ mergeInto(LibraryManager.library, {
     document.title = title ? title + ' \u2013 Bezier surface viewer' : 'Bezier surface viewer';
     var name = document.getElementById('net-name');
     if (name) name.textContent = title || 'the built-in net';
+    var line = document.getElementById('net-line');
+    if (line) line.title = line.textContent;
   },
 
   webStopped__deps: ['$webPage'],
   webStopped: function(exitCode) {
     webPage.stopped = true;
+    webPage.disarm();
     webPage.closeMenu();
     webPage.openDialogs().forEach(function(dialog) { dialog.close(); });
     document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = true; });

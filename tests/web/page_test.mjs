@@ -59,11 +59,11 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-// At 800 x 600 the file group's exports and Start again, and the back and bottom views,
-// are folded into the More menu.
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'type-point', 'fit', 'reset-view', 'front-view', 'top-view', 'zoom-in', 'zoom-out',
+// At 800 x 600 the file group's exports and Start again, the back and bottom views and the
+// zoom are folded into the More menu.
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'type-point', 'split-u', 'split-v', 'fit', 'reset-view', 'front-view', 'top-view',
                    'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'seams', 'tangents', 'help-button', 'more', 'screen'];
-const kFoldedAt800x600 = ['export-3ds', 'export-glb', 'picture', 'start-again', 'back-view', 'bottom-view'];
+const kFoldedAt800x600 = ['export-3ds', 'export-glb', 'picture', 'start-again', 'back-view', 'bottom-view', 'zoom-in', 'zoom-out'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
 // is a square of whole device pixels, drawn at its size.
@@ -138,6 +138,23 @@ async function openMoreMenu(page, what) {
   check(menu.expanded === 'true' && menu.inside && menu.holds.join(' ') === folded.join(' '),
         `${what}: More opens a menu inside the window with the folded buttons (${JSON.stringify(menu)})`);
   return folded;
+}
+
+// A frame pixel on the surface, for a press there: the one nearest the middle whose square
+// of 21 pixels is drawn all over (no black, so no gap between lines of the net).
+function surfacePixel(frame) {
+  const drawn = (x, y) => frame[4 * (y * kSize + x)] + frame[4 * (y * kSize + x) + 1] + frame[4 * (y * kSize + x) + 2] > 0;
+  let best = null;
+  for (let y = 10; y < kSize - 10; y += 2) {
+    for (let x = 10; x < kSize - 10; x += 2) {
+      const d = (x - kSize / 2) ** 2 + (y - kSize / 2) ** 2;
+      if (best && d >= best.d) continue;
+      let whole = true;
+      for (let dy = -10; dy <= 10 && whole; ++dy) for (let dx = -10; dx <= 10 && whole; ++dx) whole = drawn(x + dx, y + dy);
+      if (whole) best = {x, y, d};
+    }
+  }
+  return best;
 }
 
 // Clicks a toolbar button, through the More menu when it is folded there.
@@ -280,7 +297,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
 
     // The More menu: what does not fit folds into it, in the order the page names, each
     // button named once there.
-    const foldOrder = await page.$eval('#toolbar', (t) => t.dataset.fold.split(/\s+/));
+    const foldOrder = await page.$eval('#toolbar', (t) => t.dataset.fold.split(/[\s+]+/));
     const commandButtons = buttons.map((b) => b.id).filter((id) => id !== 'more');
     check([...foldOrder].sort().join(' ') === [...commandButtons].sort().join(' '),
           `the fold order names every button of the toolbar once (${foldOrder.length} of ${commandButtons.length})`);
@@ -339,6 +356,36 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
       await press(page, id);
       replay.script.push(`key ${key}`);
       await compareFrame(page, replay, work, `toolbar-${id}`);
+    }
+    // Split U and V act where the pointer is: the button, pressed, waits for a click on the
+    // picture and splits the patch there, as the key with the pointer there; pressed, then
+    // Esc, it waits no more, and a click is a click.
+    {
+      const lit = await compareFrame(page, replay, work, 'toolbar-before-split');
+      const on = surfacePixel(lit);
+      const box = await screenBox(page);
+      await page.click('#zebra');
+      replay.script.push('key z');
+      const zebra = await compareFrame(page, replay, work, 'toolbar-zebra-to-split');
+      await page.click('#split-u');
+      check(await page.$eval('#split-u', (b) => b.getAttribute('aria-pressed')) === 'true' && /click or tap/.test((await status(page)).text),
+            'Split U, pressed, waits for a click on the picture and says so');
+      await page.mouse.click(...box.at(on.x, on.y));
+      replay.script.push(`move ${on.x} ${on.y}`, 'key u');
+      const split = await compareFrame(page, replay, work, 'toolbar-split-u');
+      check(!split.equals(zebra) && await page.$eval('#split-u', (b) => b.getAttribute('aria-pressed')) === 'false',
+            `a click on the picture splits the patch there and Split U waits no more ("${(await status(page)).text}")`);
+      await page.click('#split-v');
+      await page.keyboard.press('Escape');
+      await page.mouse.click(...box.at(on.x + 4, on.y));
+      replay.script.push(`move ${on.x + 4} ${on.y}`, `ldown ${on.x + 4} ${on.y}`, `lup ${on.x + 4} ${on.y}`);
+      check((await compareFrame(page, replay, work, 'toolbar-split-v-not-now')).equals(split) &&
+            await page.$eval('#split-v', (b) => b.getAttribute('aria-pressed')) === 'false', 'Esc: Split V waits no more');
+      await page.click('#undo');
+      replay.script.push('key ctrl+z');
+      check((await compareFrame(page, replay, work, 'toolbar-split-undone')).equals(zebra), 'Undo takes the split back');
+      await page.click('#zebra');
+      replay.script.push('key z');
     }
     // P: the browser's PNG of the frame, pixel for pixel the frame canvas (the replay tool's).
     await press(page, 'picture');
@@ -844,6 +891,22 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
                        `ldown ${off.x} ${off.y}`, `lup ${off.x} ${off.y}`);
     const none = await compareFrame(page, replay, work, 'choose-none-by-tap');
     check(!none.equals(oneLess), 'one finger tapped off the markers chose none');
+    // Split V, pressed, takes the next tap on the picture as the place to split.
+    await page.click('#filled');
+    replay.script.push('key space');
+    const on = surfacePixel(await compareFrame(page, replay, work, 'choose-filled'));
+    await page.click('#zebra');
+    await page.click('#split-v');
+    const [tx, ty] = box.at(on.x, on.y).map(Math.round);
+    await touch('touchStart', [[tx, ty]]);
+    await touch('touchMove', [[tx + 30, ty + 20]]);
+    await touch('touchEnd', []);
+    const tapped = framePosition(tx, ty);
+    replay.script.push('key z');
+    const beforeSplit = replay.frame('choose-zebra');
+    replay.script.push(`move ${tapped.x} ${tapped.y}`, 'key v');
+    check(!(await compareFrame(page, replay, work, 'choose-split-v-by-tap')).equals(beforeSplit),
+          'a tap after Split V splits the patch there, and the rest of that touch does nothing');
     await context.close();
   }
 
