@@ -5,7 +5,8 @@
 //
 //   node bench/web_point_mode.mjs [ROUNDS]
 //
-// after `make native` and `make web`. Each round runs each tool on the full script and on
+// after `make native` and `make web` (NATIVE_REPLAY and WEB_REPLAY name other builds'
+// bezier-replay and bezier-replay.js). Each round runs each tool on the full script and on
 // the same script with no moves, in turn; a tool's time is the difference, which takes
 // off its start-up (node's compile of the module included) and the model's reading.
 // Prints the medians and the ratio of medians, with the least and greatest per-round
@@ -22,8 +23,8 @@ const rounds = Number(process.argv[2] ?? 7);
 const work = join(root, 'build', 'web-point-mode');
 mkdirSync(work, { recursive: true });
 
-const nativeReplay = join(root, 'build/native/platform/headless/bezier-replay');
-const webReplay = join(root, 'build/wasm/platform/headless/bezier-replay.js');
+const nativeReplay = process.env.NATIVE_REPLAY ?? join(root, 'build/native/platform/headless/bezier-replay');
+const webReplay = process.env.WEB_REPLAY ?? join(root, 'build/wasm/platform/headless/bezier-replay.js');
 const teapotDir = join(work, 'teapot');
 mkdirSync(teapotDir, { recursive: true });
 execFileSync(process.execPath, [join(root, 'tests/tools/teapot/make_teapot.mjs'), teapotDir, '32']);
