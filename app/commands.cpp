@@ -12,6 +12,7 @@
 #include "app/output_place.h"
 #include "app/recovery_file.h"
 #include "app/shell.h"
+#include "app/split_keys.h"
 #include "app/surface_mode_keys.h"
 #include "app/view_navigation.h"
 #include "export/mesh_export.h"
@@ -112,8 +113,14 @@ void quit() {
     if (shell->reportNotice) shell->reportNotice(text);
 }
 
-// Every point a step moved back where it was before it, or where it put them.
+// Every point a step moved back where it was before it, or where it put them; a split's
+// step, the model's shape before or after it.
 void applyStep(const UndoStep& step, bool undo) {
+    if (isSplitStep(step)) {
+        applySplitStep(step, undo, &model);
+        noteModelShapeChanged();
+        return;
+    }
     for (int32_t i = 0; i < step.count; ++i) {
         const UndoChange& change = stepChange(step, i);
         if (change.point < model.pointCount) model.points[change.point] = undo ? change.before : change.after;
@@ -124,7 +131,8 @@ void applyStep(const UndoStep& step, bool undo) {
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z). While a point is held they are ignored: the drag
 // under way would otherwise be dropped onto a net that moved under it.
-// A drop that moved several points (tangents kept) is undone and redone whole.
+// A drop that moved several points (tangents kept) is undone and redone whole, as is a
+// split with every patch it ran on through.
 void undoDrop() {
     if (interaction.selected != kNoSelection) return;
     if (const UndoStep* step = undoStep()) applyStep(*step, true);
@@ -308,6 +316,12 @@ const Command kCommands[] = {
      nullptr, kChangesFrame, finerKey},
     {"coarser", {kAnyHeld(kVkOem6)}, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, kChangesFrame, coarserKey},
+    {"split-u", {kAnyHeld(kVkU)}, "U and V", "split the patch under the cursor at u or v = 1/2 (Z, I, K, D)",
+     "U and V",
+     "<kbd>U</kbd> <kbd>V</kbd>",
+     "in a surface mode (Z, I, K, D): splits the patch under the pointer in two at u = \xC2\xBD or v = \xC2\xBD, with the patches across the seams it cuts",
+     nullptr, kChangesModel, splitAtU},
+    {"split-v", {kAnyHeld(kVkV)}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesModel, splitAtV},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",
@@ -331,7 +345,7 @@ const Command kCommands[] = {
      "<kbd>G</kbd>",
      "exports the surface in model space as <code>surface.glb</code> (binary glTF, for other 3D programs), a download",
      &kExportGlbButton, kWritesFile, writeModelAndReport},
-    {"undo", {{kVkZ, kControlHeld, kShiftHeld}}, "Ctrl+Z", "undo the last drop or typed entry", "Ctrl+Z",
+    {"undo", {{kVkZ, kControlHeld, kShiftHeld}}, "Ctrl+Z", "undo the last drop, typed entry or split", "Ctrl+Z",
      "<kbd>Ctrl</kbd>+<kbd>Z</kbd>; <kbd>Ctrl</kbd>+<kbd>Y</kbd> or <kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Z</kbd>",
      "undoes the last drop; redoes it (the net's name shows <code>*</code> while it differs from its file)",
      &kUndoButton, kChangesModel, undoDrop},

@@ -53,6 +53,15 @@ PanGesture pan{};
 // The wheel's turn not yet taken as zoom steps: finer wheels send parts of a notch.
 int32_t wheelRemainder = 0;
 
+// Where the cursor was last seen over the client area (a movement or a press).
+struct CursorSeen {
+    bool seen;
+    int32_t x, y;
+};
+CursorSeen cursor{};
+
+void noteCursor(LParam lParam) { cursor = CursorSeen{true, positionX(lParam), positionY(lParam)}; }
+
 void startPan(uint8_t button, int32_t x, int32_t y) {
     if (pan.button == 0) pan = PanGesture{button, x, y};
 }
@@ -166,7 +175,14 @@ bool isKeyHeld(uint32_t virtualKey) { return shell && shell->keyHeld && shell->k
 
 void forgetWheelTurn() { wheelRemainder = 0; }
 
+bool cursorPosition(int32_t* x, int32_t* y) {
+    *x = cursor.x;
+    *y = cursor.y;
+    return cursor.seen;
+}
+
 void resetInput() {
+    cursor = CursorSeen{};
     footprint = PressFootprint{};
     buttonsHeld = 0;
     rightReleaseAlreadyHandled = false;
@@ -260,6 +276,7 @@ void onCaptureLost() {
 EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
         case kWmRButtonDown:
+            noteCursor(lParam);
             rightReleaseAlreadyHandled = false;
             buttonDown(kRightHeld);
             // With Shift the right button pans (for touchpads, which have no middle one).
@@ -273,6 +290,7 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
             buttonUp(kRightHeld);
             return 0;
         case kWmMButtonDown:
+            noteCursor(lParam);
             buttonDown(kMiddleHeld);
             startPan(kMiddleHeld, positionX(lParam), positionY(lParam));
             return 0;
@@ -282,6 +300,7 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
             return 0;
         case kWmMouseWheel: onMouseWheel(positionX(lParam), positionY(lParam), wheelDelta(wParam)); return 0;
         case kWmLButtonDown:
+            noteCursor(lParam);
             buttonDown(kLeftHeld);
             if (wParam & kMkShift) onShiftLeftDown(positionX(lParam), positionY(lParam));
             else onLeftDown(positionX(lParam), positionY(lParam));
@@ -295,6 +314,7 @@ EventResult BEZIER_WINAPI dispatchEvent(WindowHandle window, uint32_t message, W
             return 0;
         case kWmDestroy: onDestroy(); return 0;
         case kWmMouseMove:
+            noteCursor(lParam);
             onMouseMove(positionX(lParam), positionY(lParam));
             followPan(positionX(lParam), positionY(lParam));
             return 0;

@@ -41,6 +41,10 @@ bool isKeyHeld(uint32_t virtualKey);
 constexpr const char kDropRefusedText[] =
     "the point stays where it was: dropped there it would leave the range of numbers a net file holds";
 
+// Where the cursor was last seen over the client area, by a movement or a press; false
+// before any (the keys that act on what is under the cursor then have nothing).
+bool cursorPosition(int32_t* x, int32_t* y);
+
 // Forgets the wheel's turn that has not made a zoom step yet (Home).
 void forgetWheelTurn();
 

@@ -25,7 +25,7 @@ struct NetDocument {
     char fullPath[4096];       // absolute, so that a later change of directory saves here
     NetFile synced;            // the file as it was last read or saved
     NetModelSource source;     // where the model's points are in it
-    ControlPoint known[kMaxModelPoints];  // the model's points at the last read or save
+    Model known;               // the model at the last read or save: its points and patch table
     bool confirmAsked;         // a save was refused; a second S before confirmUntil overwrites
     uint64_t confirmUntil;
 };
@@ -33,9 +33,9 @@ struct NetDocument {
 // Whether the model differs from what the file holds, and what the title says of it.
 struct SavedState {
     bool savedToDefault;   // S wrote kDefaultNetFileName (no file was opened)
-    bool pointsTaken;      // document.known holds the points to compare with; before, the
+    bool pointsTaken;      // document.known holds the model to compare with; before, the
                            // program runs the built-in net as it started
-    bool changed;          // the model's points differ from document.known
+    bool changed;          // the model's points or patch table differ from document.known
     char title[sizeof NetDocument::givenPath + 2];
 };
 
@@ -71,9 +71,9 @@ void updateTitle() {
     std::snprintf(saved.title, sizeof saved.title, "%s%s", saved.changed && name[0] ? "*" : "", name);
 }
 
-// The model's points are what the file holds now.
+// The model is what the file holds now.
 void takeSavedState() {
-    std::memcpy(document.known, model.points, static_cast<size_t>(model.pointCount) * sizeof(ControlPoint));
+    copyModel(model, &document.known);
     saved.pointsTaken = true;
     saved.changed = false;
     updateTitle();
@@ -95,6 +95,10 @@ void modelAsPatches(NetFile* file) {
         for (int32_t k = 0; k < kPointCount; ++k) file->patches[p].points[k] = model.points[model.patchPoints[p][k]];
     }
 }
+
+constexpr const char kTooManyVerticesText[] =
+    "its vertex table would pass the 16384 vertices a net file may hold";
+static_assert(kMaxNetVertices == 16384, "kTooManyVerticesText names the limit");
 
 bool refuse(OutputReport* report, const char* reason) {
     std::snprintf(report->reason, sizeof report->reason, "%s", reason);
@@ -156,6 +160,8 @@ bool saveOpened(OutputReport* report) {
             std::snprintf(what, sizeof what, "it was changed on disk and is no net file now");
         } else if (outcome == NetMerge::ShapeChanged) {
             std::snprintf(what, sizeof what, "its patches were changed on disk since it was read");
+        } else if (outcome == NetMerge::TooManyVertices) {
+            return refuse(report, kTooManyVerticesText);
         } else if (hasVertexTable(document.synced.format)) {
             std::snprintf(what, sizeof what, "vertex %d, moved here, was also changed on disk",
                           item + document.synced.numberBase);
@@ -170,6 +176,7 @@ bool saveOpened(OutputReport* report) {
         // What the other viewers saved meanwhile is now this model's too, drawn and held:
         // a later save of a patch it shares must not write it back as it was.
         document.synced = merged;
+        takeMergedVertices(merged, model, &document.source);
         takeFilePoints(merged, document.source, &model);
         noteModelChanged();
         takeSavedState();
@@ -250,11 +257,14 @@ size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
 
 void noteNetChanged() {
     if (!saved.pointsTaken) {  // the program started with the built-in net
-        std::memcpy(document.known, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+        Model& known = document.known;
+        known.patchCount = 1;
+        known.pointCount = kPointCount;
+        std::memcpy(known.points, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+        for (int32_t k = 0; k < kPointCount; ++k) known.patchPoints[0][k] = k;
         saved.pointsTaken = true;
     }
-    saved.changed = std::memcmp(model.points, document.known,
-                                static_cast<size_t>(model.pointCount) * sizeof(ControlPoint)) != 0;
+    saved.changed = !sameModel(model, document.known);
     updateTitle();
 }
 

@@ -1,5 +1,7 @@
 #include "scene/model.h"
 
+#include <cstring>
+
 #include "scene/point_selection.h"
 
 namespace {
@@ -54,13 +56,22 @@ bool validModel(const Model& m) {
     return true;
 }
 
+void copyModel(const Model& from, Model* to) {
+    to->patchCount = from.patchCount;
+    to->pointCount = from.pointCount;
+    std::memcpy(to->points, from.points, sizeof(ControlPoint) * static_cast<size_t>(from.pointCount));
+    std::memcpy(to->patchPoints, from.patchPoints, sizeof from.patchPoints[0] * static_cast<size_t>(from.patchCount));
+}
+
+bool sameModel(const Model& a, const Model& b) {
+    return a.patchCount == b.patchCount && a.pointCount == b.pointCount &&
+           std::memcmp(a.points, b.points, sizeof(ControlPoint) * static_cast<size_t>(a.pointCount)) == 0 &&
+           std::memcmp(a.patchPoints, b.patchPoints, sizeof a.patchPoints[0] * static_cast<size_t>(a.patchCount)) == 0;
+}
+
 bool installModel(const Model& loaded) {
     if (!validModel(loaded)) return false;
-    model.patchCount = loaded.patchCount;
-    model.pointCount = loaded.pointCount;
-    for (int32_t n = 0; n < loaded.pointCount; ++n) model.points[n] = loaded.points[n];
-    for (int32_t p = 0; p < loaded.patchCount; ++p)
-        for (int32_t k = 0; k < kPointCount; ++k) model.patchPoints[p][k] = loaded.patchPoints[p][k];
+    copyModel(loaded, &model);
     // A selection names a point of the model it was made in.
     interaction.selected = kNoSelection;
     interaction.dragging = 0;

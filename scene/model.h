@@ -47,6 +47,12 @@ const ControlPoint* startingNetPoints();
 // kMaxModelPoints points, every patch point number below pointCount.
 bool validModel(const Model& m);
 
+// Copies what a model is: its counts, and the points and patches they cover.
+void copyModel(const Model& from, Model* to);
+
+// Whether two models are the same, bit for bit, within their counts.
+bool sameModel(const Model& a, const Model& b);
+
 // Makes `loaded` the model on screen (the call for whoever reads a model file): copies
 // it, ends any selection or drag without committing it, and notes the change. Returns
 // false, changing nothing, when `loaded` is not valid.

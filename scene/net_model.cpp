@@ -1,5 +1,6 @@
 #include "scene/net_model.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -71,6 +72,7 @@ void buildNetModel(const NetFile& file, int32_t patchNumber, Model* model, NetMo
                 model->patchPoints[p][k] = table.seen[vertex];
             }
         }
+        source->mappedPoints = model->pointCount;
         return;
     }
     if (count == 1) {
@@ -89,39 +91,76 @@ void buildNetModel(const NetFile& file, int32_t patchNumber, Model* model, NetMo
     }
 }
 
-NetMerge mergeModelEdits(const Model& model, const ControlPoint* known, const NetModelSource& source,
+NetMerge mergeModelEdits(const Model& model, const Model& known, const NetModelSource& source,
                          const NetFile& synced, const NetFile& disk, bool overwrite, NetFile* result,
                          int32_t* conflictAt) {
     const bool shapeKept = sameShape(synced, disk);
     if (!shapeKept && !overwrite) return NetMerge::ShapeChanged;
-    *result = shapeKept ? disk : synced;
+    const NetFile& base = shapeKept ? disk : synced;
     bool conflict = false;
     auto noteConflict = [&](int32_t at) {
         if (!conflict) *conflictAt = at;
         conflict = true;
     };
-    auto edited = [&](int32_t point) { return !sameBits(model.points[point], known[point]); };
+    auto edited = [&](int32_t point) {
+        return point >= known.pointCount || !sameBits(model.points[point], known.points[point]);
+    };
+    // A patch whose point numbers changed: split, or made by a split.
+    auto renumbered = [&](int32_t patch) {
+        return patch >= known.patchCount ||
+               std::memcmp(model.patchPoints[patch], known.patchPoints[patch], sizeof model.patchPoints[patch]) != 0;
+    };
+    bool tableChanged = model.patchCount != known.patchCount;
+    for (int32_t p = 0; p < model.patchCount && !tableChanged; ++p) tableChanged = renumbered(p);
     if (hasVertexTable(synced.format)) {
+        const int32_t mapped = std::min(source.mappedPoints, model.pointCount);
+        const int32_t added = model.pointCount - mapped;
+        if (base.vertexCount + added > kMaxNetVertices) return NetMerge::TooManyVertices;
+        *result = base;
+        auto vertexOf = [&](int32_t point) { return point < mapped ? source.fileVertex[point] : base.vertexCount + point - mapped; };
         for (int32_t n = 0; n < model.pointCount; ++n) {
             if (!edited(n)) continue;
-            const int32_t vertex = source.fileVertex[n];
-            if (shapeKept && !sameBits(disk.vertices[vertex], synced.vertices[vertex])) noteConflict(vertex);
+            const int32_t vertex = vertexOf(n);
+            if (shapeKept && n < mapped && !sameBits(disk.vertices[vertex], synced.vertices[vertex])) noteConflict(vertex);
             result->vertices[vertex] = model.points[n];
+        }
+        result->vertexCount = base.vertexCount + added;
+        if (tableChanged) {
+            // A split patch was made of its vertices as they were here.
+            for (int32_t p = 0; p < known.patchCount && p < synced.patchCount && shapeKept; ++p) {
+                if (p < model.patchCount && !renumbered(p)) continue;
+                for (const int32_t vertex : synced.patchVertices[p])
+                    if (!sameBits(disk.vertices[vertex], synced.vertices[vertex])) noteConflict(vertex);
+            }
+            result->patchCount = model.patchCount;
+            for (int32_t p = 0; p < model.patchCount; ++p)
+                for (int32_t k = 0; k < kPointCount; ++k) result->patchVertices[p][k] = vertexOf(model.patchPoints[p][k]);
         }
         resolveNetPatches(result);
     } else {
+        *result = base;
         for (int32_t p = 0; p < model.patchCount; ++p) {
-            bool patchEdited = false;
+            bool patchEdited = renumbered(p);
             for (int32_t k = 0; k < kPointCount; ++k) patchEdited = patchEdited || edited(model.patchPoints[p][k]);
             if (!patchEdited) continue;
             const int32_t filePatch = source.firstPatch + p;
-            if (shapeKept && !samePatch(disk.patches[filePatch], synced.patches[filePatch])) noteConflict(filePatch);
+            if (shapeKept && filePatch < synced.patchCount && !samePatch(disk.patches[filePatch], synced.patches[filePatch])) {
+                noteConflict(filePatch);
+            }
             for (int32_t k = 0; k < kPointCount; ++k) {
                 result->patches[filePatch].points[k] = model.points[model.patchPoints[p][k]];
             }
         }
+        if (tableChanged) result->patchCount = model.patchCount;
     }
     return conflict && !overwrite ? NetMerge::Conflict : NetMerge::Merged;
+}
+
+void takeMergedVertices(const NetFile& merged, const Model& model, NetModelSource* source) {
+    if (!hasVertexTable(merged.format) || model.pointCount <= source->mappedPoints) return;
+    const int32_t first = merged.vertexCount - (model.pointCount - source->mappedPoints);
+    for (int32_t n = source->mappedPoints; n < model.pointCount; ++n) source->fileVertex[n] = first + n - source->mappedPoints;
+    source->mappedPoints = model.pointCount;
 }
 
 void takeFilePoints(const NetFile& file, const NetModelSource& source, Model* model) {

@@ -45,11 +45,25 @@ struct SplitEdge {
     int32_t made[5];
 };
 
+// A split line frees at most its two inner points, and at most half the patches split
+// (the halves must fit kMaxPatches), each with two lines of its own and two edges.
+constexpr int32_t kMostFreed = 2 * 4 * (kMaxPatches / 2);
+
 struct SplitScratch {
     uint8_t reached[kMaxPatches];  // 0, or 1 + the SplitDirection the patch splits in
-    int32_t queue[kMaxPatches];
+    int32_t queue[kMaxPatches];    // the patches reached, `reachedCount` of them
+    int32_t reachedCount;
     int32_t edgeCount;
     SplitEdge edges[2 * kMaxPatches];
+    // The planned split, of a model of these counts: the points it leaves to no patch
+    // (each still to be read by `reads[n]` split lines before its number can be given to
+    // a new point).
+    int32_t patchCount, pointCount;
+    uint8_t kept[kMaxModelPoints];    // 1 where a patch uses the point after the split
+    uint16_t reads[kMaxModelPoints];  // new split lines that still read the point
+    int32_t freedCount;
+    int32_t freed[kMostFreed];  // in the order of their numbers
+    int32_t ready[kMostFreed];  // in the order they come free
 };
 SplitScratch scratch;
 
@@ -119,56 +133,95 @@ const SplitEdge* edgeFor(const int32_t line[4], bool* reversed) {
 
 }  // namespace
 
-SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, Model* out) {
+SplitResult planSplit(const Model& m, int32_t patch, SplitDirection direction) {
     SplitResult result{SplitOutcome::kSplit, 0, m.patchCount, m.pointCount};
+    scratch.reachedCount = 0;
     if (!reachPatches(m, patch, direction, &result.patchesSplit)) {
         result.outcome = SplitOutcome::kCrossesItself;
         return result;
     }
+    scratch.reachedCount = result.patchesSplit;
     // Five new points on every split edge that is not a point, counted once, and ten
-    // inside every split patch.
+    // inside every split patch; each line split anew frees its inner points, unless a
+    // patch still uses them after the split.
+    const size_t points = static_cast<size_t>(m.pointCount);
+    std::memset(scratch.kept, 0, points);
+    std::memset(scratch.reads, 0, points * sizeof scratch.reads[0]);
     scratch.edgeCount = 0;
     int32_t newPoints = 0;
     for (int32_t p = 0; p < m.patchCount; ++p) {
-        if (scratch.reached[p] == 0) continue;
+        if (scratch.reached[p] == 0) {
+            for (const int32_t n : m.patchPoints[p]) scratch.kept[n] = 1;
+            continue;
+        }
         const SplitDirection d = static_cast<SplitDirection>(scratch.reached[p] - 1);
         newPoints += 10;
-        for (const int32_t line : {0, 3}) {
+        for (int32_t line = 0; line < 4; ++line) {
             SplitEdge edge{};
             linePoints(m, p, d, line, edge.line);
+            scratch.kept[edge.line[0]] = scratch.kept[edge.line[3]] = 1;
             bool reversed = false;
-            if (collapsed(edge.line) || edgeFor(edge.line, &reversed)) continue;
-            scratch.edges[scratch.edgeCount++] = edge;
-            newPoints += 5;
+            if (line == 0 || line == 3) {
+                if (collapsed(edge.line) || edgeFor(edge.line, &reversed)) continue;
+                scratch.edges[scratch.edgeCount++] = edge;
+                newPoints += 5;
+            }
+            for (int32_t t = 0; t < 4; ++t) ++scratch.reads[edge.line[t]];
         }
     }
     result.patchCount = m.patchCount + result.patchesSplit;
     result.pointCount = m.pointCount + newPoints;
     if (result.patchCount > kMaxPatches) {
+        scratch.reachedCount = 0;
         result.outcome = SplitOutcome::kTooManyPatches;
         return result;
     }
+    scratch.freedCount = 0;
+    for (int32_t n = 0; n < m.pointCount; ++n)
+        if (scratch.kept[n] == 0 && scratch.reads[n] > 0) scratch.freed[scratch.freedCount++] = n;
+    scratch.patchCount = m.patchCount;
+    scratch.pointCount = m.pointCount;
+    result.pointCount -= scratch.freedCount;
     if (result.pointCount > kMaxModelPoints) {
+        scratch.reachedCount = 0;
         result.outcome = SplitOutcome::kTooManyPoints;
-        return result;
     }
+    return result;
+}
 
-    out->patchCount = m.patchCount;
-    out->pointCount = m.pointCount;
-    std::memcpy(out->points, m.points, sizeof(ControlPoint) * static_cast<size_t>(m.pointCount));
-    std::memcpy(out->patchPoints, m.patchPoints, sizeof(m.patchPoints[0]) * static_cast<size_t>(m.patchCount));
-    scratch.edgeCount = 0;
-    const auto addPoint = [&](const ControlPoint& p) {
-        out->points[out->pointCount] = p;
-        return out->pointCount++;
+int32_t plannedPatches(const int32_t** patches) {
+    *patches = scratch.queue;
+    return scratch.reachedCount;
+}
+
+int32_t plannedFreedPoints(const int32_t** points) {
+    *points = scratch.freed;
+    return scratch.reachedCount > 0 ? scratch.freedCount : 0;
+}
+
+void makeSplit(Model* m) {
+    if (scratch.reachedCount == 0 || m->patchCount != scratch.patchCount || m->pointCount != scratch.pointCount) return;
+    // A freed point's number goes to a new point once every line that reads it was split,
+    // in the order they come free: each new line frees its inner points before it makes
+    // five, so the count only grows, to the planned one.
+    int32_t given = 0, ready = 0;  // scratch.ready[given .. ready - 1] may be given now
+    const auto release = [&](int32_t n) {
+        if (--scratch.reads[n] == 0 && scratch.kept[n] == 0) scratch.ready[ready++] = n;
     };
-    for (int32_t p = 0; p < m.patchCount; ++p) {
+    const auto addPoint = [&](const ControlPoint& p) {
+        const int32_t n = given < ready ? scratch.ready[given++] : m->pointCount++;
+        m->points[n] = p;
+        return n;
+    };
+    scratch.edgeCount = 0;
+    const int32_t patchesBefore = m->patchCount;
+    for (int32_t p = 0; p < patchesBefore; ++p) {
         if (scratch.reached[p] == 0) continue;
         const SplitDirection d = static_cast<SplitDirection>(scratch.reached[p] - 1);
-        const int32_t second = out->patchCount++;
+        const int32_t second = m->patchCount++;
         for (int32_t line = 0; line < 4; ++line) {
             int32_t numbers[4];
-            linePoints(m, p, d, line, numbers);
+            linePoints(*m, p, d, line, numbers);
             // The seven point numbers of the line's halves.
             int32_t q[7] = {numbers[0], -1, -1, -1, -1, -1, numbers[3]};
             const bool edge = line == 0 || line == 3;
@@ -180,8 +233,9 @@ SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, 
                 for (int32_t i = 0; i < 5; ++i) q[1 + i] = known->made[reversed ? 4 - i : i];
             } else {
                 ControlPoint p4[4], p7[7];
-                for (int32_t t = 0; t < 4; ++t) p4[t] = m.points[numbers[t]];
+                for (int32_t t = 0; t < 4; ++t) p4[t] = m->points[numbers[t]];
                 splitLine(p4, p7);
+                for (int32_t t = 0; t < 4; ++t) release(numbers[t]);
                 for (int32_t i = 1; i < 6; ++i) q[i] = addPoint(p7[i]);
                 if (edge) {
                     SplitEdge& made = scratch.edges[scratch.edgeCount++];
@@ -190,11 +244,19 @@ SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, 
                 }
             }
             for (int32_t t = 0; t < 4; ++t) {
-                out->patchPoints[p][netIndex(d, line, t)] = q[t];
-                out->patchPoints[second][netIndex(d, line, t)] = q[3 + t];
+                m->patchPoints[p][netIndex(d, line, t)] = q[t];
+                m->patchPoints[second][netIndex(d, line, t)] = q[3 + t];
             }
         }
     }
+    scratch.reachedCount = 0;  // made once
+}
+
+SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, Model* out) {
+    const SplitResult result = planSplit(m, patch, direction);
+    if (result.outcome != SplitOutcome::kSplit) return result;
+    if (out != &m) copyModel(m, out);
+    makeSplit(out);
     return result;
 }
 

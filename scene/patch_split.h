@@ -17,7 +17,11 @@
 // the seams. The new points on a split edge are shared by both sides; an edge drawn into
 // one point stays that point and stops nothing. Each split patch keeps its number for
 // its first half; the second halves follow the model's patches in the order of the
-// patches they came from, and the new points follow its points.
+// patches they came from, and the new points follow its points. The two inner points of
+// each split line belong to no patch afterwards (unless another patch still uses them):
+// their numbers go to the first new points made once the lines that read them are split,
+// so that the model holds only points its patches use, as a file read in would, and
+// every point still in use keeps its number.
 
 #include <cstdint>
 
@@ -39,9 +43,22 @@ struct SplitResult {
     int32_t pointCount;    // and its points
 };
 
+// Plans the split of patch `patch` (0-based) of `m` in `direction`, with every patch it
+// runs on through: its outcome, and when it can be made, what it changes (below).
+SplitResult planSplit(const Model& m, int32_t patch, SplitDirection direction);
+
+// The planned split's patches, and the points it frees (their numbers go to new points);
+// none once it was made or when it was refused.
+int32_t plannedPatches(const int32_t** patches);
+int32_t plannedFreedPoints(const int32_t** points);
+
+// Makes the planned split of the model it was planned on, in place (`m` is that model,
+// or a copy of it).
+void makeSplit(Model* m);
+
 // Splits patch `patch` (0-based) of `m` in `direction`, with every patch the split runs
-// on through, into `out` (not `m`). When refused, `out` is left as it was. Static scratch
-// storage: no allocation.
+// on through, into `out` (which may be `m`). When refused, `out` is left as it was.
+// Static scratch storage: no allocation.
 SplitResult splitPatch(const Model& m, int32_t patch, SplitDirection direction, Model* out);
 
 // The reason a refused split gives, for the user ("would make 1,030 patches, more than

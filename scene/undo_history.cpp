@@ -1,6 +1,9 @@
 #include "scene/undo_history.h"
 
+#include <bit>
+
 UndoHistory undoHistory;
+UndoSplits undoSplits;
 
 namespace {
 
@@ -8,12 +11,65 @@ UndoStep& stepAt(int32_t age) {
     return undoHistory.steps[(undoHistory.oldest + age) % kUndoSteps];
 }
 
+// The age of the oldest and of the newest held step of point changes (or of splits);
+// -1 when none is held.
+int32_t oldestOfKind(bool split) {
+    for (int32_t age = 0; age < undoHistory.held; ++age)
+        if (isSplitStep(stepAt(age)) == split) return age;
+    return -1;
+}
+
+int32_t newestOfKind(bool split) {
+    for (int32_t age = undoHistory.held - 1; age >= 0; --age)
+        if (isSplitStep(stepAt(age)) == split) return age;
+    return -1;
+}
+
 // The changes the held steps take up, from the oldest step's first.
 int32_t changesHeld() {
-    const UndoHistory& h = undoHistory;
-    if (h.held == 0) return 0;
-    const UndoStep& newest = stepAt(h.held - 1);
-    return (newest.first + newest.count - stepAt(0).first + kUndoChanges - 1) % kUndoChanges + 1;
+    const int32_t oldest = oldestOfKind(false);
+    if (oldest < 0) return 0;
+    const UndoStep& newest = stepAt(newestOfKind(false));
+    return (newest.first + newest.count - stepAt(oldest).first + kUndoChanges - 1) % kUndoChanges + 1;
+}
+
+// A split's words: its length first.
+int32_t& splitWord(int32_t first, int32_t i) { return undoSplits.words[(first + i) % kUndoSplitWords]; }
+
+// The words the held splits take up, from the oldest one's first.
+int32_t splitWordsHeld() {
+    const int32_t oldest = oldestOfKind(true);
+    if (oldest < 0) return 0;
+    const int32_t newest = stepAt(newestOfKind(true)).first;
+    return (newest + splitWord(newest, 0) - stepAt(oldest).first + kUndoSplitWords - 1) % kUndoSplitWords + 1;
+}
+
+// Drops the steps that could have been redone, and the oldest ones until a step of
+// `changes` changes and `splitWords` words of a split fits; returns where the new step goes.
+UndoStep& makeRoom(int32_t changes, int32_t splitWords) {
+    UndoHistory& h = undoHistory;
+    h.held = h.done;  // what could have been redone follows another history now
+    const int32_t newestChange = newestOfKind(false);
+    if (newestChange >= 0) {
+        const UndoStep& newest = stepAt(newestChange);
+        h.nextChange = (newest.first + newest.count) % kUndoChanges;
+    }
+    const int32_t newestSplit = newestOfKind(true);
+    if (newestSplit >= 0) {
+        const int32_t first = stepAt(newestSplit).first;
+        undoSplits.next = (first + splitWord(first, 0)) % kUndoSplitWords;
+    }
+    while (h.held > 0 && (h.held == kUndoSteps || changesHeld() + changes > kUndoChanges ||
+                          (splitWords > 0 && splitWordsHeld() + splitWords > kUndoSplitWords))) {
+        h.oldest = (h.oldest + 1) % kUndoSteps;
+        --h.held;
+    }
+    return stepAt(h.held);
+}
+
+void takeStep() {
+    ++undoHistory.held;
+    undoHistory.done = undoHistory.held;
 }
 
 }  // namespace
@@ -21,25 +77,77 @@ int32_t changesHeld() {
 void recordStep(const UndoChange* changes, int32_t count) {
     if (count < 1 || count > kUndoChanges) return;
     UndoHistory& h = undoHistory;
-    h.held = h.done;  // what could have been redone follows another history now
-    if (h.held > 0) {
-        const UndoStep& newest = stepAt(h.held - 1);
-        h.nextChange = (newest.first + newest.count) % kUndoChanges;
-    }
-    while (h.held > 0 && (h.held == kUndoSteps || changesHeld() + count > kUndoChanges)) {
-        h.oldest = (h.oldest + 1) % kUndoSteps;
-        --h.held;
-    }
-    stepAt(h.held) = UndoStep{h.nextChange, count};
+    UndoStep& step = makeRoom(count, 0);
+    step = UndoStep{h.nextChange, count};
     for (int32_t i = 0; i < count; ++i) h.changes[(h.nextChange + i) % kUndoChanges] = changes[i];
     h.nextChange = (h.nextChange + count) % kUndoChanges;
-    ++h.held;
-    h.done = h.held;
+    takeStep();
 }
 
 void recordPointStep(int32_t point, const ControlPoint& before, const ControlPoint& after) {
     const UndoChange change{point, before, after};
     recordStep(&change, 1);
+}
+
+// A split's words: its length, the patch and direction, the model's counts before it,
+// its rows and freed points counted, then each row (the patch, its 16 point numbers) and
+// each freed point (its number, its coordinates' bits).
+enum SplitWord : int32_t { kLength, kPatch, kDirection, kPatches, kPoints, kRows, kFreed, kSplitHeader };
+constexpr int32_t kRowWords = 1 + kPointCount;
+constexpr int32_t kFreedWords = 4;
+
+void recordSplitStep(const Model& before, int32_t patch, SplitDirection direction) {
+    const int32_t* patches = nullptr;
+    const int32_t* freed = nullptr;
+    const int32_t rows = plannedPatches(&patches);
+    const int32_t points = plannedFreedPoints(&freed);
+    if (rows == 0) return;
+    const int32_t length = kSplitHeader + rows * kRowWords + points * kFreedWords;
+    UndoStep& step = makeRoom(0, length);
+    const int32_t first = undoSplits.next;
+    step = UndoStep{first, kSplitStep};
+    const int32_t header[kSplitHeader] = {length, patch, static_cast<int32_t>(direction), before.patchCount,
+                                          before.pointCount, rows, points};
+    for (int32_t i = 0; i < kSplitHeader; ++i) splitWord(first, i) = header[i];
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t at = kSplitHeader + r * kRowWords;
+        splitWord(first, at) = patches[r];
+        for (int32_t k = 0; k < kPointCount; ++k) splitWord(first, at + 1 + k) = before.patchPoints[patches[r]][k];
+    }
+    for (int32_t f = 0; f < points; ++f) {
+        const int32_t at = kSplitHeader + rows * kRowWords + f * kFreedWords;
+        const ControlPoint& p = before.points[freed[f]];
+        splitWord(first, at) = freed[f];
+        splitWord(first, at + 1) = std::bit_cast<int32_t>(p.x);
+        splitWord(first, at + 2) = std::bit_cast<int32_t>(p.y);
+        splitWord(first, at + 3) = std::bit_cast<int32_t>(p.z);
+    }
+    undoSplits.next = (first + length) % kUndoSplitWords;
+    takeStep();
+}
+
+void applySplitStep(const UndoStep& step, bool undo, Model* m) {
+    const int32_t first = step.first;
+    if (!undo) {
+        if (planSplit(*m, splitWord(first, kPatch), static_cast<SplitDirection>(splitWord(first, kDirection))).outcome ==
+            SplitOutcome::kSplit)
+            makeSplit(m);
+        return;
+    }
+    const int32_t rows = splitWord(first, kRows);
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t at = kSplitHeader + r * kRowWords;
+        int32_t* row = m->patchPoints[splitWord(first, at)];
+        for (int32_t k = 0; k < kPointCount; ++k) row[k] = splitWord(first, at + 1 + k);
+    }
+    for (int32_t f = 0; f < splitWord(first, kFreed); ++f) {
+        const int32_t at = kSplitHeader + rows * kRowWords + f * kFreedWords;
+        m->points[splitWord(first, at)] = ControlPoint{std::bit_cast<float>(splitWord(first, at + 1)),
+                                                       std::bit_cast<float>(splitWord(first, at + 2)),
+                                                       std::bit_cast<float>(splitWord(first, at + 3))};
+    }
+    m->patchCount = splitWord(first, kPatches);
+    m->pointCount = splitWord(first, kPoints);
 }
 
 const UndoStep* undoStep() {
@@ -61,4 +169,5 @@ void resetUndoHistory() {
     undoHistory.held = 0;
     undoHistory.done = 0;
     undoHistory.nextChange = 0;
+    undoSplits.next = 0;
 }

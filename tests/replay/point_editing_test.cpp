@@ -1,6 +1,6 @@
 // Placing points precisely, on real runs of the replay tool: the selection (Shift +
 // click, the Shift box) and its drag, the axis lock, typed coordinates, the standard
-// views and Home.
+// views and Home, and the split of a patch.
 //
 // The grid net below opens at the starting view: point k = 4 * row + column is model
 // (30 column - 45, 30 row - 45, 30 row - 45), drawn at pixel (365 + 90 column,
@@ -251,6 +251,33 @@ TEST(PointEditingHome, ANetThatOpenedFittedComesBackFittedAndTheBuiltInNetAtTheS
         EXPECT_EQ(shot("home"), shot("opened")) << builtIn;
         EXPECT_EQ(shot("homeAgain"), shot("opened")) << builtIn;
     }
+}
+
+// U in the zebra mode with the cursor on the patch: S saves its two halves, de
+// Casteljau's exactly here (the grid's rows are even steps); one Ctrl+Z gives back the
+// frame of before, and S the file of one patch. Outside a surface mode U says why not.
+TEST_F(PointEditing, USplitsThePatchUnderTheCursorAndOneUndoTakesItBack) {
+    replay({"key u", "key z", "move 510 500", "shot unsplit", "key u", "shot split", "key s", "key ctrl+z", "shot undone"});
+    EXPECT_NE(run.errors.find("nothing split: U splits the patch under the cursor in a surface mode (Z, I, K or D)"),
+              std::string::npos)
+        << run.errors;
+    std::istringstream in(readWholeFile(directory.path / "grid.bpt"));
+    int patches = 0;
+    in >> patches;
+    ASSERT_EQ(patches, 2);
+    for (int half = 0; half < 2; ++half) {
+        int degreeU = 0, degreeV = 0;
+        in >> degreeU >> degreeV;
+        EXPECT_EQ(degreeU, 3);
+        for (int k = 0; k < 16; ++k) {
+            Point p{};
+            in >> p.x >> p.y >> p.z;
+            EXPECT_EQ(p.x, static_cast<float>(45 * half - 45 + 15 * (k % 4))) << half << " " << k;
+            EXPECT_EQ(p.y, static_cast<float>(30 * (k / 4) - 45)) << half << " " << k;
+        }
+    }
+    EXPECT_NE(loadShot(directory, "split").bytes, loadShot(directory, "unsplit").bytes);
+    EXPECT_EQ(loadShot(directory, "undone").bytes, loadShot(directory, "unsplit").bytes);
 }
 
 }  // namespace

@@ -86,3 +86,66 @@ TEST(NetModel, TheIndexFormatSharesPointsByNumberAndRemembersTheirVertices) {
 }
 
 }  // namespace
+
+// A split model merged into its file: the index format takes the new points as new
+// vertices and the new patch lines; a vertex of a split patch changed on disk is a
+// conflict (the split was made of it as it was here), one elsewhere is kept; and new
+// vertices past the table's limit are refused.
+TEST(NetModelSplit, ASplitGoesIntoTheFileAsNewVerticesAndPatchLines) {
+    static NetFile synced, disk, merged;
+    static Model known, split;
+    synced = NetFile{};
+    synced.format = NetFormat::Indexed;
+    synced.patchCount = 2;
+    synced.vertexCount = 32;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 16; ++k) {
+            synced.patchVertices[p][k] = 16 * p + k;
+            synced.vertices[16 * p + k] = pointAt(p, k);
+        }
+    resolveNetPatches(&synced);
+    buildNetModel(synced, 0, &known, &source);
+    // Patch 0 split in two as the split leaves it: its inner points 1, 2 made into new
+    // ones, two more after the table's.
+    copyModel(known, &split);
+    split.patchCount = 3;
+    split.pointCount = 34;
+    for (int k = 0; k < 16; ++k) split.patchPoints[2][k] = known.patchPoints[0][k];
+    split.patchPoints[0][1] = 32;
+    split.patchPoints[2][2] = 33;
+    split.points[32] = {100.0f, 1.0f, 2.0f};
+    split.points[33] = {101.0f, 1.0f, 2.0f};
+    split.points[1] = {102.0f, 1.0f, 2.0f};  // a number the split gave to a point it made
+    int32_t at = -1;
+    ASSERT_EQ(mergeModelEdits(split, known, source, synced, synced, false, &merged, &at), NetMerge::Merged);
+    EXPECT_EQ(merged.patchCount, 3);
+    EXPECT_EQ(merged.vertexCount, 34);
+    EXPECT_EQ(merged.patchVertices[0][1], 32);
+    EXPECT_EQ(merged.patchVertices[2][2], 33);
+    EXPECT_EQ(merged.patchVertices[1][5], 21);  // the patch not split keeps its line
+    EXPECT_EQ(std::memcmp(&merged.vertices[33], &split.points[33], sizeof(ControlPoint)), 0);
+    EXPECT_EQ(std::memcmp(&merged.vertices[1], &split.points[1], sizeof(ControlPoint)), 0);
+    EXPECT_EQ(std::memcmp(&merged.patches[2].points[2], &split.points[33], sizeof(ControlPoint)), 0);
+    takeMergedVertices(merged, split, &source);
+    EXPECT_EQ(source.mappedPoints, 34);
+    EXPECT_EQ(source.fileVertex[33], 33);
+
+    buildNetModel(synced, 0, &known, &source);
+    struct Case {
+        int32_t vertex;  // changed on disk
+        NetMerge outcome;
+    };
+    for (const Case& c : {Case{5, NetMerge::Conflict}, Case{20, NetMerge::Merged}}) {
+        disk = synced;
+        disk.vertices[c.vertex].y = 7.0f;
+        resolveNetPatches(&disk);
+        EXPECT_EQ(mergeModelEdits(split, known, source, synced, disk, false, &merged, &at), c.outcome) << c.vertex;
+        if (c.outcome == NetMerge::Conflict) {
+            EXPECT_EQ(at, c.vertex);
+        } else {
+            EXPECT_EQ(merged.vertices[20].y, 7.0f);
+        }
+    }
+    synced.vertexCount = kMaxNetVertices - 1;  // unused vertices fill the table
+    EXPECT_EQ(mergeModelEdits(split, known, source, synced, synced, false, &merged, &at), NetMerge::TooManyVertices);
+}

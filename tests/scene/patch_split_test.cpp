@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "model_fixtures.h"
 #include "scene/shared_edges.h"
@@ -82,8 +84,19 @@ TEST(PatchSplit, TheSplitRunsThroughTheColumnOfPatchesAndKeepsTheModelWelded) {
         // Each split adds the seam between its halves, and each cut seam becomes two.
         EXPECT_EQ(sharedEdgeCount(after), seams + split + (split - 1));
         // Five new points on each cut edge, once where two patches share it, and ten inside
-        // each split patch.
-        EXPECT_EQ(after.pointCount, before.pointCount + 10 * split + 5 * (split + 1));
+        // each split patch, less the two inner points of each split line, which no patch
+        // uses any more; every point is some patch's.
+        EXPECT_EQ(after.pointCount, before.pointCount + 6 * split + 3 * (split + 1));
+        std::vector<uint8_t> used(static_cast<size_t>(after.pointCount), 0);
+        for (int32_t p = 0; p < after.patchCount; ++p)
+            for (const int32_t n : after.patchPoints[p]) used[static_cast<size_t>(n)] = 1;
+        EXPECT_EQ(std::count(used.begin(), used.end(), 1), after.pointCount);
+        // The patches not split keep their points' numbers and bits.
+        for (int32_t p = 0; p < before.patchCount; ++p) {
+            if (std::memcmp(after.patchPoints[p], before.patchPoints[p], sizeof before.patchPoints[p]) != 0) continue;
+            for (const int32_t n : before.patchPoints[p])
+                EXPECT_EQ(std::memcmp(&after.points[n], &before.points[n], sizeof(ControlPoint)), 0) << p;
+        }
         // Patch 1's second half follows those of the split patches before it.
         expectHalvesDrawThePatch(1, direction == SplitDirection::kU ? 6 : 7, direction);
         // The new seams join their halves exactly: no gap, and smooth to the second order
@@ -132,7 +145,8 @@ TEST(PatchSplit, AnEdgeDrawnIntoAPointStopsNothingAndStaysThatPoint) {
     ASSERT_EQ(result.outcome, SplitOutcome::kSplit);
     EXPECT_EQ(result.patchesSplit, 1);
     EXPECT_EQ(after.patchCount, 3);
-    EXPECT_EQ(after.pointCount, before.pointCount + 10 + 5);  // the v = 1 edge's five, no more
+    // The v = 1 edge's five and the ten inside, less the six inner points no patch uses now.
+    EXPECT_EQ(after.pointCount, before.pointCount + 10 + 5 - 6);
     for (int32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(after.patchPoints[0][k], 0);
         EXPECT_EQ(after.patchPoints[2][k], 0);
@@ -151,10 +165,14 @@ TEST(PatchSplit, ASplitPastTheLimitsOrAcrossItselfIsRefusedAndChangesNothing) {
     char text[200];
     EXPECT_STREQ(splitRefusal(result, text, sizeof text),
                  "the split would make 1025 patches (1 split across the seams), more than the 1024 a model may have");
-    // The points' limit too: 1,023 patches of 16 points each leave room for no split.
-    buildSeparatePatches(before, kMaxPatches - 1);
+    // The points' limit too: a split of a lone patch adds twelve points (five on each cut
+    // edge and ten inside, less the eight inner points of its lines), one more than the
+    // room these 1,000 patches leave.
+    buildSeparatePatches(before, 1000);
+    before.pointCount = kMaxModelPoints - 11;
     result = splitPatch(before, 5, SplitDirection::kV, &after);
     EXPECT_EQ(result.outcome, SplitOutcome::kTooManyPoints);
+    EXPECT_EQ(result.pointCount, kMaxModelPoints + 1);
     EXPECT_EQ(std::memcmp(&after, &untouched, sizeof after), 0);
     buildSeparatePatches(before, 1000);
     EXPECT_EQ(splitPatch(before, 5, SplitDirection::kV, &after).outcome, SplitOutcome::kSplit);

@@ -5,6 +5,9 @@
 #include <bit>
 #include <vector>
 
+#include "model_fixtures.h"
+#include "scene/patch_split.h"
+
 namespace {
 
 // Step n moves point n % 16 from (n, 0, 0) to (n + 0.5, -0, NaN with payload n): the
@@ -119,6 +122,58 @@ TEST_F(UndoHistoryTest, StepsOfManyPointsKeepEveryChangeAndGoOldestFirstWhenThei
     EXPECT_EQ(undoAll(), (std::vector<int32_t>{1}));
     recordStep(nullptr, 0);  // an empty step is no step
     EXPECT_EQ(undoHistory.held, 1);
+}
+
+// Splits among point steps: each undo gives back the model before, each redo the split
+// again, bit for bit; and the splits' ring wraps around its end with them intact.
+TEST_F(UndoHistoryTest, SplitStepsGiveTheirModelsBackAmongPointStepsAndAroundTheirRing) {
+    static Model shown;
+    std::vector<std::vector<uint8_t>> models;
+    auto bits = [](const Model& m) {
+        std::vector<uint8_t> b(reinterpret_cast<const uint8_t*>(m.points),
+                               reinterpret_cast<const uint8_t*>(m.points + m.pointCount));
+        b.insert(b.end(), reinterpret_cast<const uint8_t*>(m.patchPoints), reinterpret_cast<const uint8_t*>(m.patchPoints + m.patchCount));
+        return b;
+    };
+    // Around the ring first: splits undone and made anew, each after the last one's words.
+    buildGridModel(shown, 2, 2, 90.0f, 60.0f);
+    const int32_t around = kUndoSplitWords / (kSplitStep + 7 + 2 * 17) + 3;
+    for (int32_t n = 0; n < around; ++n) {
+        ASSERT_EQ(planSplit(shown, n % 4, n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV).outcome, SplitOutcome::kSplit);
+        recordSplitStep(shown, n % 4, n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV);
+        makeSplit(&shown);
+        applySplitStep(*undoStep(), true, &shown);
+    }
+    EXPECT_LT(undoSplits.next, kUndoSplitWords / 2);  // it came round
+    // Then splits of ever more patches with a point step after each.
+    for (int32_t n = 0; n < 5; ++n) {
+        models.push_back(bits(shown));
+        const SplitDirection direction = n % 2 == 0 ? SplitDirection::kU : SplitDirection::kV;
+        ASSERT_EQ(planSplit(shown, 0, direction).outcome, SplitOutcome::kSplit) << n;
+        recordSplitStep(shown, 0, direction);
+        makeSplit(&shown);
+        record(n);
+    }
+    models.push_back(bits(shown));
+    EXPECT_EQ(undoHistory.held, 10);
+    for (int32_t n = 4; n >= 0; --n) {
+        const UndoStep* point = undoStep();
+        ASSERT_TRUE(point && !isSplitStep(*point));
+        EXPECT_EQ(stepChange(*point, 0).before.x, static_cast<float>(n));
+        const UndoStep* split = undoStep();
+        ASSERT_TRUE(split && isSplitStep(*split));
+        applySplitStep(*split, true, &shown);
+        EXPECT_TRUE(bits(shown) == models[static_cast<size_t>(n)]) << n;
+    }
+    EXPECT_EQ(undoStep(), nullptr);
+    for (int32_t n = 1; n <= 5; ++n) {
+        const UndoStep* split = redoStep();
+        ASSERT_TRUE(split && isSplitStep(*split));
+        applySplitStep(*split, false, &shown);
+        EXPECT_TRUE(bits(shown) == models[static_cast<size_t>(n)]) << n;
+        EXPECT_FALSE(isSplitStep(*redoStep()));
+    }
+    EXPECT_EQ(redoStep(), nullptr);
 }
 
 }  // namespace
