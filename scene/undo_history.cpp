@@ -89,13 +89,6 @@ void recordPointStep(int32_t point, const ControlPoint& before, const ControlPoi
     recordStep(&change, 1);
 }
 
-// A split's words: its length, the patch and direction, the model's counts before it,
-// its rows and freed points counted, then each row (the patch, its 16 point numbers) and
-// each freed point (its number, its coordinates' bits).
-enum SplitWord : int32_t { kLength, kPatch, kDirection, kPatches, kPoints, kRows, kFreed, kSplitHeader };
-constexpr int32_t kRowWords = 1 + kPointCount;
-constexpr int32_t kFreedWords = 4;
-
 void recordSplitStep(const Model& before, int32_t patch, SplitDirection direction) {
     const int32_t* patches = nullptr;
     const int32_t* freed = nullptr;

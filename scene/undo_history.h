@@ -45,6 +45,13 @@ struct UndoStep {
 // the largest model, takes about 25,100 words.
 constexpr int32_t kUndoSplitWords = 32768;
 
+// A split's words: its length, the patch and direction, the model's counts before it,
+// its rows and freed points counted, then each row (the patch, its 16 point numbers) and
+// each freed point (its number, its coordinates' bits).
+enum SplitWord : int32_t { kLength, kPatch, kDirection, kPatches, kPoints, kRows, kFreed, kSplitHeader };
+constexpr int32_t kRowWords = 1 + kPointCount;
+constexpr int32_t kFreedWords = 4;
+
 struct UndoHistory {
     UndoStep steps[kUndoSteps];        // a ring: the oldest held step is at `oldest`
     UndoChange changes[kUndoChanges];  // a ring of the held steps' changes, in step order
