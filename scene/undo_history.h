@@ -98,5 +98,13 @@ const UndoStep* redoStep();
 // Change i (0 .. step.count - 1) of a step of point changes.
 const UndoChange& stepChange(const UndoStep& step, int32_t i);
 
+// True when the held steps, as a shell read them back from storage, are whole and lead to
+// `m`: every count in range, every step's changes and split inside its ring (the splits
+// one after another), naming only points and patches of the model it was made on; each
+// split, made again from the model before it, gives exactly the model after it; and the
+// steps in effect, taken back and done again, end at `m` bit for bit. A history that does
+// not could put points or patch rows where no model has them: it is not to be used.
+bool historyLeadsTo(const Model& m);
+
 // Forgets every step (start-up, a newly opened net, tests).
 void resetUndoHistory();
