@@ -255,20 +255,33 @@ size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
     return formatNetFile(merged, out, capacity);
 }
 
+namespace {
+
+// Before anything was read or saved, the program runs the built-in net as it started.
+void takeKnownModel() {
+    if (saved.pointsTaken) return;
+    Model& known = document.known;
+    known.patchCount = 1;
+    known.pointCount = kPointCount;
+    std::memcpy(known.points, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+    for (int32_t k = 0; k < kPointCount; ++k) known.patchPoints[0][k] = k;
+    saved.pointsTaken = true;
+}
+
+}  // namespace
+
 void noteNetChanged() {
-    if (!saved.pointsTaken) {  // the program started with the built-in net
-        Model& known = document.known;
-        known.patchCount = 1;
-        known.pointCount = kPointCount;
-        std::memcpy(known.points, startingNetPoints(), kPointCount * sizeof(ControlPoint));
-        for (int32_t k = 0; k < kPointCount; ++k) known.patchPoints[0][k] = k;
-        saved.pointsTaken = true;
-    }
+    takeKnownModel();
     saved.changed = !sameModel(model, document.known);
     updateTitle();
 }
 
 bool netHasUnsavedChanges() { return saved.changed; }
+
+const Model& savedNetModel() {
+    takeKnownModel();
+    return document.known;
+}
 
 const char* netTitleText() { return saved.title; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/output_report.h"
+#include "scene/model.h"
 
 // Where S saves when no file was opened: the current directory.
 constexpr const char* kDefaultNetFileName = "surface.bpt";
@@ -53,6 +54,10 @@ void noteNetChanged();
 // True while the model's points differ, bit for bit, from what was last read from or saved
 // to the file, or from the built-in net while none was opened or saved.
 bool netHasUnsavedChanges();
+
+// The model as the file held it at the last read or save (as the built-in net started,
+// before either): what a save compares the model with, point by point number.
+const Model& savedNetModel();
 
 // What the window title says of the net after the program's own title: the file's name,
 // without its directories, with "*" before it while the net has unsaved changes
