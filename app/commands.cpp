@@ -205,6 +205,15 @@ constexpr ToolbarButton kZoomInButton = {"Zoom in", "+", "Zoom in about the midd
 constexpr ToolbarButton kZoomOutButton = {"Zoom out", "\xE2\x88\x92", "Zoom out about the middle (-)", nullptr};
 constexpr ToolbarButton kFitButton = {"Fit", "F", "Fit the whole net into the picture (F)", nullptr};
 constexpr ToolbarButton kResetViewButton = {"Reset view", "Home", "Back to the view the net opened in (Home)", nullptr};
+constexpr ToolbarButton kFrontButton = {"Front", "1", "The front view: along +y, z up, the zoom and centre kept (1)", nullptr};
+constexpr ToolbarButton kTopButton = {"Top", "7", "The top view: along \xE2\x88\x92z, y up, the zoom and centre kept (7)", nullptr};
+// The page has no key for these: the browser keeps Ctrl with the digits (its tabs).
+constexpr ToolbarButton kBackButton = {"Back", nullptr, "The back view: along \xE2\x88\x92y, z up, the zoom and centre kept", nullptr};
+constexpr ToolbarButton kBottomButton = {"Bottom", nullptr, "The bottom view: along +z, the zoom and centre kept", nullptr};
+// The page's split buttons wait for a click or a tap on the patch to split.
+constexpr ToolbarButton kSplitUButton = {"Split U", "U", "Split the patch you click or tap next in two at u = \xC2\xBD, with the patches across the seams it cuts, in a surface mode (U splits the one under the pointer)", nullptr, true};
+constexpr ToolbarButton kSplitVButton = {"Split V", "V", "Split the patch you click or tap next in two at v = \xC2\xBD, with the patches across the seams it cuts, in a surface mode (V splits the one under the pointer)", nullptr, true};
+constexpr ToolbarButton kTypePointButton = {"Type point", "Enter", "Type the chosen point's x y z; with several chosen, an offset added to each (Enter)", nullptr};
 constexpr ToolbarButton kFilledButton = {"Filled", "Space", "Filled surface or sample points (Space)", shadedShown};
 constexpr ToolbarButton kLitButton = {"Lit", "L", "Filled surface: lit by a headlight, or coloured by position (L)", litChosen};
 constexpr ToolbarButton kZebraButton = {"Zebra", "Z", "Reflection lines: stripes that show how the surface bends (Z)", zebraShown};
@@ -217,8 +226,8 @@ constexpr ToolbarButton kExport3dsButton = {"Export .3ds", "Tab", "Export the me
 constexpr ToolbarButton kSaveButton = {"Save", "S", "Save the net: download it under the name it was opened with (S)", nullptr};
 constexpr ToolbarButton kPictureButton = {"Picture .png", "P", "Download the picture as seen, surface.png (P)", nullptr};
 constexpr ToolbarButton kExportGlbButton = {"Export .glb", "G", "Export the surface in model space as surface.glb, binary glTF, a download (G)", nullptr};
-constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last drop (Ctrl+Z)", nullptr};
-constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the drop undone last (Ctrl+Y or Ctrl+Shift+Z)", nullptr};
+constexpr ToolbarButton kUndoButton = {"Undo", "Ctrl+Z", "Undo the last change (Ctrl+Z)", nullptr};
+constexpr ToolbarButton kRedoButton = {"Redo", "Ctrl+Y", "Redo the change undone last (Ctrl+Y or Ctrl+Shift+Z)", nullptr};
 constexpr ToolbarButton kHelpButton = {"Help", "F1", "Show or hide the controls (F1 or H)", nullptr};
 
 }  // namespace
@@ -237,13 +246,13 @@ const Command kCommands[] = {
      nullptr, kChangesModel, nullptr},
     {"choose", {}, "Shift + left click on a marker", "choose it too, or no longer",
      "Shift + left click on a marker",
-     "<kbd>Shift</kbd> + left click on a marker",
+     "<kbd>Shift</kbd> + left click on a marker, or two fingers tapped on it",
      "chooses it too, or no longer (chosen markers are amber)",
      nullptr, kChangesFrame, nullptr},
     {"choose-box", {}, "Shift + drag off the markers", "choose every marker in the box",
      "Shift + left drag off the markers",
      "<kbd>Shift</kbd> + left drag off the markers",
-     "chooses every marker inside the box; a click off the markers chooses none",
+     "chooses every marker inside the box; a click (or one finger tapped) off the markers chooses none",
      nullptr, kChangesFrame, nullptr},
     {"lock-x", {{kVkX, kPointHeld, kControlHeld}}, "X, Y or Z while a point is held",
      "move it along that model axis only; the same key frees it",
@@ -257,7 +266,7 @@ const Command kCommands[] = {
      "Enter",
      "<kbd>Enter</kbd>",
      "type the chosen point's coordinates (or the last dropped one's); with several chosen, an offset added to each",
-     nullptr, kChangesModel, openCoordinateEntry},
+     &kTypePointButton, kChangesModel, openCoordinateEntry},
     {"wheel", {}, "mouse wheel", "zoom in or out about the cursor",
      "mouse wheel",
      "wheel, or two fingers pinched",
@@ -283,16 +292,16 @@ const Command kCommands[] = {
      &kResetViewButton, kChangesView, startingView},
     {"front-view", {{kVkDigit1, 0, kControlHeld}, {kVkNumpad1, 0, kControlHeld}}, "1 (main keys or keypad)",
      "the front view: along +y, z up (zoom and centre kept)", "1, on the main keys or the keypad",
-     "<kbd>1</kbd>; <kbd>Ctrl</kbd>+<kbd>1</kbd>", "the front view (along +y, z up); the back view",
-     nullptr, kChangesView, frontView},
+     "<kbd>1</kbd>; the Back button", "the front view (along +y, z up); the back view",
+     &kFrontButton, kChangesView, frontView},
     {"back-view", {{kVkDigit1, kControlHeld, 0}, {kVkNumpad1, kControlHeld, 0}}, "Ctrl+1", "the back view",
-     "Ctrl+1", nullptr, nullptr, nullptr, kChangesView, backView},
+     "Ctrl+1", nullptr, nullptr, &kBackButton, kChangesView, backView},
     {"top-view", {{kVkDigit7, 0, kControlHeld}, {kVkNumpad7, 0, kControlHeld}}, "7 (main keys or keypad)",
      "the top view: along -z, y up", "7, on the main keys or the keypad",
-     "<kbd>7</kbd>; <kbd>Ctrl</kbd>+<kbd>7</kbd>", "the top view (along \xE2\x88\x92z, y up); the bottom view",
-     nullptr, kChangesView, topView},
+     "<kbd>7</kbd>; the Bottom button", "the top view (along \xE2\x88\x92z, y up); the bottom view",
+     &kTopButton, kChangesView, topView},
     {"bottom-view", {{kVkDigit7, kControlHeld, 0}, {kVkNumpad7, kControlHeld, 0}}, "Ctrl+7", "the bottom view",
-     "Ctrl+7", nullptr, nullptr, nullptr, kChangesView, bottomView},
+     "Ctrl+7", nullptr, nullptr, &kBottomButton, kChangesView, bottomView},
     {"filled", {kAnyHeld(kVkSpace)}, "Space", "switch between sample points and the shaded mesh", "Space",
      "<kbd>Space</kbd>", "sample points or the filled surface",
      &kFilledButton, kChangesFrame, switchPointsOrShaded},
@@ -320,8 +329,8 @@ const Command kCommands[] = {
      "U and V",
      "<kbd>U</kbd> <kbd>V</kbd>",
      "in a surface mode (Z, I, K, D): splits the patch under the pointer in two at u = \xC2\xBD or v = \xC2\xBD, with the patches across the seams it cuts",
-     nullptr, kChangesModel, splitAtU},
-    {"split-v", {kAnyHeld(kVkV)}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kChangesModel, splitAtV},
+     &kSplitUButton, kChangesModel, splitAtU},
+    {"split-v", {kAnyHeld(kVkV)}, nullptr, nullptr, nullptr, nullptr, nullptr, &kSplitVButton, kChangesModel, splitAtV},
     {"seams", {kAnyHeld(kVkC)}, "C", "show the seams, coloured by continuity", "C",
      "<kbd>C</kbd>",
      "shows each shared edge on the surface: magenta open, red G0 (closed), yellow G1 (tangent), green G2 (of one curvature); the title counts them",

@@ -36,11 +36,14 @@ enum CommandChanges : uint8_t {
 // come from the command.
 struct ToolbarButton {
     const char* label;  // "Save"
-    const char* shown;  // the key as the button shows it: "S", "Ctrl+Z"
+    const char* shown;  // the key as the button shows it: "S", "Ctrl+Z"; null: none the page takes
     const char* title;  // the button's tooltip
     // A mode's button: whether the mode is on, which the button shows pressed
     // (aria-pressed); null for a button that runs a command and shows nothing.
     bool (*pressed)();
+    // A command that acts where the cursor is: the button, pressed, waits for a click or a
+    // tap on the picture and runs the command there.
+    bool atCursor = false;
 };
 
 constexpr int kMaxKeyBindings = 2;

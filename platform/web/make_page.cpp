@@ -56,18 +56,28 @@ const char* shortcutKey(uint32_t key, char (&letter)[2]) {
         case kVkF1: return "F1";
         case kVkOem4: return "[";
         case kVkOem6: return "]";
+        case kVkReturn: return "Enter";
         default:
+            // The keypad's digits type the same keys as the main ones.
+            if (key >= kVkNumpad1 && key < kVkNumpad1 + 9) key = '1' + (key - kVkNumpad1);
             letter[0] = static_cast<char>(key);
             letter[1] = '\0';
             return letter;
     }
 }
 
-// Every binding's shortcut once, separated by spaces: "Control+Y Control+Shift+Z".
+// Whether the page's key handler (web_page.js, onKey) passes the binding on to the viewer:
+// of the keys with Ctrl the browser keeps all but undo's and redo's.
+bool pageTakes(const KeyBinding& binding) {
+    return (binding.needed & kControlHeld) == 0 || binding.key == kVkZ || binding.key == kVkY;
+}
+
+// Every binding's shortcut that the page takes once, separated by spaces: "Control+Y
+// Control+Shift+Z"; empty for none.
 void shortcutsOf(const Command& command, char (&text)[128]) {
     text[0] = '\0';
     for (const KeyBinding& binding : command.keys) {
-        if (binding.key == 0) continue;
+        if (binding.key == 0 || !pageTakes(binding)) continue;
         char letter[2];
         char one[48];
         std::snprintf(one, sizeof one, "%s%s%s", binding.needed & kControlHeld ? "Control+" : "",
@@ -96,10 +106,20 @@ bool putButton(const char* indent, const Command& command) {
     if (heldBits != 0) std::snprintf(held, sizeof held, " data-held=\"%d\"", heldBits);
     char shortcuts[128];
     shortcutsOf(command, shortcuts);
-    return put("%s<button type=\"button\" id=\"%s\" data-code=\"%s\" data-key=\"%s\"%s%s aria-keyshortcuts=\"%s\" disabled\n"
-               "%s        title=\"%s\">%s<kbd>%s</kbd></button>\n",
-               indent, command.name, code, key, held, button.pressed ? " aria-pressed=\"false\"" : "", shortcuts,
-               indent, button.title, button.label, button.shown);
+    if ((shortcuts[0] == '\0') != (button.shown == nullptr)) {
+        std::fprintf(stderr, "make-page: %s's button shows a key the page %s\n", command.name,
+                     button.shown ? "does not take" : "takes (and the button does not show it)");
+        return false;
+    }
+    char shortcutAttribute[160] = "";
+    if (shortcuts[0] != '\0') std::snprintf(shortcutAttribute, sizeof shortcutAttribute, " aria-keyshortcuts=\"%s\"", shortcuts);
+    char shownKey[64] = "";
+    if (button.shown) std::snprintf(shownKey, sizeof shownKey, "<kbd>%s</kbd>", button.shown);
+    return put("%s<button type=\"button\" id=\"%s\" data-code=\"%s\" data-key=\"%s\"%s%s%s%s disabled\n"
+               "%s        title=\"%s\">%s%s</button>\n",
+               indent, command.name, code, key, held, button.atCursor ? " data-at-cursor=\"1\"" : "",
+               button.pressed || button.atCursor ? " aria-pressed=\"false\"" : "", shortcutAttribute,
+               indent, button.title, button.label, shownKey);
 }
 
 bool putRow(const char* indent, Kind kind, const Command& command) {

@@ -16,8 +16,8 @@ mergeInto(LibraryManager.library, {
     rightReleasedAt: -1e9, // performance.now() of the last right release
     frameWaiters: [],     // resolved at the end of the next animation frame's passes
     framesShown: 0,
-    touches: null,        // a Map: pointerId -> each finger's frame and page position (made at start)
-    touch: null,          // the gesture the fingers make: {kind: 'drag'|'turn'|'pinch'|'done', ...}
+    touches: null,        // a Map: pointerId -> each finger's frame and page position, and where it landed (made at start)
+    touch: null,          // the gesture the fingers make: {kind: 'drag'|'turn'|'two'|'pinch'|'done', ...}
 
     // Window message codes, as app/messages.h has them.
     kKeyDown: 0x100, kMouseMove: 0x200, kLeftDown: 0x201, kLeftUp: 0x202, kRightDown: 0x204,
@@ -35,8 +35,15 @@ mergeInto(LibraryManager.library, {
     keptFrom: '',         // whose work this tab took at start-up, as the restore message says it
     startNotes: null,     // what the page said while it started, shown together until the first input
     kNetFolder: '/nets',
+    foldOrder: null,      // the toolbar's buttons in the units they fold in, the first to fold into the More menu first (made at start)
+    groupButtons: null,   // each toolbar group and its buttons in their order: [{group, buttons}]
+    aimed: null,          // the toolbar button of a command at the cursor that waits for a press on the picture
+    spent: null,          // the pointer whose press ran that command: the rest of its press does nothing
     // A finger picks the marker nearest to it within about 7 mm: CSS pixels are 1/96 inch.
     kTouchReachCss: 7 / 25.4 * 96,
+    // A finger that has gone no further than this from where it landed (about 2 mm, in CSS
+    // pixels) has not moved: a tap is a touch that never did.
+    kTouchSlopCss: 8,
 
     // A pointer position as a frame pixel: the screen may be drawn at any size.
     framePosition: function(event) {
@@ -102,6 +109,16 @@ mergeInto(LibraryManager.library, {
     // over the canvas is no press, as on the desktop.
     onPointer: function(event) {
       if (webPage.stopped) return;
+      if (webPage.spent === event.pointerId) {
+        event.preventDefault();
+        if (event.type === 'pointerup' || event.type === 'pointercancel') webPage.spent = null;
+        return;
+      }
+      var first = event.pointerType === 'touch' ? webPage.touches.size === 0 : event.button === 0;
+      if (webPage.aimed && event.type === 'pointerdown' && first) {
+        webPage.runAimed(event);
+        return;
+      }
       webPage.held = webPage.heldOf(event);
       if (event.pointerType === 'touch') {
         webPage.onTouch(event);
@@ -129,62 +146,112 @@ mergeInto(LibraryManager.library, {
     // Touches. One finger on a marker (the nearest within reach) drags it, as the left
     // button would from the marker's own pixel: the press goes to that pixel and every
     // movement keeps the finger's offset from it, so the marker does not jump. One finger
-    // elsewhere turns the view, as the right button held. Two fingers end either gesture
-    // and then pan, as the middle button held at their midpoint, and zoom by how far
-    // apart they move, as the wheel there: twice as far apart is four notches, the zoom's
-    // quarter steps. Lifting a finger ends the gesture; the fingers do nothing more until
-    // all are lifted.
+    // elsewhere turns the view, as the right button held; tapped there (never moved), it
+    // is also a left click, which chooses no marker. Two fingers end either gesture; tapped
+    // together, they are a Shift + click on the marker nearest the first (or else the
+    // second), which chooses it or no longer; moved, they pan, as the middle button held at
+    // their midpoint, and zoom by how far apart they move, as the wheel there: twice as far
+    // apart is four notches, the zoom's quarter steps. A finger's movements within the
+    // slop of where it landed are held back until it leaves it. Lifting a finger ends the
+    // gesture; the fingers do nothing more until all are lifted.
     onTouch: function(event) {
       var touches = webPage.touches;
       var position = webPage.framePosition(event);
       event.preventDefault();
       if (event.type === 'pointerdown') {
         try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
-        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
+        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY,
+                                      landedX: event.clientX, landedY: event.clientY});
         if (touches.size === 1) webPage.startTouch(event.pointerId, position);
-        else if (touches.size === 2 && webPage.touch && webPage.touch.kind !== 'done') webPage.startPinch();
+        else if (touches.size === 2 && webPage.touch && webPage.touch.kind !== 'done') webPage.startTwoFingers();
         else webPage.endTouch();
         return;
       }
-      if (!touches.has(event.pointerId)) return;
+      var finger = touches.get(event.pointerId);
+      if (!finger) return;
       var gesture = webPage.touch;
+      if (event.type !== 'pointercancel') {
+        finger.frame = position;
+        finger.x = event.clientX;
+        finger.y = event.clientY;
+      }
+      var away = Math.hypot(finger.x - finger.landedX, finger.y - finger.landedY) > webPage.kTouchSlopCss;
+      var own = gesture && (gesture.kind === 'drag' || gesture.kind === 'turn') && gesture.finger === event.pointerId;
+      if (own && away) gesture.still = false;
       if (event.type === 'pointermove') {
-        touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
         if (!gesture) return;
-        if (gesture.kind === 'pinch') webPage.movePinch();
-        else if ((gesture.kind === 'drag' || gesture.kind === 'turn') && gesture.finger === event.pointerId) {
-          webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
+        if (gesture.kind === 'two' && away) {
+          webPage.startPinch(gesture.landed);
+          gesture = webPage.touch;
         }
+        if (gesture.kind === 'pinch') webPage.movePinch();
+        else if (own && !gesture.still) webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
         return;
       }
       // pointerup, pointercancel: the last position first, as a release brings it.
-      if (gesture && event.type === 'pointerup') {
-        if (gesture.kind === 'pinch') {
-          touches.set(event.pointerId, {frame: position, x: event.clientX, y: event.clientY});
-          webPage.movePinch();
-        } else if (gesture.finger === event.pointerId) {
-          webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
-        }
+      var lifted = event.type === 'pointerup';
+      if (gesture && lifted) {
+        if (gesture.kind === 'pinch') webPage.movePinch();
+        else if (own && !gesture.still) webPage.moveTo({x: position.x + gesture.dx, y: position.y + gesture.dy});
       }
-      if (gesture && (gesture.kind === 'pinch' || gesture.finger === event.pointerId)) webPage.endTouch();
+      if (gesture && (gesture.kind === 'pinch' || gesture.kind === 'two' || gesture.finger === event.pointerId)) {
+        var tapped = lifted && (gesture.kind === 'two' || (gesture.kind === 'turn' && gesture.still));
+        webPage.endTouch();
+        if (tapped) webPage.tapped(gesture);
+      }
       touches.delete(event.pointerId);
       if (touches.size === 0) webPage.touch = null;
     },
 
-    startTouch: function(finger, position) {
+    // The marker pixel nearest to a frame position within a finger's reach, or null.
+    markerNear: function(position) {
       var box = webPage.screen.getBoundingClientRect();
       var reach = Math.max(1, Math.round(webPage.kTouchReachCss * webPage.canvas.width / box.width));
       var marker = _webNearestMarker(position.x, position.y, reach);
-      if (marker >= 0) {
-        var at = {x: marker % webPage.canvas.width, y: Math.floor(marker / webPage.canvas.width)};
-        webPage.touch = {kind: 'drag', finger: finger, dx: at.x - position.x, dy: at.y - position.y};
+      return marker < 0 ? null : {x: marker % webPage.canvas.width, y: Math.floor(marker / webPage.canvas.width)};
+    },
+
+    startTouch: function(finger, position) {
+      var at = webPage.markerNear(position);
+      if (at) {
+        webPage.touch = {kind: 'drag', finger: finger, at: position, still: true, dx: at.x - position.x, dy: at.y - position.y};
         webPage.moveTo(at);
         webPage.send(webPage.kLeftDown, at);
       } else {
-        webPage.touch = {kind: 'turn', finger: finger, dx: 0, dy: 0};
+        webPage.touch = {kind: 'turn', finger: finger, at: position, still: true, dx: 0, dy: 0};
         webPage.moveTo(position);
         webPage.send(webPage.kRightDown, position);
       }
+    },
+
+    // A second finger: the first one's gesture ends. Until a finger moves the two may be a
+    // tap; where they were then is where a pinch starts from.
+    startTwoFingers: function() {
+      var first = webPage.touch;
+      webPage.endTouch();
+      var fingers = Array.from(webPage.touches.values());
+      if (first.still) {
+        webPage.touch = {kind: 'two', landed: webPage.pinchState(), first: first.at, second: fingers[1].frame};
+      } else {
+        webPage.startPinch(webPage.pinchState());
+      }
+    },
+
+    // The gesture ended as a tap: a turn that never moved also clicks there; two fingers
+    // Shift + click the marker nearest the first, or else the second.
+    tapped: function(gesture) {
+      if (gesture.kind === 'turn') {
+        webPage.send(webPage.kLeftDown, webPage.last);
+        webPage.send(webPage.kLeftUp, webPage.last);
+        return;
+      }
+      var at = webPage.markerNear(gesture.first) || webPage.markerNear(gesture.second);
+      if (!at) return;
+      webPage.moveTo(at);
+      webPage.held = 1;
+      webPage.send(webPage.kLeftDown, at);
+      webPage.send(webPage.kLeftUp, at);
+      webPage.held = 0;
     },
 
     // The two fingers' midpoint as a frame pixel, and how far apart they are on the page.
@@ -204,9 +271,7 @@ mergeInto(LibraryManager.library, {
     // The zoom follows how far apart the fingers are now against where they started, in
     // whole parts of a notch, rounded: summed move by move, the parts would fall short of
     // a whole notch at each doubling by a rounding error, and be cut to one notch less.
-    startPinch: function() {
-      webPage.endTouch();
-      var state = webPage.pinchState();
+    startPinch: function(state) {
       webPage.touch = {kind: 'pinch', startApart: state.apart, sent: 0};
       webPage.moveTo(state.middle);
       webPage.send(webPage.kMiddleDown, state.middle);
@@ -239,6 +304,39 @@ mergeInto(LibraryManager.library, {
       webPage.send(webPage.kCaptureChanged, webPage.last);
     },
 
+    // A command at the cursor (a split): its button, pressed, waits for a press on the
+    // picture; pressed again, or Esc, it waits no more.
+    aim: function(button) {
+      var was = webPage.aimed;
+      webPage.disarm();
+      if (was === button) return;
+      webPage.aimed = button;
+      button.setAttribute('aria-pressed', 'true');
+      webPage.showStatus(button.firstChild.textContent + ': click or tap the place in the picture (Esc: not now)', false);
+    },
+
+    disarm: function() {
+      if (!webPage.aimed) return;
+      webPage.aimed.setAttribute('aria-pressed', 'false');
+      webPage.aimed = null;
+    },
+
+    // The press that the aimed command waited for: the cursor goes there and the command's
+    // key runs, as the key would with the pointer there; the press itself does nothing more.
+    runAimed: function(event) {
+      var button = webPage.aimed;
+      webPage.disarm();
+      event.preventDefault();
+      try { webPage.screen.setPointerCapture(event.pointerId); } catch (e) {}
+      webPage.screen.focus({preventScroll: true});
+      webPage.spent = event.pointerId;
+      webPage.showStatus('', false);
+      webPage.held = 0;
+      webPage.moveTo(webPage.framePosition(event));
+      var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
+      if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
+    },
+
     // The dialogs that are open, the last opened last.
     openDialogs: function() {
       return Array.prototype.filter.call(document.querySelectorAll('dialog'), function(d) { return d.open; });
@@ -250,6 +348,18 @@ mergeInto(LibraryManager.library, {
     // keeps Enter and Space; the browser keeps its shortcuts (Ctrl, Alt, Meta).
     onKey: function(event) {
       if (webPage.stopped) return;
+      if ((event.key === 'Escape' || event.code === 'Escape') && webPage.aimed) {
+        event.preventDefault();
+        webPage.disarm();
+        webPage.showStatus('', false);
+        return;
+      }
+      if ((event.key === 'Escape' || event.code === 'Escape') && webPage.menuOpen()) {
+        event.preventDefault();
+        webPage.closeMenu();
+        document.getElementById('more').focus();
+        return;
+      }
       if (event.key === 'Escape' || event.code === 'Escape') {
         var open = webPage.openDialogs();
         if (open.length) {
@@ -463,21 +573,27 @@ mergeInto(LibraryManager.library, {
     },
 
     // The largest square the page leaves the frame beside the toolbar (landscape) or
-    // below it (portrait), whichever is larger; the screen canvas gets as many device
-    // pixels as it shows.
+    // below it (portrait), whichever is larger, with as few of the toolbar's buttons folded
+    // into the More menu as that arrangement needs (foldToFit); of two as large, the one
+    // that folds fewer. The screen canvas gets as many device pixels as it shows.
     layOut: function() {
       var app = document.getElementById('app');
       var width = document.documentElement.clientWidth;
       var height = document.documentElement.clientHeight;
       var best = null;
+      webPage.closeMenu();
       ['beside', 'below'].forEach(function(arrangement) {
         app.className = arrangement;
+        var folded = webPage.foldToFit(arrangement, width, height);
         var side = document.getElementById('side').getBoundingClientRect();
         var size = arrangement === 'beside' ? Math.min(width - side.width, height)
                                             : Math.min(width, height - side.height);
-        if (!best || size > best.size) best = {arrangement: arrangement, size: size};
+        if (!best || size > best.size || (size === best.size && folded < best.folded)) {
+          best = {arrangement: arrangement, size: size, folded: folded};
+        }
       });
       app.className = best.arrangement;
+      webPage.setFolded(best.folded);
       var size = Math.max(1, Math.floor(best.size));
       var screen = webPage.screen;
       screen.style.width = size + 'px';
@@ -489,6 +605,134 @@ mergeInto(LibraryManager.library, {
         webPage.screenContext = screen.getContext('2d', {alpha: false});
         webPage.paintScreen();
       }
+    },
+
+    // The fewest units of the toolbar's buttons (in fold order) to fold for an arrangement: beside
+    // the screen, until the side column fits the window's height; above it, until the
+    // screen can span the window's width. A wider window folds none.
+    foldToFit: function(arrangement, width, height) {
+      var side = document.getElementById('side');
+      for (var count = 0; ; ++count) {
+        webPage.setFolded(count);
+        var fits = arrangement === 'beside' ? side.scrollHeight <= height
+                                            : side.getBoundingClientRect().height <= height - width;
+        if (fits || count === webPage.foldOrder.length) return count;
+      }
+    },
+
+    // Folds the first `count` units of the fold order and shows the rest; More shows while
+    // any is folded. A folded button that had the focus gives it to More.
+    setFolded: function(count) {
+      var focused = document.activeElement;
+      webPage.foldOrder.forEach(function(unit, i) {
+        unit.forEach(function(button) { button.classList.toggle('folded', i < count); });
+      });
+      var more = document.getElementById('more');
+      more.hidden = count === 0;
+      webPage.groupButtons.forEach(function(entry) {
+        entry.group.classList.toggle('empty', !entry.group.querySelector(':scope > button:not(.folded):not([hidden])'));
+      });
+      if (focused && focused.classList && focused.classList.contains('folded') && !webPage.menuOpen()) more.focus();
+    },
+
+    menuOpen: function() {
+      return !document.getElementById('more-menu').hidden;
+    },
+
+    // The More menu holds the folded buttons only while it is open, in their groups under
+    // the groups' names; closed, each is back in its place, hidden, so that a layout can
+    // fold any number of them without moving a button (and the focus with it).
+    openMenu: function() {
+      var menu = document.getElementById('more-menu');
+      webPage.groupButtons.forEach(function(entry, g) {
+        var folded = entry.buttons.filter(function(button) { return button.classList.contains('folded'); });
+        if (!folded.length) return;
+        var part = document.createElement('div');
+        part.className = 'menu-group';
+        part.setAttribute('role', 'group');
+        part.setAttribute('aria-labelledby', 'more-heading-' + g);
+        var heading = document.createElement('div');
+        heading.className = 'menu-heading';
+        heading.id = 'more-heading-' + g;
+        heading.textContent = entry.group.getAttribute('aria-label');
+        part.appendChild(heading);
+        folded.forEach(function(button) { part.appendChild(button); });
+        menu.appendChild(part);
+      });
+      menu.hidden = false;
+      document.getElementById('more').setAttribute('aria-expanded', 'true');
+      webPage.placeMenu();
+    },
+
+    // Beside the screen, the menu opens over it, level with the More button (up from it, as
+    // far as needed); above the screen, below the More button where it fits there (or has
+    // more room than above), else above it. It stays inside the window, and scrolls when
+    // taller than the room it has.
+    placeMenu: function() {
+      var menu = document.getElementById('more-menu');
+      var at = document.getElementById('more').getBoundingClientRect();
+      var width = document.documentElement.clientWidth;
+      var height = document.documentElement.clientHeight;
+      var margin = 4;
+      menu.style.maxHeight = '';
+      var tall = menu.scrollHeight;
+      var left, top, room;
+      if (document.getElementById('app').className === 'beside') {
+        room = height - 2 * margin;
+        left = document.getElementById('side').getBoundingClientRect().right + margin;
+        top = Math.max(margin, Math.min(at.bottom - tall, height - margin - tall));
+      } else {
+        var below = height - at.bottom - 2 * margin;
+        var above = at.top - 2 * margin;
+        var down = tall <= below || below >= above;
+        room = Math.max(0, down ? below : above);
+        left = at.left;
+        top = down ? at.bottom + margin : at.top - margin - Math.min(tall, room);
+      }
+      menu.style.maxHeight = room + 'px';
+      menu.style.left = Math.max(margin, Math.min(left, width - menu.offsetWidth - margin)) + 'px';
+      menu.style.top = top + 'px';
+    },
+
+    // Puts the folded buttons back; the focus, if it was on one, goes to More.
+    closeMenu: function() {
+      var menu = document.getElementById('more-menu');
+      if (menu.hidden) return;
+      var more = document.getElementById('more');
+      if (menu.contains(document.activeElement)) more.focus({preventScroll: true});
+      webPage.groupButtons.forEach(function(entry) {
+        var after = null;
+        for (var i = entry.buttons.length - 1; i >= 0; --i) {
+          var button = entry.buttons[i];
+          if (button.parentNode !== entry.group) entry.group.insertBefore(button, after);
+          after = button;
+        }
+      });
+      menu.textContent = '';
+      menu.hidden = true;
+      more.setAttribute('aria-expanded', 'false');
+    },
+
+    // The toolbar's groups and the fold order: the buttons #toolbar's data-fold names, in
+    // its order and units ("a+b" folds both at once), after any it does not name (a
+    // command new to the page folds first).
+    findToolbar: function() {
+      var toolbar = document.getElementById('toolbar');
+      webPage.groupButtons = Array.prototype.map.call(toolbar.querySelectorAll('.tools'), function(group) {
+        return {group: group, buttons: Array.prototype.filter.call(group.children, function(child) {
+          return child.tagName === 'BUTTON' && child.id !== 'more';
+        })};
+      });
+      var all = [].concat.apply([], webPage.groupButtons.map(function(entry) { return entry.buttons; }));
+      var units = toolbar.dataset.fold.split(/\s+/).filter(Boolean).map(function(unit) {
+        return unit.split('+').map(function(id) { return document.getElementById(id); }).filter(function(button) {
+          return all.indexOf(button) >= 0;
+        });
+      }).filter(function(unit) { return unit.length > 0; });
+      var named = [].concat.apply([], units);
+      webPage.foldOrder = all.filter(function(button) { return named.indexOf(button) < 0; }).map(function(button) {
+        return [button];
+      }).concat(units);
     },
 
     // A move to a screen of another pixel density (or a zoom of the page) changes the
@@ -547,10 +791,32 @@ mergeInto(LibraryManager.library, {
       if (window.ResizeObserver) new ResizeObserver(webPage.layOut).observe(document.getElementById('side'));
       webPage.watchPixelRatio();
 
+      // The More menu: its button opens and closes it; a command run from it, Esc, a press
+      // elsewhere or the focus gone elsewhere close it.
+      var more = document.getElementById('more');
+      var menu = document.getElementById('more-menu');
+      more.addEventListener('click', function() {
+        if (webPage.menuOpen()) webPage.closeMenu();
+        else webPage.openMenu();
+      });
+      menu.addEventListener('click', function(event) {
+        if (event.target.closest('button')) webPage.closeMenu();
+      });
+      document.addEventListener('pointerdown', function(event) {
+        if (webPage.menuOpen() && !menu.contains(event.target) && !more.contains(event.target)) webPage.closeMenu();
+      }, true);
+      menu.addEventListener('focusout', function(event) {
+        var to = event.relatedTarget;
+        if (to && !menu.contains(to) && to !== more) webPage.closeMenu();
+      });
       // The toolbar: each button is its key, through the same path.
       document.querySelectorAll('#toolbar button[data-code]').forEach(function(button) {
         button.addEventListener('click', function() {
           if (webPage.stopped) return;
+          if (button.dataset.atCursor) {
+            webPage.aim(button);
+            return;
+          }
           var key = webPage.virtualKey(button.dataset.code, button.dataset.key || '');
           webPage.held = Number(button.dataset.held || 0);
           if (key) webPage.send(webPage.kKeyDown, {x: 0, y: 0}, key);
@@ -620,6 +886,7 @@ mergeInto(LibraryManager.library, {
       FS.mkdir(webPage.kNetFolder);
     } catch (e) {}
     FS.chdir(webPage.kNetFolder);
+    webPage.findToolbar();
     webPage.listen();
     webPage.layOut();
     document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = false; });
@@ -818,11 +1085,15 @@ mergeInto(LibraryManager.library, {
     document.title = title ? title + ' \u2013 Bezier surface viewer' : 'Bezier surface viewer';
     var name = document.getElementById('net-name');
     if (name) name.textContent = title || 'the built-in net';
+    var line = document.getElementById('net-line');
+    if (line) line.title = line.textContent;
   },
 
   webStopped__deps: ['$webPage'],
   webStopped: function(exitCode) {
     webPage.stopped = true;
+    webPage.disarm();
+    webPage.closeMenu();
     webPage.openDialogs().forEach(function(dialog) { dialog.close(); });
     document.querySelectorAll('#toolbar button').forEach(function(button) { button.disabled = true; });
     var stopped = document.getElementById('stopped');

@@ -168,13 +168,14 @@ export function isGlb(bytes) {
          bytes.readUInt32LE(8) === bytes.length;
 }
 
-// A marker a frame shows: the pixel whose neighbours pick the same point most.
-export function findMarker(frame) {
+// A marker a frame shows (point `only`'s, when given): the pixel whose neighbours pick the
+// same point most; null for none.
+export function findMarker(frame, only = null) {
   let best = null;
   for (let y = 1; y < kSize - 1; ++y) {
     for (let x = 1; x < kSize - 1; ++x) {
       const k = frame[4 * (y * kSize + x) + 3];
-      if (k > 15) continue;
+      if (k > 15 || (only !== null && k !== only)) continue;
       let score = 0;
       for (const [dx, dy] of [[-1, 0], [1, 0], [0, -1], [0, 1]]) score += frame[4 * ((y + dy) * kSize + x + dx) + 3] === k;
       if (!best || score > best.score) best = {x, y, k, score};

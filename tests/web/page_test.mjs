@@ -59,9 +59,11 @@ const kSizes = [
   {width: 800, height: 600},
   {width: 1920, height: 1080},
 ];
-const kTabOrder = ['open', 'save', 'undo', 'redo', 'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'seams', 'tangents', 'export-3ds',
-                   'export-glb', 'picture', 'zoom-in', 'zoom-out', 'fit', 'reset-view', 'help-button',
-                   'start-again', 'screen'];
+// At 800 x 600 the file group's exports and Start again, the back and bottom views and the
+// zoom are folded into the More menu.
+const kTabOrder = ['open', 'save', 'undo', 'redo', 'type-point', 'split-u', 'split-v', 'fit', 'reset-view', 'front-view', 'top-view',
+                   'filled', 'lit', 'zebra', 'isophotes', 'curvature', 'draft', 'seams', 'tangents', 'help-button', 'more', 'screen'];
+const kFoldedAt800x600 = ['export-3ds', 'export-glb', 'picture', 'start-again', 'back-view', 'bottom-view', 'zoom-in', 'zoom-out'];
 
 // Every element of the page that shows something lies inside the viewport, and the screen
 // is a square of whole device pixels, drawn at its size.
@@ -90,6 +92,75 @@ async function checkLayout(page, what) {
   check(layout.pixels === Math.round(layout.width * layout.ratio) && layout.rows === layout.pixels,
         `${what}: the screen has a device pixel for each pixel it shows (${layout.pixels})`);
   return layout;
+}
+
+// Touches on the screen at `box`: a page point as a frame pixel, touch events (a finger
+// for each point, numbered in order) and the marker pixel nearest to a frame position
+// within a finger's reach, as the page must find it.
+function touchScreen(cdp, box) {
+  const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
+                                    y: Math.floor((y - box.top) * kSize / box.height)});
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
+  const reach = Math.round(7 / 25.4 * 96 * kSize / box.width);
+  const nearest = (frame, p) => {
+    let best = null;
+    for (let y = Math.max(0, p.y - reach); y <= Math.min(kSize - 1, p.y + reach); ++y) {
+      for (let x = Math.max(0, p.x - reach); x <= Math.min(kSize - 1, p.x + reach); ++x) {
+        const d = (x - p.x) ** 2 + (y - p.y) ** 2;
+        if (d > reach * reach || frame[4 * (y * kSize + x) + 3] === 255) continue;
+        if (!best || d < best.d) best = {x, y, d};
+      }
+    }
+    return best;
+  };
+  return {framePosition, touch, nearest};
+}
+
+// The toolbar's buttons folded into the More menu, in the page's order.
+const foldedButtons = (page) => page.$$eval('#toolbar button.folded', (all) => all.map((b) => b.id));
+
+// Opens the More menu (when it is shown): it holds exactly the folded buttons, announced
+// as expanded, inside the window. Returns the folded buttons' ids.
+async function openMoreMenu(page, what) {
+  const folded = await foldedButtons(page);
+  if (await page.$eval('#more', (b) => b.hidden)) {
+    check(folded.length === 0, `${what}: More shows only while buttons are folded (${folded})`);
+    return folded;
+  }
+  await page.click('#more');
+  const menu = await page.evaluate(() => {
+    const r = document.getElementById('more-menu').getBoundingClientRect();
+    return {expanded: document.getElementById('more').getAttribute('aria-expanded'),
+            inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight && r.height > 0,
+            holds: Array.from(document.querySelectorAll('#more-menu button')).map((b) => b.id)};
+  });
+  check(menu.expanded === 'true' && menu.inside && menu.holds.join(' ') === folded.join(' '),
+        `${what}: More opens a menu inside the window with the folded buttons (${JSON.stringify(menu)})`);
+  return folded;
+}
+
+// A frame pixel on the surface, for a press there: the one nearest the middle whose square
+// of 21 pixels is drawn all over (no black, so no gap between lines of the net).
+function surfacePixel(frame) {
+  const drawn = (x, y) => frame[4 * (y * kSize + x)] + frame[4 * (y * kSize + x) + 1] + frame[4 * (y * kSize + x) + 2] > 0;
+  let best = null;
+  for (let y = 10; y < kSize - 10; y += 2) {
+    for (let x = 10; x < kSize - 10; x += 2) {
+      const d = (x - kSize / 2) ** 2 + (y - kSize / 2) ** 2;
+      if (best && d >= best.d) continue;
+      let whole = true;
+      for (let dy = -10; dy <= 10 && whole; ++dy) for (let dx = -10; dx <= 10 && whole; ++dx) whole = drawn(x + dx, y + dy);
+      if (whole) best = {x, y, d};
+    }
+  }
+  return best;
+}
+
+// Clicks a toolbar button, through the More menu when it is folded there.
+async function press(page, id) {
+  if (await page.$eval(`#${id}`, (b) => b.classList.contains('folded'))) await page.click('#more');
+  await page.click(`#${id}`);
 }
 
 await runSession(pageDir, async ({browser, server, work, downloads}) => {
@@ -161,12 +232,18 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
         fs.mkdirSync(process.env.BEZIER_WEB_SCREENSHOTS, {recursive: true});
         await page.screenshot({path: path.join(process.env.BEZIER_WEB_SCREENSHOTS, `web-${size.width}x${size.height}.png`)});
       }
+      if ((await openMoreMenu(page, `${size.width} x ${size.height}`)).length) {
+        await checkAccessibility(page, `the page at ${size.width} x ${size.height} with the More menu open`);
+        await page.keyboard.press('Escape');
+        await page.focus('#screen');
+      }
     }
     // A phone turned: the toolbar moves beside the screen.
     await page.setViewport({width: 844, height: 390, hasTouch: true, isMobile: true});
     await waitForViewer(page);
     const turned = await checkLayout(page, 'a phone turned to 844 x 390');
     check(turned.arrangement === 'beside', `a phone turned: the toolbar beside the screen (${turned.arrangement})`);
+    await openMoreMenu(page, 'a phone turned to 844 x 390');
     // A phone's screen of three device pixels per CSS pixel: the frame's own pixels, scaled up.
     await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
     await waitForViewer(page);
@@ -179,13 +256,17 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     const {context, page} = await fresh(kSizes[1]);
     const replay = makeReplay(replayTool, work);
     await compareFrame(page, replay, work, 'toolbar-start');
-    const buttons = await page.$$eval('#toolbar > *', (all) => all.map((b) => ({
+    const buttons = await page.$$eval('#toolbar button', (all) => all.map((b) => ({
       tag: b.tagName, id: b.id, title: b.title, label: b.textContent.trim(), code: b.dataset.code || '',
       shortcut: b.getAttribute('aria-keyshortcuts') || '', disabled: b.disabled})));
     for (const b of buttons) {
       const named = b.shortcut === '' || b.title.includes(`(${b.shortcut.split(' ')[0].replace('Control', 'Ctrl')}`);
       check(b.tag === 'BUTTON' && b.label !== '' && b.title !== '' && named && !b.disabled,
             `toolbar: ${b.id} is an enabled button with a label and its shortcut in its title ("${b.title}")`);
+      // Only keys that reach the viewer: the browser keeps Ctrl but with Z and Y.
+      const pageKeys = b.shortcut.split(' ').filter(Boolean).every((k) =>
+        /^(Shift\+)?([A-Z0-9+\-[\]]|Space|Tab|Home|Enter|Escape|F[0-9]+)$/.test(k) || /^Control\+(Shift\+)?[ZY]$/.test(k));
+      check(pageKeys, `toolbar: ${b.id}'s shortcuts are keys the page takes ("${b.shortcut}")`);
     }
     const accessible = await page.evaluate(() => {
       const screen = document.getElementById('screen');
@@ -224,7 +305,31 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
-    check(await page.evaluate(() => document.activeElement.id) === 'start-again', 'Shift+Tab goes back to the toolbar');
+    check(await page.evaluate(() => document.activeElement.id) === 'more', 'Shift+Tab goes back to the toolbar');
+
+    // The More menu: what does not fit folds into it, in the order the page names, each
+    // button named once there.
+    const foldOrder = await page.$eval('#toolbar', (t) => t.dataset.fold.split(/[\s+]+/));
+    const commandButtons = buttons.map((b) => b.id).filter((id) => id !== 'more');
+    check([...foldOrder].sort().join(' ') === [...commandButtons].sort().join(' '),
+          `the fold order names every button of the toolbar once (${foldOrder.length} of ${commandButtons.length})`);
+    check((await foldedButtons(page)).join(' ') === kFoldedAt800x600.join(' '),
+          `800 x 600: the buttons folded are those that do not fit (${await foldedButtons(page)})`);
+    check(await page.$$eval('#toolbar button.folded', (all) => all.every((b) => b.offsetParent === null)),
+          'the folded buttons are hidden in the toolbar');
+    await page.keyboard.press('Enter');  // the focus is on More
+    check(await page.$eval('#more', (b) => b.getAttribute('aria-expanded')) === 'true', 'Enter on More opens the menu');
+    await page.keyboard.press('Tab');
+    check(await page.evaluate(() => document.activeElement.id) === kFoldedAt800x600[0], 'Tab goes on from More into the menu');
+    await page.keyboard.press('Escape');
+    const closed = await page.evaluate(() => ({expanded: document.getElementById('more').getAttribute('aria-expanded'),
+                                               hidden: document.getElementById('more-menu').hidden,
+                                               focus: document.activeElement.id, stopped: bezierViewer.stopped()}));
+    check(closed.expanded === 'false' && closed.hidden && closed.focus === 'more' && !closed.stopped,
+          `Esc closes the menu, the focus back on More, and the viewer runs on (${JSON.stringify(closed)})`);
+    await page.click('#more');
+    await page.mouse.click(5, 595);
+    check(await page.$eval('#more-menu', (m) => m.hidden), 'a press elsewhere closes the menu');
 
     // The buttons do what their keys do.
     await page.click('#filled');
@@ -258,13 +363,45 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     }
     // The view's buttons: each frame as its key gives it.
     for (const [id, key] of [['zoom-in', '0xbb'], ['zoom-in', '0xbb'], ['zoom-out', '0xbd'], ['fit', 'f'],
-                             ['reset-view', 'home']]) {
-      await page.click(`#${id}`);
+                             ['front-view', 'digit1'], ['back-view', 'ctrl+digit1'], ['top-view', 'digit7'],
+                             ['bottom-view', 'ctrl+digit7'], ['reset-view', 'home']]) {
+      await press(page, id);
       replay.script.push(`key ${key}`);
       await compareFrame(page, replay, work, `toolbar-${id}`);
     }
+    // Split U and V act where the pointer is: the button, pressed, waits for a click on the
+    // picture and splits the patch there, as the key with the pointer there; pressed, then
+    // Esc, it waits no more, and a click is a click.
+    {
+      const lit = await compareFrame(page, replay, work, 'toolbar-before-split');
+      const on = surfacePixel(lit);
+      const box = await screenBox(page);
+      await page.click('#zebra');
+      replay.script.push('key z');
+      const zebra = await compareFrame(page, replay, work, 'toolbar-zebra-to-split');
+      await page.click('#split-u');
+      check(await page.$eval('#split-u', (b) => b.getAttribute('aria-pressed')) === 'true' && /click or tap/.test((await status(page)).text),
+            'Split U, pressed, waits for a click on the picture and says so');
+      await page.mouse.click(...box.at(on.x, on.y));
+      replay.script.push(`move ${on.x} ${on.y}`, 'key u');
+      const split = await compareFrame(page, replay, work, 'toolbar-split-u');
+      check(!split.equals(zebra) && await page.$eval('#split-u', (b) => b.getAttribute('aria-pressed')) === 'false',
+            `a click on the picture splits the patch there and Split U waits no more ("${(await status(page)).text}")`);
+      await page.click('#split-v');
+      await page.keyboard.press('Escape');
+      await page.mouse.click(...box.at(on.x + 4, on.y));
+      replay.script.push(`move ${on.x + 4} ${on.y}`, `ldown ${on.x + 4} ${on.y}`, `lup ${on.x + 4} ${on.y}`);
+      check((await compareFrame(page, replay, work, 'toolbar-split-v-not-now')).equals(split) &&
+            await page.$eval('#split-v', (b) => b.getAttribute('aria-pressed')) === 'false', 'Esc: Split V waits no more');
+      await page.click('#undo');
+      replay.script.push('key ctrl+z');
+      check((await compareFrame(page, replay, work, 'toolbar-split-undone')).equals(zebra), 'Undo takes the split back');
+      await page.click('#zebra');
+      replay.script.push('key z');
+    }
     // P: the browser's PNG of the frame, pixel for pixel the frame canvas (the replay tool's).
-    await page.click('#picture');
+    await press(page, 'picture');
+    check(await page.$eval('#more-menu', (m) => m.hidden), 'a command run from the menu closes it');
     replay.script.push('key p');
     await compareFrame(page, replay, work, 'toolbar-picture');
     const picture = path.join(downloads, 'surface.png');
@@ -284,11 +421,12 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     check(samePixels, 'P downloads surface.png, the frame\'s own pixels');
     check(/surface\.png/.test((await status(page)).text), 'the page reports the picture');
 
-    await page.click('#export-3ds');
+    await press(page, 'export-3ds');
     replay.script.push('key tab');
     check(await download('surface.3ds', fs.readFileSync(path.join(replay.run(['keep tab2']), 'tab2.3ds'))),
           'the Export button downloads the export of the mesh on screen');
-    await page.click('#export-glb');
+    await press(page, 'export-glb');
+    await checkLayout(page, '800 x 600 with a report in the status line');
     replay.script.push('key g');
     await settle(page);
     const toolbarGlb = fs.readFileSync(path.join(replay.run([]), 'surface.glb'));
@@ -315,7 +453,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await page.keyboard.press('F1');
     await settle(page);
     check(!(await page.$eval('#help', (d) => d.open)), 'F1 again closes it');
-    await page.click('#start-again');
+    await press(page, 'start-again');
     check(await page.$eval('#confirm-start', (d) => d.open), 'Start again asks first');
     await checkAccessibility(page, 'the page asking whether to start again');
     await page.keyboard.press('Escape');
@@ -336,7 +474,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
   {
     const {context, page} = await fresh({width: 390, height: 480, hasTouch: true, isMobile: true});
     await page.focus('#screen');
-    for (const open of [() => page.keyboard.press('F1'), () => page.click('#help-button')]) {
+    for (const open of [() => page.keyboard.press('F1'), () => press(page, 'help-button')]) {
       await open();
       await settle(page);
       const help = await page.$eval('#help', (d) => ({open: d.open, top: d.scrollTop, scrolls: d.scrollHeight > d.clientHeight,
@@ -550,11 +688,11 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
           `a refused address and the restored work are both reported ("${both.text}")`);
     await compareFrame(page, replay, work, 'kept-after-refused-address');
 
-    await page.click('#start-again');
+    await press(page, 'start-again');
     await page.click('#confirm-start-no');
     check(!(await page.$eval('#confirm-start', (d) => d.open)), 'Cancel keeps the net');
     await compareFrame(page, replay, work, 'kept-after-cancel');
-    await page.click('#start-again');
+    await press(page, 'start-again');
     await Promise.all([page.waitForNavigation(), page.click('#confirm-start-yes')]);
     await waitForViewer(page);
     await compareFrame(page, makeReplay(replayTool, work), work, 'started-again');
@@ -706,23 +844,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     const replay = makeReplay(replayTool, work);
     const start = await compareFrame(page, replay, work, 'touch-start');
     const box = await screenBox(page);
-    const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
-                                      y: Math.floor((y - box.top) * kSize / box.height)});
-    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
-    const reach = Math.round(7 / 25.4 * 96 * kSize / box.width);
-    // The marker pixel nearest to a frame position within reach, as the page must find it.
-    const nearest = (frame, p) => {
-      let best = null;
-      for (let y = Math.max(0, p.y - reach); y <= Math.min(kSize - 1, p.y + reach); ++y) {
-        for (let x = Math.max(0, p.x - reach); x <= Math.min(kSize - 1, p.x + reach); ++x) {
-          const d = (x - p.x) ** 2 + (y - p.y) ** 2;
-          if (d > reach * reach || frame[4 * (y * kSize + x) + 3] === 255) continue;
-          if (!best || d < best.d) best = {x, y, d};
-        }
-      }
-      return best;
-    };
+    const {framePosition, touch, nearest} = touchScreen(cdp, box);
 
     // A finger 9 CSS pixels beside a marker, off every marker's own pixels.
     const marker = findMarker(start);
@@ -799,6 +921,97 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await context.close();
   }
 
+  // --- Choosing by touch: two fingers tapped together Shift + click the marker nearest the
+  // first, choosing it or no longer; a chosen marker's drag takes the chosen points with it
+  // (the typed entry then asks for an offset); one finger tapped off the markers chooses none.
+  {
+    const {context, page, cdp} = await fresh(kSizes[0]);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'choose-start');
+    const box = await screenBox(page);
+    const {framePosition, touch, nearest} = touchScreen(cdp, box);
+    // A finger 9 and 5 CSS pixels off a marker; another far from every marker.
+    const fingerBeside = (marker) => box.at(marker.x, marker.y).map((v, i) => Math.round(v) + (i === 0 ? 9 : 5));
+    const elsewhere = [Math.round(box.left + 20), Math.round(box.top + box.height - 20)];
+    // Two fingers down and up, the first one moved by `jitter` (within the slop) on the way.
+    const tapTwo = async (first, jitter) => {
+      const moved = [first[0] + jitter[0], first[1] + jitter[1]];
+      await touch('touchStart', [first]);
+      await touch('touchStart', [first, elsewhere]);
+      await touch('touchMove', [moved, elsewhere]);
+      await touch('touchEnd', [moved]);
+      await touch('touchEnd', []);
+    };
+    // What the tap is: the first finger's press and release on its marker, then Shift + click there.
+    const tapLines = (frame, first) => {
+      const p = nearest(frame, framePosition(...first));
+      return [`move ${p.x} ${p.y}`, `ldown ${p.x} ${p.y}`, `lup ${p.x} ${p.y}`, `ldown ${p.x} ${p.y} shift`, `lup ${p.x} ${p.y} shift`];
+    };
+    // Two markers, of the first point and the last that show whole.
+    const markers = Array.from({length: 16}, (_, k) => findMarker(start, k)).filter((m) => m && m.score === 4);
+    if (markers.length < 2) throw new Error(`two markers to choose, not ${markers.length}`);
+    const [a, b] = [markers[0], markers[markers.length - 1]];
+    await tapTwo(fingerBeside(a), [0, 0]);
+    replay.script.push(...tapLines(start, fingerBeside(a)));
+    const chosenA = await compareFrame(page, replay, work, 'choose-two-fingers');
+    check(!chosenA.equals(start), 'a two-finger tap chose the marker');
+    await tapTwo(fingerBeside(b), [4, -3]);
+    replay.script.push(...tapLines(chosenA, fingerBeside(b)));
+    const chosenBoth = await compareFrame(page, replay, work, 'choose-two-fingers-moved-a-little');
+    check(!chosenBoth.equals(chosenA), 'a two-finger tap a finger moved within the slop chose a second marker');
+
+    const from = fingerBeside(a);
+    const path = [[from[0] + 25, from[1] + 15], [from[0] + 40, from[1] + 30]];
+    await touch('touchStart', [from]);
+    for (const p of path) await touch('touchMove', [p]);
+    await touch('touchEnd', []);
+    const picked = nearest(chosenBoth, framePosition(...from));
+    const down = framePosition(...from);
+    replay.script.push(`move ${picked.x} ${picked.y}`, `ldown ${picked.x} ${picked.y}`);
+    for (const p of path) {
+      const f = framePosition(...p);
+      replay.script.push(`move ${f.x + picked.x - down.x} ${f.y + picked.y - down.y}`);
+    }
+    const last = framePosition(...path[path.length - 1]);
+    replay.script.push(`lup ${last.x + picked.x - down.x} ${last.y + picked.y - down.y}`);
+    const dragged = await compareFrame(page, replay, work, 'choose-drag-both');
+    await page.click('#type-point');
+    await until(() => page.$eval('#coordinates', (d) => d.open), 'the coordinates dialog after Type point');
+    check(/chosen points by/.test(await page.$eval('#coordinates-title', (e) => e.textContent)),
+          'Type point with two chosen asks for an offset');
+    await page.keyboard.press('Escape');
+    replay.script.push('key return', 'key esc');
+
+    await tapTwo(fingerBeside(a), [0, 0]);
+    replay.script.push(...tapLines(dragged, fingerBeside(a)));
+    const oneLess = await compareFrame(page, replay, work, 'choose-two-fingers-again');
+    check(!oneLess.equals(dragged), 'a second two-finger tap on a chosen marker takes it out');
+    await touch('touchStart', [elsewhere]);
+    await touch('touchEnd', []);
+    const off = framePosition(...elsewhere);
+    replay.script.push(`move ${off.x} ${off.y}`, `rdown ${off.x} ${off.y}`, `rup ${off.x} ${off.y}`,
+                       `ldown ${off.x} ${off.y}`, `lup ${off.x} ${off.y}`);
+    const none = await compareFrame(page, replay, work, 'choose-none-by-tap');
+    check(!none.equals(oneLess), 'one finger tapped off the markers chose none');
+    // Split V, pressed, takes the next tap on the picture as the place to split.
+    await page.click('#filled');
+    replay.script.push('key space');
+    const on = surfacePixel(await compareFrame(page, replay, work, 'choose-filled'));
+    await page.click('#zebra');
+    await page.click('#split-v');
+    const [tx, ty] = box.at(on.x, on.y).map(Math.round);
+    await touch('touchStart', [[tx, ty]]);
+    await touch('touchMove', [[tx + 30, ty + 20]]);
+    await touch('touchEnd', []);
+    const tapped = framePosition(tx, ty);
+    replay.script.push('key z');
+    const beforeSplit = replay.frame('choose-zebra');
+    replay.script.push(`move ${tapped.x} ${tapped.y}`, 'key v');
+    check(!(await compareFrame(page, replay, work, 'choose-split-v-by-tap')).equals(beforeSplit),
+          'a tap after Split V splits the patch there, and the rest of that touch does nothing');
+    await context.close();
+  }
+
   // --- Two fingers 40 CSS pixels apart spread to 80, a pixel each at a time about a
   // midpoint that stays, on a page fresh (no part of a notch left over): a doubling is
   // four quarter steps there, whatever the spread.
@@ -807,10 +1020,7 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     const replay = makeReplay(replayTool, work);
     await compareFrame(page, replay, work, 'pinch-start');
     const box = await screenBox(page);
-    const framePosition = (x, y) => ({x: Math.floor((x - box.left) * kSize / box.width),
-                                      y: Math.floor((y - box.top) * kSize / box.height)});
-    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 5, radiusY: 5}))});
+    const {framePosition, touch} = touchScreen(cdp, box);
     // Off every marker, so that the first finger turns the view.
     const centre = [Math.round(box.left + 30), Math.round(box.top + box.height - 30)];
     const pair = (half) => [[centre[0] - half, centre[1]], [centre[0] + half, centre[1]]];
