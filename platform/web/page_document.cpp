@@ -119,12 +119,13 @@ bool takeKeptPoints() {
 }
 
 // The model the kept steps lead to fits what the page reopened, unless the storage was
-// tampered with or the work was saved after a split (a file read in numbers its points
-// afresh, and the steps would name the wrong ones): the file's numbering is the one kept,
-// and every patch of the kept net is the model's, bit for bit.
+// tampered with: every patch of the kept net is the model's, bit for bit, the steps lead
+// to it, and the file's points can be numbered as they were when it was saved (a file
+// read in numbers its points afresh, where splits before the save numbered them
+// otherwise; the steps and the save name them by those numbers).
 bool keptModelFits() {
     const Model& work = kept.steps.work;
-    if (kept.steps.mark != kKeptStepsMark || !validModel(work) || !savedNumberingIsKept()) return false;
+    if (kept.steps.mark != kKeptStepsMark || !validModel(work)) return false;
     const int32_t first = openedPatchNumber() > 0 ? openedPatchNumber() - 1 : 0;
     if (keptFile.patchCount < first + work.patchCount) return false;
     for (int32_t p = 0; p < work.patchCount; ++p) {
@@ -135,7 +136,11 @@ bool keptModelFits() {
     }
     undoHistory = kept.steps.history;
     undoSplits = kept.steps.splits;
-    if (historyLeadsTo(work)) return true;
+    if (historyLeadsTo(work) &&
+        (savedNumberingIsKept() ||
+         renumberSavedModel(kept.steps.savedPatchCount, kept.steps.savedPointCount, kept.steps.savedPatchPoints))) {
+        return true;
+    }
     resetUndoHistory();
     return false;
 }

@@ -406,6 +406,77 @@ TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitS
     }
 }
 
+// A file saved after a split numbers its points afresh when read in; the numbering the
+// split gave them comes back (the web page's reload does it, for the steps kept with it),
+// and with it the same saves; a numbering that does not fit the file is refused.
+TEST_F(SplitKeysTest, ASavedSplitReadInAgainTakesItsNumberingBackAndSavesAsBefore) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "index format" : "patch format");
+        resetEverything();
+        const char* name = indexed ? "grid.bpt" : "teapot.bpt";
+        std::filesystem::remove(name);
+        if (indexed) {
+            openGrid();
+            static NetFile file;
+            file = NetFile{};
+            file.format = NetFormat::Indexed;
+            file.numberBase = 0;
+            file.patchCount = model.patchCount;
+            file.vertexCount = model.pointCount;
+            std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
+            std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
+            static char text[kMaxNetFileText];
+            std::ofstream(name, std::ios::binary) << std::string(text, formatNetFile(file, text, sizeof text));
+            resetEverything();
+            ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        } else {
+            openTeapot();
+        }
+        splitOver(shownPatch(0), kVkU);
+        splitOver(shownPatch(1), kVkV);
+        ASSERT_TRUE(notices.empty()) << notices[0];
+        key(kVkS);
+        const std::string saved = fileText(name);
+        static Model split;
+        copyModel(model, &split);
+        const int32_t moved = split.patchPoints[0][5];
+        auto moveAndSave = [&] {
+            model.points[moved].z += 1.0f;
+            noteNetChanged();
+            key(kVkS);
+            EXPECT_FALSE(netHasUnsavedChanges());
+            return fileText(name);
+        };
+        const std::string continued = moveAndSave();
+
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << saved;
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        static Model read;
+        copyModel(model, &read);
+        if (!indexed) {
+            EXPECT_FALSE(sameModel(read, split));  // the teapot's poles weld otherwise
+        }
+        static int32_t table[kMaxPatches][kPointCount];
+        const auto refused = [&](const char* what, int32_t patches, int32_t points, auto change) {
+            std::memcpy(table, split.patchPoints, sizeof table);
+            change();
+            EXPECT_FALSE(renumberSavedModel(patches, points, table)) << what;
+            EXPECT_TRUE(sameModel(savedNetModel(), read)) << what;
+        };
+        refused("another patch count", split.patchCount + 1, split.pointCount, [] {});
+        refused("a number out of range", split.patchCount, split.pointCount, [&] { table[1][2] = split.pointCount; });
+        refused("a number of no patch", split.patchCount, split.pointCount + 1, [] {});
+        refused("one number for two points", split.patchCount, split.pointCount, [&] { table[0][1] = table[0][2]; });
+        ASSERT_TRUE(renumberSavedModel(split.patchCount, split.pointCount, split.patchPoints));
+        EXPECT_TRUE(sameModel(savedNetModel(), split));
+        ASSERT_TRUE(installModel(split));
+        noteNetChanged();
+        EXPECT_FALSE(netHasUnsavedChanges());
+        EXPECT_EQ(moveAndSave(), continued);
+    }
+}
+
 // The recovery file of an unsaved split holds what S would save: it opens as the split model.
 TEST_F(SplitKeysTest, TheRecoveryFileOfAnUnsavedSplitOpensAsTheSplitModel) {
     setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);

@@ -761,10 +761,34 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await reload('the reload with a damaged split');
     const refusal = await status(page);
     check(refusal.failed && /does not fit/.test(refusal.text), `a damaged split is refused ("${refusal.text}")`);
-    const started = makeReplay(replayTool, work);
-    started.script.push('key z');
-    check((await compareFrame(page, started, work, 'split-kept-refused')).equals(unsplit),
+    replay.script.splice(0, replay.script.length, 'key z');
+    check((await compareFrame(page, replay, work, 'split-kept-refused')).equals(unsplit),
           'refused, the page shows the net as it started');
+
+    // Split, saved and dragged: the reload reads the saved file, which numbers its points
+    // afresh, and takes the split's numbering back for the steps and the next save.
+    await page.mouse.move(...box.at(350, 400));
+    await press('KeyU', ['move 350 400', 'key u']);
+    await page.keyboard.press('KeyS');
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
+          'S saves the split net');
+    replay.script.push('key 0x53');
+    const savedSplit = await compareFrame(page, replay, work, 'split-kept-saved');
+    await dragMarker(page, replay, findMarker(savedSplit), 30, -25);
+    const draggedAfterSave = await compareFrame(page, replay, work, 'split-kept-saved-dragged');
+    await reload('the reload after a save of the split');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-reloaded')).equals(draggedAfterSave),
+          'after the reload the saved split net is as it was, with the drag after the save');
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-undone')).equals(savedSplit) &&
+          !(await netName()).includes('*'), `Ctrl+Z gives the net as saved, not marked (${await netName()})`);
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-unsplit')).equals(unsplit), 'Ctrl+Z again takes the split back');
+    await ctrl('KeyY', 'key ctrl+y');
+    await ctrl('KeyY', 'key ctrl+y');
+    await page.keyboard.press('KeyS');
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
+          'S after the reload saves what the replay tool saves');
     await context.close();
   }
 
