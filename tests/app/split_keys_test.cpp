@@ -163,6 +163,22 @@ struct SplitKeysTest : ::testing::Test {
         std::filesystem::copy_file(kTeapot, name);
         ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
     }
+    // The bowl grid below as an index-format file, vertex n its point n, opened.
+    void openGridIndexFile(const char* name) {
+        openGrid();
+        static NetFile file;
+        file = NetFile{};
+        file.format = NetFormat::Indexed;
+        file.numberBase = 1;
+        file.patchCount = model.patchCount;
+        file.vertexCount = model.pointCount;
+        std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
+        std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
+        static char text[kMaxNetFileText];
+        std::ofstream(name, std::ios::binary) << std::string(text, formatNetFile(file, text, sizeof text));
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+    }
     // Three patches across, two down, every second one running right to left, on a bowl
     // (curved everywhere, so that the curvature across a seam is measured away from 0).
     static void openGrid() {
@@ -326,22 +342,7 @@ TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitS
         const char* name = indexed ? "grid.bpt" : "teapot.bpt";
         std::filesystem::remove(name);
         if (indexed) {
-            // The bowl grid as an index-format file, vertex n its point n.
-            openGrid();
-            static NetFile file;
-            file = NetFile{};
-            file.format = NetFormat::Indexed;
-            file.numberBase = 1;
-            file.patchCount = model.patchCount;
-            file.vertexCount = model.pointCount;
-            std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
-            std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
-            static char text[kMaxNetFileText];
-            std::FILE* f = std::fopen(name, "wb");
-            std::fwrite(text, 1, formatNetFile(file, text, sizeof text), f);
-            std::fclose(f);
-            resetEverything();
-            ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+            openGridIndexFile(name);
         } else {
             openTeapot();
         }
@@ -416,19 +417,7 @@ TEST_F(SplitKeysTest, ASavedSplitReadInAgainTakesItsNumberingBackAndSavesAsBefor
         const char* name = indexed ? "grid.bpt" : "teapot.bpt";
         std::filesystem::remove(name);
         if (indexed) {
-            openGrid();
-            static NetFile file;
-            file = NetFile{};
-            file.format = NetFormat::Indexed;
-            file.numberBase = 0;
-            file.patchCount = model.patchCount;
-            file.vertexCount = model.pointCount;
-            std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
-            std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
-            static char text[kMaxNetFileText];
-            std::ofstream(name, std::ios::binary) << std::string(text, formatNetFile(file, text, sizeof text));
-            resetEverything();
-            ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+            openGridIndexFile(name);
         } else {
             openTeapot();
         }
