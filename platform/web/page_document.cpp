@@ -39,7 +39,7 @@ struct KeptWork {
     size_t size;
     KeptSteps steps;                // the undo steps the page keeps with it (at start-up, as read back)
     // What the work started from: the file as last opened or saved, or the built-in net.
-    // A reload opens it and puts the work's points on it, so that the net stays marked as
+    // A reload opens it and puts the work's model on it, so that the net stays marked as
     // changed until it is saved or undone.
     bool baseBuiltIn;
     char base[kMaxNetFileText];
@@ -58,8 +58,6 @@ NetFile keptFile;       // the kept work, read back for its points
 Model keptModel;
 NetModelSource keptSource;
 
-// The net's text now in kept.fresh; true when it, its name or the undo steps differ from
-// the kept ones.
 // Whether the numbering of the model as last read or saved is the kept one.
 bool savedNumberingIsKept() {
     const Model& saved = savedNetModel();
@@ -67,6 +65,8 @@ bool savedNumberingIsKept() {
            std::memcmp(saved.patchPoints, kept.steps.savedPatchPoints, sizeof saved.patchPoints[0] * saved.patchCount) == 0;
 }
 
+// The net's text now in kept.fresh; true when it, its name, the model or the undo steps
+// differ from the kept ones.
 bool workDiffersFromKept(size_t* size, const char** name) {
     *size = formatNetDocument(kept.fresh, sizeof kept.fresh, name);
     return *size != kept.size || std::strcmp(*name, kept.name) != 0 ||
