@@ -62,7 +62,7 @@ fuzz: fuzz-build
 WEB_NODE_PATH := $(patsubst %/acorn,%,$(shell dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$'))
 web:
 	scripts/install-deps web
-	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(BUILD)/wasm -DBEZIER_WERROR=ON -DBEZIER_PORTABLE=ON -DBEZIER_WEB_DIR=$(abspath $(BUILD)/web)
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(BUILD)/wasm -DBEZIER_WERROR=ON -DBEZIER_PORTABLE=OFF -DBEZIER_WEB_DIR=$(abspath $(BUILD)/web)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(BUILD)/wasm -j $(JOBS)
 
 serve-web: web

@@ -79,8 +79,10 @@ void updatePatch(int32_t p, const ControlPoint view[kPointCount], const Update& 
     if (!k.samples || std::memcmp(view, k.view, sizeof k.view) != 0) {
         std::memcpy(k.view, view, sizeof k.view);
         MeshVertex* const samples = gridMesh.vertices + p * kVertexCount;
-        evaluatePatchSamples(view, samples);
-        boxOf(samples, kVertexCount, k.lo, k.hi);
+        SampleBox box;
+        evaluatePatchSamples(view, samples, &box);
+        std::memcpy(k.lo, box.lo, sizeof k.lo);
+        std::memcpy(k.hi, box.hi, sizeof k.hi);
         k.samples = true;
         k.strips = k.litGrid = k.litStrips = false;
     }

@@ -21,6 +21,9 @@
 #if BEZIER_HAVE_SSE2
 #include <emmintrin.h>
 #endif
+#if BEZIER_HAVE_WASM_SIMD
+#include <wasm_simd128.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "pixels and file bytes are laid out for a little-endian machine");
@@ -86,6 +89,17 @@ inline int32_t roundToInt32(float x) {
     return roundToInt32Portable(x);
 #endif
 }
+
+#if BEZIER_HAVE_WASM_SIMD
+// rnd of four lanes: f32x4.nearest rounds half to even, and the conversion after it is
+// exact for every lane in range; the others (NaN included) become INT32_MIN, as in
+// roundToInt32ByNearbyInt.
+inline v128_t roundToInt32x4(v128_t x) {
+    const v128_t inRange = wasm_v128_and(wasm_f32x4_ge(x, wasm_f32x4_splat(-2147483648.0f)),
+                                         wasm_f32x4_lt(x, wasm_f32x4_splat(2147483648.0f)));
+    return wasm_v128_bitselect(wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_nearest(x)), wasm_i32x4_splat(INT32_MIN), inRange);
+}
+#endif
 
 // rnd of a double, for the arithmetic done in double (the lit surface's colours).
 inline int32_t roundDoubleToInt32(double x) { return roundHalfEvenToInt32(x); }

@@ -64,9 +64,9 @@ void fuzzPatch(const uint8_t* data, size_t size) {
     const Weights4 weights = cubicWeights(input.t);
     Samples4 portable;
     evaluateFourPortable(input.view, input.u, weights, &portable);
-#if BEZIER_HAVE_SSE2
+#if BEZIER_HAVE_VECTOR_PATH
     Samples4 vector;
-    evaluateFourSse2(input.view, input.u, weights, &vector);
+    evaluateFourVector(input.view, input.u, weights, &vector);
     if (std::memcmp(&portable, &vector, sizeof portable) != 0) __builtin_trap();
 #endif
 }

@@ -79,17 +79,36 @@ void drawSegmentOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixe
     const int32_t bottomX = firstOnTop ? x1 : x0;
     const int32_t bottomY = firstOnTop ? y1 : y0;
     // 16.16 run-slice walk; starting just under one half keeps the truncated step from
-    // carrying the last row across a pixel boundary.
+    // carrying the last row across a pixel boundary. Row r's run goes from x >> 16 to
+    // (x + step) >> 16, the larger end left out unless the two are the same.
     const int32_t step = ((bottomX - topX) * 65536) / (bottomY - topY + 1);
     // The band's first row starts where the steps from the top row would have left x
-    // (no sum here leaves 32 bits: |step| times the rows is at most 65,536 times 999).
+    // (no sum here leaves 32 bits: |step| times the rows is at most 65,536 times 999);
+    // row 1000, where a segment may end, is off the image.
     const int32_t first = std::max(topY, rows.first);
-    const int32_t last = std::min(bottomY, rows.end - 1);
+    const int32_t last = std::min({bottomY, rows.end - 1, kImageSize - 1});
     int32_t x = topX * 65536 + 0x7FFF + (first - topY) * step;
-    for (int32_t r = first; r <= last; ++r) {
-        const int32_t next = x + step;
-        segmentRun(r, x >> 16, next >> 16, pixel);
-        x = next;
+    uint32_t* line = frameImage.pixels + first * kImageSize;
+    if (step > -65536 && step < 65536) {
+        // A steep segment: the two ends are the same column or neighbours, so every run is
+        // the one pixel at the lesser end.
+        if (step < 0) x += step;
+        for (int32_t r = first; r <= last; ++r, line += kImageSize, x += step) {
+            const int32_t c = x >> 16;
+            if (c >= kImageSize) continue;
+            line[c] = pixel;
+            noteDrawn(frameDrawn, r, c, c + 1);
+        }
+        return;
+    }
+    // A shallow one: every run is at least a pixel long, from the lesser end.
+    const int32_t forward = step > 0 ? step : 0;
+    for (int32_t r = first; r <= last; ++r, line += kImageSize, x += step) {
+        const int32_t lo = (x + step - forward) >> 16;
+        const int32_t end = std::min((x + forward) >> 16, kImageSize);
+        if (lo >= end) continue;
+        for (int32_t c = lo; c < end; ++c) line[c] = pixel;
+        noteDrawn(frameDrawn, r, lo, end);
     }
 }
 

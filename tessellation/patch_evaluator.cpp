@@ -10,8 +10,8 @@ constexpr float kStep = 1.0f / kSamples;  // exactly 0.0625
 }  // namespace
 
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out) {
-#if BEZIER_HAVE_SSE2
-    evaluateFourSse2(view, u, b, out);
+#if BEZIER_HAVE_VECTOR_PATH
+    evaluateFourVector(view, u, b, out);
 #else
     evaluateFourPortable(view, u, b, out);
 #endif
@@ -30,40 +30,30 @@ Weights4 cubicWeights(const float t[4]) {
     return w;
 }
 
-void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]) {
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount], SampleBox* box) {
     // The sums over the rows once per group of four v values, then every u value.
     ColumnSums4 sums[4];
     float v[4] = {0.0f, kStep, 2.0f * kStep, 3.0f * kStep};
     const float vStep = 4.0f * kStep;
     for (int m = 0; m < 4; ++m) {
         const Weights4 b = cubicWeights(v);
-#if BEZIER_HAVE_SSE2
-        columnSumsSse2(view, b, &sums[m]);
+#if BEZIER_HAVE_VECTOR_PATH
+        columnSumsVector(view, b, &sums[m]);
 #else
         columnSumsPortable(view, b, &sums[m]);
 #endif
         for (float& lane : v) lane += vStep;
     }
-    float u = kStep;
-    for (int i = 0; i < kSamples; ++i) {
-        for (int m = 0; m < 4; ++m) {
-            Samples4 four;
-#if BEZIER_HAVE_SSE2
-            surfaceFourSse2(sums[m], u, &four);
+#if BEZIER_HAVE_VECTOR_PATH
+    patchSamplesVector(sums, samples, box);
 #else
-            surfaceFourPortable(sums[m], u, &four);
+    patchSamplesPortable(sums, samples, box);
 #endif
-            // A float holds each exactly: rnd of a float at or beyond 2^24 is that float itself.
-            for (int lane = 0; lane < 4; ++lane)
-                samples[kSamples * i + 4 * m + lane] = MeshVertex{
-                    static_cast<float>(four.x[lane]), static_cast<float>(four.y[lane]), static_cast<float>(four.z[lane])};
-        }
-        u += kStep;
-    }
 }
 
 void evaluatePatch(int32_t patch) {
     MeshVertex* const samples = gridMesh.vertices + patch * kVertexCount;
-    evaluatePatchSamples(controlNet.view, samples);
+    SampleBox box;
+    evaluatePatchSamples(controlNet.view, samples, &box);
     gridMesh.vertexCount = static_cast<uint32_t>(patch + 1) * kVertexCount;
 }

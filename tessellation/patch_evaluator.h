@@ -20,11 +20,12 @@ struct Samples4 {
     int32_t x[4], y[4], z[4];
 };
 
-// The four-sample kernel, in both arithmetic paths (the vector one only where SSE2 is).
+// The four-sample kernel, in both arithmetic paths (the vector one only where SSE2 or
+// WebAssembly SIMD is: BEZIER_HAVE_VECTOR_PATH).
 void evaluateFourPortable(const ControlPoint view[kPointCount], float u, const Weights4& b,
                           Samples4* out);
-void evaluateFourSse2(const ControlPoint view[kPointCount], float u, const Weights4& b,
-                      Samples4* out);
+void evaluateFourVector(const ControlPoint view[kPointCount], float u, const Weights4& b,
+                        Samples4* out);
 
 // The kernel in its two halves: the sums over the rows of each column (which depend on
 // the v values alone), then the sum over the columns at one u and the rounding. Both
@@ -34,15 +35,25 @@ struct ColumnSums4 {
 };
 void columnSumsPortable(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
 void surfaceFourPortable(const ColumnSums4& q, float u, Samples4* out);
-void columnSumsSse2(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
-void surfaceFourSse2(const ColumnSums4& q, float u, Samples4* out);
+void columnSumsVector(const ControlPoint view[kPointCount], const Weights4& b, ColumnSums4* out);
+void surfaceFourVector(const ColumnSums4& q, float u, Samples4* out);
 
 // The kernel of the build's arithmetic path.
 void evaluateFour(const ControlPoint view[kPointCount], float u, const Weights4& b, Samples4* out);
 
-// The 256 samples of the patch of these view points, vertex n = 16 i + j at the i-th u
-// value and the j-th v value.
-void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount]);
+// The least and greatest of each coordinate (x, y, z) of a patch's samples.
+struct SampleBox {
+    float lo[3], hi[3];
+};
+
+// A patch's 256 samples from its column sums at the four groups of v values (group m:
+// the v values 4m .. 4m + 3), vertex n = 16 i + j at the i-th u value and the j-th v
+// value, and their box.
+void patchSamplesPortable(const ColumnSums4 sums[4], MeshVertex samples[kVertexCount], SampleBox* box);
+void patchSamplesVector(const ColumnSums4 sums[4], MeshVertex samples[kVertexCount], SampleBox* box);
+
+// The 256 samples of the patch of these view points, as above, and their box.
+void evaluatePatchSamples(const ControlPoint view[kPointCount], MeshVertex samples[kVertexCount], SampleBox* box);
 
 // Evaluates the control net's 16 view points as patch `patch` of the model: its samples
 // become vertices 256 * patch .. 256 * patch + 255, and vertexCount ends one past them.

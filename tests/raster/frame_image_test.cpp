@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
+#include "raster/changed_rows.h"
 #include "test_support.h"
 
 namespace {
@@ -75,6 +79,62 @@ TEST_F(FrameImageTest, PixelsOnRowOrColumnThousandAreDropped) {
     drawNetSegment(990, 999, 1000, 1000);  // row 999 keeps its run, row 1000's is dropped
     EXPECT_EQ(changedPixelCount(), 5);
     EXPECT_EQ(pixelAt(994, 999), kNetPixel);
+}
+
+// The run-slice walk as the net's segments are defined, one run per row, into `pixels`
+// and `drawn`: what the drawing does, steep, shallow or flat, must come to the same.
+void referenceSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RowBand rows, std::vector<uint32_t>& pixels,
+                      std::vector<RowSpan>& drawn) {
+    auto run = [&](int32_t row, int32_t a, int32_t b) {
+        const int32_t lo = std::min(a, b), hi = std::max(a, b);
+        const int32_t first = std::max(lo, 0), last = std::min(hi == lo ? lo + 1 : hi, kImageSize);
+        if (row < rows.first || row >= rows.end || row >= kImageSize || first >= last) return;
+        for (int32_t c = first; c < last; ++c) pixels[row * kImageSize + c] = kNetPixel;
+        drawn[row].left = static_cast<int16_t>(std::min<int32_t>(drawn[row].left, first));
+        drawn[row].right = static_cast<int16_t>(std::max<int32_t>(drawn[row].right, last));
+    };
+    if (y0 == y1) return run(y0, x0, x1);
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t step = ((x1 - x0) * 65536) / (y1 - y0 + 1);
+    int32_t x = x0 * 65536 + 0x7FFF;
+    for (int32_t r = y0; r <= y1; ++r, x += step) run(r, x >> 16, (x + step) >> 16);
+}
+
+// Random segments of every slope, reaching the image's last row and column, drawn whole
+// and in bands of rows: the pixels and the drawn extents both.
+TEST_F(FrameImageTest, SegmentsOfEverySlopeDrawTheirRunsAndExtentsInEveryBand) {
+    std::mt19937 random(41);
+    std::vector<uint32_t> pixels(kPixelCount);
+    std::vector<RowSpan> drawn(kImageSize);
+    for (int trial = 0; trial < 1000; ++trial) {
+        auto coordinate = [&] {
+            const uint32_t kind = random() % 8;
+            return kind == 0 ? 1 : kind == 1 ? kImageSize : 1 + static_cast<int32_t>(random() % kImageSize);
+        };
+        const int32_t x0 = coordinate(), y0 = coordinate();
+        // Near ends as often as far ones, so that steep, shallow and diagonal slopes all come.
+        const bool near = trial % 2 == 0;
+        const int32_t x1 = near ? std::clamp(x0 + static_cast<int32_t>(random() % 41) - 20, 1, kImageSize) : coordinate();
+        const int32_t y1 = near ? std::clamp(y0 + static_cast<int32_t>(random() % 41) - 20, 1, kImageSize) : coordinate();
+        const int32_t bandFirst = trial % 3 == 0 ? static_cast<int32_t>(random() % kImageSize) : 0;
+        const RowBand band = {bandFirst, trial % 3 == 0 ? bandFirst + 1 + static_cast<int32_t>(random() % 300) : kImageSize};
+        clearFrame();
+        std::fill(pixels.begin(), pixels.end(), kClearPixel);
+        std::fill(drawn.begin(), drawn.end(), kEmptyRow);
+        for (RowSpan& span : frameDrawn.row) span = kEmptyRow;
+        drawSegmentOf(x0, y0, x1, y1, kNetPixel, band);
+        referenceSegment(x0, y0, x1, y1, band, pixels, drawn);
+        const std::string where = std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
+                                  std::to_string(y1) + " rows " + std::to_string(band.first) + ".." + std::to_string(band.end);
+        ASSERT_EQ(std::memcmp(pixels.data(), frameImage.pixels, sizeof frameImage.pixels), 0) << where;
+        for (int32_t row = 0; row < kImageSize; ++row) {
+            ASSERT_EQ(frameDrawn.row[row].left, drawn[row].left) << where << " row " << row;
+            ASSERT_EQ(frameDrawn.row[row].right, drawn[row].right) << where << " row " << row;
+        }
+    }
 }
 
 TEST_F(FrameImageTest, MarkerIsSixByThreeAndCarriesItsIndex) {

@@ -1,8 +1,11 @@
-// The SSE2 kernels against the portable ones, bit for bit, on random input.
+// The vector kernels (SSE2; WebAssembly SIMD, in the build that node runs) against the
+// portable ones, bit for bit, on random input.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -15,38 +18,61 @@
 
 #if BEZIER_HAVE_SSE2
 #include <emmintrin.h>
+#endif
+#if BEZIER_HAVE_WASM_SIMD
+#include <wasm_simd128.h>
+#endif
 
+#if BEZIER_HAVE_VECTOR_PATH
 namespace {
 
 float randomFloat(std::mt19937& random, float spread) {
     return std::uniform_real_distribution<float>(-spread, spread)(random);
 }
 
-TEST(VectorPaths, ConversionMatchesTheProcessorsOnEveryKindOfValue) {
+// The vector path's rounding (the processor's conversion, or WebAssembly's) on random bit
+// patterns (NaNs and infinities among them), ordinary values, halves, which must round to
+// even, and each side of the range's ends.
+TEST(VectorPaths, ConversionMatchesThePortableOneOnEveryKindOfValue) {
+#if BEZIER_HAVE_SSE2
+    auto vector = [](float x) { return _mm_cvtsi128_si32(_mm_cvtps_epi32(_mm_set1_ps(x))); };
+#else
+    auto vector = [](float x) { return wasm_i32x4_extract_lane(roundToInt32x4(wasm_f32x4_splat(x)), 2); };
+#endif
     std::mt19937 random(11);
     for (int i = 0; i < 200000; ++i) {
         uint32_t bits = random();
         if (i % 4 == 1) bits = std::bit_cast<uint32_t>(randomFloat(random, 100.0f));
         if (i % 4 == 2) bits = std::bit_cast<uint32_t>(std::floor(randomFloat(random, 1e6f)) + 0.5f);
         const float x = std::bit_cast<float>(bits);
-        const int32_t vector = _mm_cvtsi128_si32(_mm_cvtps_epi32(_mm_set1_ps(x)));
-        ASSERT_EQ(roundToInt32Portable(x), vector) << x << " bits " << bits;
+        ASSERT_EQ(roundToInt32Portable(x), vector(x)) << x << " bits " << bits;
     }
+    for (const float x : {-2147483648.0f, std::nextafter(-2147483648.0f, -3e9f), 2147483520.0f, 2147483648.0f,
+                          -0.5f, 0.5f, 1.5f, -1.5f})
+        ASSERT_EQ(roundToInt32Portable(x), vector(x)) << x;
 }
+
+// A random net of 16 points, each coordinate within +-spread.
+void randomNet(std::mt19937& random, float spread, ControlPoint view[kPointCount]) {
+    for (int k = 0; k < kPointCount; ++k)
+        view[k] = {randomFloat(random, spread), randomFloat(random, spread), randomFloat(random, spread)};
+}
+
+// Nets small and large enough that samples leave the 32-bit range (and become INT32_MIN).
+float trialSpread(int trial) { return trial % 3 == 0 ? 3e9f : (trial % 3 == 1 ? 1000.0f : 1e5f); }
 
 TEST(VectorPaths, PatchKernelsAgreeOnRandomNets) {
     std::mt19937 random(3);
     for (int trial = 0; trial < 3000; ++trial) {
         ControlPoint view[kPointCount];
-        const float spread = trial % 3 == 0 ? 3e9f : (trial % 3 == 1 ? 1000.0f : 1e5f);
-        for (ControlPoint& p : view) p = {randomFloat(random, spread), randomFloat(random, spread), randomFloat(random, spread)};
+        randomNet(random, trialSpread(trial), view);
         for (int i = 0; i < kSamples; ++i) {
             const float u = (i + 1) / 16.0f;
             const float v[4] = {(i % 4) * 0.25f, (i % 4) * 0.25f + 0.0625f, (i % 4) * 0.25f + 0.125f, (i % 4) * 0.25f + 0.1875f};
             const Weights4 b = cubicWeights(v);
             Samples4 portable, vector;
             evaluateFourPortable(view, u, b, &portable);
-            evaluateFourSse2(view, u, b, &vector);
+            evaluateFourVector(view, u, b, &vector);
             ASSERT_EQ(std::memcmp(&portable, &vector, sizeof portable), 0) << "trial " << trial << " u " << i;
         }
         // A model's edge strips: the column u = 0 at the grid's v values, then every lane
@@ -59,11 +85,37 @@ TEST(VectorPaths, PatchKernelsAgreeOnRandomNets) {
             const Weights4 b = cubicWeights(column ? v : ones);
             Samples4 portable, vector;
             evaluateFourPortable(view, u, b, &portable);
-            evaluateFourSse2(view, u, b, &vector);
+            evaluateFourVector(view, u, b, &vector);
             ASSERT_EQ(std::memcmp(&portable, &vector, sizeof portable), 0) << "trial " << trial << " strip " << i;
         }
     }
 }
+
+// A patch's 256 vertices and their box from the same column sums.
+TEST(VectorPaths, PatchSamplesAndTheirBoxAgreeOnRandomNets) {
+    std::mt19937 random(29);
+    for (int trial = 0; trial < 1000; ++trial) {
+        ControlPoint view[kPointCount];
+        randomNet(random, trialSpread(trial), view);
+        ColumnSums4 sums[4];
+        for (int m = 0; m < 4; ++m) {
+            const float v[4] = {m * 0.25f, m * 0.25f + 0.0625f, m * 0.25f + 0.125f, m * 0.25f + 0.1875f};
+            columnSumsPortable(view, cubicWeights(v), &sums[m]);
+        }
+        static MeshVertex portable[kVertexCount], vector[kVertexCount];
+        SampleBox portableBox, vectorBox;
+        patchSamplesPortable(sums, portable, &portableBox);
+        patchSamplesVector(sums, vector, &vectorBox);
+        ASSERT_EQ(std::memcmp(portable, vector, sizeof portable), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(&portableBox, &vectorBox, sizeof portableBox), 0) << "trial " << trial;
+    }
+}
+
+}  // namespace
+#endif
+
+#if BEZIER_HAVE_SSE2
+namespace {
 
 // Runs both span kernels on the same row, from the same pixels and depths, and compares
 // the whole rows: what lies outside x0 .. x1 - 1 must come back untouched from both.

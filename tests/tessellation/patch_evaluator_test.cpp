@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "scene/model.h"
 #include "scene/view_transform.h"
 #include "test_support.h"
@@ -59,6 +62,33 @@ TEST_F(PatchEvaluatorTest, SamplesBeyondIntegerRangeBecomeTheMinimum) {
     evaluatePatch();
     plotSamples(gridMesh.vertices, kVertexCount);
     expectVertex({0, -2147483648.0f, -2147483648.0f, -2147483648.0f});
+}
+
+// The box comes with the samples: the least and greatest of each coordinate, samples out
+// of range (INT32_MIN) included.
+TEST_F(PatchEvaluatorTest, TheBoxIsTheLeastAndGreatestOfEachCoordinate) {
+    transformControlPoints();
+    gatherPatchView(0);
+    ControlPoint nets[3][kPointCount];
+    std::memcpy(nets[0], controlNet.view, sizeof nets[0]);
+    std::memcpy(nets[1], controlNet.view, sizeof nets[1]);
+    nets[1][5] = ControlPoint{3e9f, -1e10f, 2.5f};  // a few samples leave the range
+    for (int k = 0; k < kPointCount; ++k) nets[2][k] = ControlPoint{7.5f, -0.5f, 0.0f};
+    for (const auto& net : nets) {
+        static MeshVertex samples[kVertexCount];
+        SampleBox box;
+        evaluatePatchSamples(net, samples, &box);
+        for (int c = 0; c < 3; ++c) {
+            auto coordinate = [c](const MeshVertex& v) { return c == 0 ? v.x : c == 1 ? v.y : v.z; };
+            float lo = coordinate(samples[0]), hi = lo;
+            for (const MeshVertex& v : samples) {
+                lo = std::min(lo, coordinate(v));
+                hi = std::max(hi, coordinate(v));
+            }
+            EXPECT_EQ(box.lo[c], lo) << "coordinate " << c;
+            EXPECT_EQ(box.hi[c], hi) << "coordinate " << c;
+        }
+    }
 }
 
 }  // namespace
