@@ -43,7 +43,10 @@ NetDocument document;
 SavedState saved;
 NetFile reading;   // a file being opened or read again
 NetFile merged;    // what a save writes
-Model building;    // a model being opened
+Model building;    // a model being opened, or renumbered
+NetModelSource renumbered;
+uint8_t numberTaken[kMaxModelPoints];
+uint8_t vertexTaken[kMaxNetVertices];
 char text[kMaxNetFileText];
 uint64_t (*testClock)() = nullptr;
 
@@ -255,20 +258,73 @@ size_t formatNetDocument(char* out, size_t capacity, const char** fileName) {
     return formatNetFile(merged, out, capacity);
 }
 
-void noteNetChanged() {
-    if (!saved.pointsTaken) {  // the program started with the built-in net
-        Model& known = document.known;
-        known.patchCount = 1;
-        known.pointCount = kPointCount;
-        std::memcpy(known.points, startingNetPoints(), kPointCount * sizeof(ControlPoint));
-        for (int32_t k = 0; k < kPointCount; ++k) known.patchPoints[0][k] = k;
-        saved.pointsTaken = true;
+namespace {
+
+// Before anything was read or saved, the program runs the built-in net as it started.
+void takeKnownModel() {
+    if (saved.pointsTaken) return;
+    Model& known = document.known;
+    known.patchCount = 1;
+    known.pointCount = kPointCount;
+    std::memcpy(known.points, startingNetPoints(), kPointCount * sizeof(ControlPoint));
+    for (int32_t k = 0; k < kPointCount; ++k) known.patchPoints[0][k] = k;
+    saved.pointsTaken = true;
+}
+
+}  // namespace
+
+bool renumberSavedModel(int32_t patchCount, int32_t pointCount, const int32_t (*patchPoints)[kPointCount]) {
+    takeKnownModel();
+    const Model& known = document.known;
+    const bool indexed = document.opened && hasVertexTable(document.synced.format);
+    if (patchCount != known.patchCount || pointCount < 1 || pointCount > kMaxModelPoints) return false;
+    std::memset(numberTaken, 0, static_cast<size_t>(pointCount));
+    if (indexed) std::memset(vertexTaken, 0, sizeof vertexTaken);
+    renumbered.firstPatch = document.source.firstPatch;
+    renumbered.mappedPoints = pointCount;
+    building.patchCount = patchCount;
+    building.pointCount = pointCount;
+    for (int32_t p = 0; p < patchCount; ++p) {
+        for (int32_t k = 0; k < kPointCount; ++k) {
+            const int32_t n = patchPoints[p][k];
+            const int32_t was = known.patchPoints[p][k];
+            if (n < 0 || n >= pointCount) return false;
+            building.patchPoints[p][k] = n;
+            if (numberTaken[n]) {
+                if (std::memcmp(&building.points[n], &known.points[was], sizeof(ControlPoint)) != 0) return false;
+                if (indexed && renumbered.fileVertex[n] != document.source.fileVertex[was]) return false;
+                continue;
+            }
+            numberTaken[n] = 1;
+            building.points[n] = known.points[was];
+            if (!indexed) continue;
+            const int32_t vertex = document.source.fileVertex[was];
+            if (vertexTaken[vertex]) return false;
+            vertexTaken[vertex] = 1;
+            renumbered.fileVertex[n] = vertex;
+        }
     }
+    for (int32_t n = 0; n < pointCount; ++n)
+        if (!numberTaken[n]) return false;
+    copyModel(building, &document.known);
+    if (indexed) document.source = renumbered;
+    saved.changed = !sameModel(model, document.known);
+    updateTitle();
+    return true;
+}
+
+void noteNetChanged() {
+    takeKnownModel();
     saved.changed = !sameModel(model, document.known);
     updateTitle();
 }
 
 bool netHasUnsavedChanges() { return saved.changed; }
+
+const Model& savedNetModel() {
+    takeKnownModel();
+    return document.known;
+}
 
 const char* netTitleText() { return saved.title; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/output_report.h"
+#include "scene/model.h"
 
 // Where S saves when no file was opened: the current directory.
 constexpr const char* kDefaultNetFileName = "surface.bpt";
@@ -53,6 +54,18 @@ void noteNetChanged();
 // True while the model's points differ, bit for bit, from what was last read from or saved
 // to the file, or from the built-in net while none was opened or saved.
 bool netHasUnsavedChanges();
+
+// The model as the file held it at the last read or save (as the built-in net started,
+// before either): what a save compares the model with, point by point number.
+const Model& savedNetModel();
+
+// Numbers the points of the model as last read or saved as `patchPoints` does (the
+// same `patchCount` patches of the file, `pointCount` points): a file read in numbers its
+// points afresh, where the splits before its save had numbered them otherwise. The points'
+// values stay the file's. False, changing nothing, when that numbering does not fit the
+// file: other counts, a number out of range or of no patch, or one number for points of
+// different bits or (index format) vertices, or one vertex for two numbers.
+bool renumberSavedModel(int32_t patchCount, int32_t pointCount, const int32_t (*patchPoints)[kPointCount]);
 
 // What the window title says of the net after the program's own title: the file's name,
 // without its directories, with "*" before it while the net has unsaved changes

@@ -89,13 +89,6 @@ void recordPointStep(int32_t point, const ControlPoint& before, const ControlPoi
     recordStep(&change, 1);
 }
 
-// A split's words: its length, the patch and direction, the model's counts before it,
-// its rows and freed points counted, then each row (the patch, its 16 point numbers) and
-// each freed point (its number, its coordinates' bits).
-enum SplitWord : int32_t { kLength, kPatch, kDirection, kPatches, kPoints, kRows, kFreed, kSplitHeader };
-constexpr int32_t kRowWords = 1 + kPointCount;
-constexpr int32_t kFreedWords = 4;
-
 void recordSplitStep(const Model& before, int32_t patch, SplitDirection direction) {
     const int32_t* patches = nullptr;
     const int32_t* freed = nullptr;
@@ -148,6 +141,116 @@ void applySplitStep(const UndoStep& step, bool undo, Model* m) {
     }
     m->patchCount = splitWord(first, kPatches);
     m->pointCount = splitWord(first, kPoints);
+}
+
+namespace {
+
+// The model the steps are checked on, and a copy to compare a split with.
+Model checking;
+Model compared;
+
+// A split's words as the page may have kept them: its counts in range and its rows and
+// freed points naming patches and points of the model before it.
+bool splitRecordWhole(int32_t first) {
+    if (first < 0 || first >= kUndoSplitWords) return false;
+    const int32_t rows = splitWord(first, kRows);
+    const int32_t freed = splitWord(first, kFreed);
+    const int32_t patches = splitWord(first, kPatches);
+    const int32_t points = splitWord(first, kPoints);
+    const int32_t direction = splitWord(first, kDirection);
+    if (rows < 1 || rows > kMaxPatches || freed < 0 || freed > kMaxModelPoints || patches < 1 ||
+        patches > kMaxPatches || points < 1 || points > kMaxModelPoints ||
+        splitWord(first, kPatch) < 0 || splitWord(first, kPatch) >= patches ||
+        (direction != static_cast<int32_t>(SplitDirection::kU) && direction != static_cast<int32_t>(SplitDirection::kV))) {
+        return false;
+    }
+    const int32_t length = kSplitHeader + rows * kRowWords + freed * kFreedWords;
+    if (length > kUndoSplitWords || splitWord(first, kLength) != length) return false;
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t at = kSplitHeader + r * kRowWords;
+        if (splitWord(first, at) < 0 || splitWord(first, at) >= patches) return false;
+        for (int32_t k = 0; k < kPointCount; ++k)
+            if (splitWord(first, at + 1 + k) < 0 || splitWord(first, at + 1 + k) >= points) return false;
+    }
+    for (int32_t f = 0; f < freed; ++f) {
+        const int32_t point = splitWord(first, kSplitHeader + rows * kRowWords + f * kFreedWords);
+        if (point < 0 || point >= points) return false;
+    }
+    return true;
+}
+
+// The split of the model before it (`checking`), made as a redo makes it; false when it
+// cannot be made there.
+bool splitAgain(const UndoStep& step) {
+    const int32_t first = step.first;
+    if (checking.patchCount != splitWord(first, kPatches) || checking.pointCount != splitWord(first, kPoints) ||
+        !validModel(checking) ||
+        planSplit(checking, splitWord(first, kPatch), static_cast<SplitDirection>(splitWord(first, kDirection))).outcome !=
+            SplitOutcome::kSplit) {
+        return false;
+    }
+    makeSplit(&checking);
+    return true;
+}
+
+// A step taken back from `checking` (undo) or done again on it (redo), as the program
+// would; false when the step does not fit the model there.
+bool checkStep(const UndoStep& step, bool undo) {
+    if (!isSplitStep(step)) {
+        for (int32_t i = 0; i < step.count; ++i) {
+            const UndoChange& change = stepChange(step, i);
+            if (change.point < 0 || change.point >= checking.pointCount) return false;
+            checking.points[change.point] = undo ? change.before : change.after;
+        }
+        return true;
+    }
+    // Taken back, the split must give a model that it turns into the one after it again;
+    // done again, one that it gives back.
+    copyModel(checking, &compared);
+    if (undo) {
+        applySplitStep(step, true, &checking);
+        if (!splitAgain(step) || !sameModel(checking, compared)) return false;
+        applySplitStep(step, true, &checking);
+        return true;
+    }
+    if (!splitAgain(step)) return false;
+    applySplitStep(step, true, &checking);
+    if (!sameModel(checking, compared)) return false;
+    return splitAgain(step);
+}
+
+}  // namespace
+
+bool historyLeadsTo(const Model& m) {
+    const UndoHistory& h = undoHistory;
+    if (h.oldest < 0 || h.oldest >= kUndoSteps || h.held < 0 || h.held > kUndoSteps || h.done < 0 || h.done > h.held ||
+        h.nextChange < 0 || h.nextChange >= kUndoChanges || undoSplits.next < 0 || undoSplits.next >= kUndoSplitWords ||
+        !validModel(m)) {
+        return false;
+    }
+    int32_t splitWords = 0;
+    int32_t nextSplit = -1;  // where the next held split must start
+    for (int32_t age = 0; age < h.held; ++age) {
+        const UndoStep& step = stepAt(age);
+        if (step.first < 0 || step.first >= (isSplitStep(step) ? kUndoSplitWords : kUndoChanges)) return false;
+        if (!isSplitStep(step)) {
+            if (step.count < 1 || step.count > kUndoChanges) return false;
+            continue;
+        }
+        if (!splitRecordWhole(step.first) || (nextSplit >= 0 && step.first != nextSplit)) return false;
+        splitWords += splitWord(step.first, kLength);
+        if (splitWords > kUndoSplitWords) return false;
+        nextSplit = (step.first + splitWord(step.first, kLength)) % kUndoSplitWords;
+    }
+    // Back to the model of the oldest held step, then forward through every step.
+    copyModel(m, &checking);
+    for (int32_t age = h.done - 1; age >= 0; --age)
+        if (!checkStep(stepAt(age), true)) return false;
+    for (int32_t age = 0; age < h.held; ++age) {
+        if (age == h.done && !sameModel(checking, m)) return false;
+        if (!checkStep(stepAt(age), false)) return false;
+    }
+    return h.done < h.held || sameModel(checking, m);
 }
 
 const UndoStep* undoStep() {

@@ -45,6 +45,13 @@ struct UndoStep {
 // the largest model, takes about 25,100 words.
 constexpr int32_t kUndoSplitWords = 32768;
 
+// A split's words: its length, the patch and direction, the model's counts before it,
+// its rows and freed points counted, then each row (the patch, its 16 point numbers) and
+// each freed point (its number, its coordinates' bits).
+enum SplitWord : int32_t { kLength, kPatch, kDirection, kPatches, kPoints, kRows, kFreed, kSplitHeader };
+constexpr int32_t kRowWords = 1 + kPointCount;
+constexpr int32_t kFreedWords = 4;
+
 struct UndoHistory {
     UndoStep steps[kUndoSteps];        // a ring: the oldest held step is at `oldest`
     UndoChange changes[kUndoChanges];  // a ring of the held steps' changes, in step order
@@ -90,6 +97,14 @@ const UndoStep* redoStep();
 
 // Change i (0 .. step.count - 1) of a step of point changes.
 const UndoChange& stepChange(const UndoStep& step, int32_t i);
+
+// True when the held steps, as a shell read them back from storage, are whole and lead to
+// `m`: every count in range, every step's changes and split inside its ring (the splits
+// one after another), naming only points and patches of the model it was made on; each
+// split, made again from the model before it, gives exactly the model after it; and the
+// steps in effect, taken back and done again, end at `m` bit for bit. A history that does
+// not could put points or patch rows where no model has them: it is not to be used.
+bool historyLeadsTo(const Model& m);
 
 // Forgets every step (start-up, a newly opened net, tests).
 void resetUndoHistory();

@@ -11,8 +11,9 @@
 bool openPageFile(const char* path, bool quiet);
 
 // Brings back the work kept in the browser's storage, if any (start-up): opens the file
-// it started from (or keeps the built-in net), puts the kept points on it and takes back
-// the undo steps kept with it.
+// it started from (or keeps the built-in net), puts the kept model on it (its points, and
+// the patches of its splits) and takes back the undo steps kept with it. Kept work that is
+// damaged or does not fit the file is refused, and said so.
 void reopenKeptWork();
 
 // Takes what the page keeps as the net now, without handing it over (start-up).

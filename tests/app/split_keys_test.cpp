@@ -163,6 +163,22 @@ struct SplitKeysTest : ::testing::Test {
         std::filesystem::copy_file(kTeapot, name);
         ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
     }
+    // The bowl grid below as an index-format file, vertex n its point n, opened.
+    void openGridIndexFile(const char* name) {
+        openGrid();
+        static NetFile file;
+        file = NetFile{};
+        file.format = NetFormat::Indexed;
+        file.numberBase = 1;
+        file.patchCount = model.patchCount;
+        file.vertexCount = model.pointCount;
+        std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
+        std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
+        static char text[kMaxNetFileText];
+        std::ofstream(name, std::ios::binary) << std::string(text, formatNetFile(file, text, sizeof text));
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+    }
     // Three patches across, two down, every second one running right to left, on a bowl
     // (curved everywhere, so that the curvature across a seam is measured away from 0).
     static void openGrid() {
@@ -326,22 +342,7 @@ TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitS
         const char* name = indexed ? "grid.bpt" : "teapot.bpt";
         std::filesystem::remove(name);
         if (indexed) {
-            // The bowl grid as an index-format file, vertex n its point n.
-            openGrid();
-            static NetFile file;
-            file = NetFile{};
-            file.format = NetFormat::Indexed;
-            file.numberBase = 1;
-            file.patchCount = model.patchCount;
-            file.vertexCount = model.pointCount;
-            std::memcpy(file.vertices, model.points, sizeof(ControlPoint) * static_cast<size_t>(model.pointCount));
-            std::memcpy(file.patchVertices, model.patchPoints, sizeof model.patchPoints[0] * static_cast<size_t>(model.patchCount));
-            static char text[kMaxNetFileText];
-            std::FILE* f = std::fopen(name, "wb");
-            std::fwrite(text, 1, formatNetFile(file, text, sizeof text), f);
-            std::fclose(f);
-            resetEverything();
-            ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+            openGridIndexFile(name);
         } else {
             openTeapot();
         }
@@ -403,6 +404,65 @@ TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitS
         renderFrame();
         EXPECT_TRUE(frameColours() == unsplitFrame);
         EXPECT_TRUE(notices.empty()) << notices[0];
+    }
+}
+
+// A file saved after a split numbers its points afresh when read in; the numbering the
+// split gave them comes back (the web page's reload does it, for the steps kept with it),
+// and with it the same saves; a numbering that does not fit the file is refused.
+TEST_F(SplitKeysTest, ASavedSplitReadInAgainTakesItsNumberingBackAndSavesAsBefore) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "index format" : "patch format");
+        resetEverything();
+        const char* name = indexed ? "grid.bpt" : "teapot.bpt";
+        std::filesystem::remove(name);
+        if (indexed) {
+            openGridIndexFile(name);
+        } else {
+            openTeapot();
+        }
+        splitOver(shownPatch(0), kVkU);
+        splitOver(shownPatch(1), kVkV);
+        ASSERT_TRUE(notices.empty()) << notices[0];
+        key(kVkS);
+        const std::string saved = fileText(name);
+        static Model split;
+        copyModel(model, &split);
+        const int32_t moved = split.patchPoints[0][5];
+        auto moveAndSave = [&] {
+            model.points[moved].z += 1.0f;
+            noteNetChanged();
+            key(kVkS);
+            EXPECT_FALSE(netHasUnsavedChanges());
+            return fileText(name);
+        };
+        const std::string continued = moveAndSave();
+
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << saved;
+        resetEverything();
+        ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
+        static Model read;
+        copyModel(model, &read);
+        if (!indexed) {
+            EXPECT_FALSE(sameModel(read, split));  // the teapot's poles weld otherwise
+        }
+        static int32_t table[kMaxPatches][kPointCount];
+        const auto refused = [&](const char* what, int32_t patches, int32_t points, auto change) {
+            std::memcpy(table, split.patchPoints, sizeof table);
+            change();
+            EXPECT_FALSE(renumberSavedModel(patches, points, table)) << what;
+            EXPECT_TRUE(sameModel(savedNetModel(), read)) << what;
+        };
+        refused("another patch count", split.patchCount + 1, split.pointCount, [] {});
+        refused("a number out of range", split.patchCount, split.pointCount, [&] { table[1][2] = split.pointCount; });
+        refused("a number of no patch", split.patchCount, split.pointCount + 1, [] {});
+        refused("one number for two points", split.patchCount, split.pointCount, [&] { table[0][1] = table[0][2]; });
+        ASSERT_TRUE(renumberSavedModel(split.patchCount, split.pointCount, split.patchPoints));
+        EXPECT_TRUE(sameModel(savedNetModel(), split));
+        ASSERT_TRUE(installModel(split));
+        noteNetChanged();
+        EXPECT_FALSE(netHasUnsavedChanges());
+        EXPECT_EQ(moveAndSave(), continued);
     }
 }
 

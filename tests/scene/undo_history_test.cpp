@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "model_fixtures.h"
@@ -174,6 +176,108 @@ TEST_F(UndoHistoryTest, SplitStepsGiveTheirModelsBackAmongPointStepsAndAroundThe
         EXPECT_FALSE(isSplitStep(*redoStep()));
     }
     EXPECT_EQ(redoStep(), nullptr);
+}
+
+// A history as a shell keeps it: two splits and two point steps, the last split and the
+// point step after it undone, on a grid of four patches.
+struct KeptHistoryTest : UndoHistoryTest {
+    static inline Model shown;
+    static inline UndoHistory history;
+    static inline UndoSplits splits;
+
+    void SetUp() override {
+        UndoHistoryTest::SetUp();
+        buildGridModel(shown, 2, 2, 90.0f, 60.0f);
+        split(0, SplitDirection::kU);
+        move(3, {1.5f, -2.0f, 7.0f});
+        split(1, SplitDirection::kV);
+        move(20, {0.25f, 4.0f, -1.0f});
+        for (int32_t n = 0; n < 2; ++n) {
+            const UndoStep* step = undoStep();
+            if (isSplitStep(*step)) {
+                applySplitStep(*step, true, &shown);
+            } else {
+                shown.points[stepChange(*step, 0).point] = stepChange(*step, 0).before;
+            }
+        }
+        history = undoHistory;
+        splits = undoSplits;
+    }
+    static void split(int32_t patch, SplitDirection direction) {
+        ASSERT_EQ(planSplit(shown, patch, direction).outcome, SplitOutcome::kSplit);
+        recordSplitStep(shown, patch, direction);
+        makeSplit(&shown);
+    }
+    static void move(int32_t point, const ControlPoint& to) {
+        recordPointStep(point, shown.points[point], to);
+        shown.points[point] = to;
+    }
+    // The words of the split step of age `age`.
+    static int32_t& word(int32_t age, int32_t i) {
+        return undoSplits.words[(undoHistory.steps[(undoHistory.oldest + age) % kUndoSteps].first + i) % kUndoSplitWords];
+    }
+};
+
+TEST_F(KeptHistoryTest, AHistoryAsItWasKeptLeadsToItsModelAndUndoesAsBefore) {
+    EXPECT_TRUE(historyLeadsTo(shown));
+    // The check leaves the steps as they were: the redo makes the same split again.
+    static Model before;
+    copyModel(shown, &before);
+    const UndoStep* step = redoStep();
+    ASSERT_TRUE(step && isSplitStep(*step));
+    applySplitStep(*step, false, &shown);
+    EXPECT_GT(shown.patchCount, before.patchCount);
+    undoStep();
+    applySplitStep(*step, true, &shown);
+    EXPECT_TRUE(sameModel(shown, before));
+    resetUndoHistory();
+    EXPECT_TRUE(historyLeadsTo(shown));  // no steps at all
+}
+
+TEST_F(KeptHistoryTest, ADamagedOrForeignHistoryIsRefused) {
+    static Model other;
+    ASSERT_GT(word(0, kFreed), 0);
+    const struct {
+        const char* what;
+        void (*damage)();
+    } cases[] = {
+        {"more steps than the ring", [] { undoHistory.held = kUndoSteps + 1; }},
+        {"more done than held", [] { undoHistory.done = undoHistory.held + 1; }},
+        {"an oldest step outside the ring", [] { undoHistory.oldest = -1; }},
+        {"a next change outside its ring", [] { undoHistory.nextChange = kUndoChanges; }},
+        {"a next split outside its ring", [] { undoSplits.next = -3; }},
+        {"a step's changes outside their ring", [] { undoHistory.steps[1].first = kUndoChanges; }},
+        {"a step of no changes", [] { undoHistory.steps[1].count = -1; }},
+        {"a change of a point the model lacks", [] { undoHistory.changes[undoHistory.steps[1].first].point = 1000; }},
+        {"a change whose point is not where it leads", [] { undoHistory.changes[undoHistory.steps[1].first].after.x = 9.0f; }},
+        {"a split outside its ring", [] { undoHistory.steps[0].first = kUndoSplitWords; }},
+        {"a split of the wrong length", [] { ++word(0, kLength); }},
+        {"a split of no rows", [] { word(0, kRows) = 0; }},
+        {"a split of a patch the model lacks", [] { word(0, kPatch) = 4; }},
+        {"a split in no direction", [] { word(0, kDirection) = 2; }},
+        {"a split of other counts", [] { ++word(0, kPoints); }},
+        {"a row of a patch the model lacks", [] { word(0, kSplitHeader) = 9; }},
+        {"a row naming a point the model lacks", [] { word(0, kSplitHeader + 1) = 1 << 20; }},
+        {"a row not as the split found it", [] { std::swap(word(0, kSplitHeader + 1), word(0, kSplitHeader + 2)); }},
+        {"a freed point's value changed", [] { ++word(0, kSplitHeader + word(0, kRows) * kRowWords + 1); }},
+        {"a split not after the one before", [] { undoHistory.steps[2].first = (undoHistory.steps[2].first + 1) % kUndoSplitWords; }},
+        {"a redo of a split the other way", [] { word(2, kDirection) ^= 1; }},
+    };
+    for (const auto& c : cases) {
+        undoHistory = history;
+        undoSplits = splits;
+        c.damage();
+        EXPECT_FALSE(historyLeadsTo(shown)) << c.what;
+    }
+    // Whole steps, but of another model: a moved point not where its step left it, a
+    // model that was never split.
+    undoHistory = history;
+    undoSplits = splits;
+    copyModel(shown, &other);
+    other.points[3].z = std::nextafter(other.points[3].z, 1e9f);
+    EXPECT_FALSE(historyLeadsTo(other));
+    buildGridModel(other, 2, 2, 90.0f, 60.0f);
+    EXPECT_FALSE(historyLeadsTo(other));
 }
 
 }  // namespace

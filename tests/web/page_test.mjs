@@ -187,6 +187,18 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     replay.script.push(`move ${from.x} ${from.y}`, `ldown ${from.x} ${from.y}`,
                        `move ${from.x + dx} ${from.y + dy}`, `lup ${from.x + dx} ${from.y + dy}`);
   };
+  // The undo record the page keeps for its one tab, as bytes, and a record put in its place.
+  // What follows the history as pages before splits kept it starts with a mark.
+  const kKeptMark = Buffer.from([0x31, 0x50, 0x53, 0x42]);
+  const keptRecord = (page) => page.evaluate(() => {
+    const key = Object.keys(localStorage).find((k) => k.startsWith('bezier-viewer.kept-net.'));
+    return {key, history: JSON.parse(localStorage.getItem(key)).history};
+  }).then(({key, history}) => ({key, record: Buffer.from(history, 'base64')}));
+  const putRecord = (page, key, bytes) => page.evaluate((key, history) => {
+    const work = JSON.parse(localStorage.getItem(key));
+    work.history = history;
+    localStorage.setItem(key, JSON.stringify(work));
+  }, key, bytes.toString('base64'));
   const status = (page) => page.$eval('#status', (e) => ({text: e.textContent, failed: e.className === 'failed'}));
   const download = async (name, bytes) => {
     const file = path.join(downloads, name);
@@ -687,6 +699,120 @@ await runSession(pageDir, async ({browser, server, work, downloads}) => {
     await bounded(page.reload(), 'a reload after starting again');
     await waitForViewer(page);
     await compareFrame(page, makeReplay(replayTool, work), work, 'started-again-reloaded');
+    await context.close();
+  }
+
+  // --- A split and a drag after it come back with a reload, with their undo steps; work
+  // kept as a page before splits were kept it comes back too; a damaged record is refused.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const replay = makeReplay(replayTool, work);
+    const box = await screenBox(page);
+    const netName = () => page.$eval('#net-name', (e) => e.textContent);
+    const press = async (code, lines) => {
+      await page.keyboard.press(code);
+      replay.script.push(...lines);
+    };
+    const ctrl = async (code, line) => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(code);
+      await page.keyboard.up('Control');
+      replay.script.push(line);
+    };
+    const reload = async (what) => {
+      await bounded(page.reload(), what);
+      await waitForViewer(page);
+      await page.focus('#screen');
+      await page.keyboard.press('KeyZ');  // the surface mode again: a reload starts in the net's
+    };
+    await page.focus('#screen');
+    await press('KeyZ', ['key z']);
+    const unsplit = await compareFrame(page, replay, work, 'split-kept-start');
+    await page.mouse.move(...box.at(350, 400));
+    await press('KeyU', ['move 350 400', 'key u']);
+    const split = await compareFrame(page, replay, work, 'split-kept-split');
+    check(!split.equals(unsplit), 'U split the patch under the cursor');
+    const marker = findMarker(split);
+    await dragMarker(page, replay, marker, 30, -25);
+    const dragged = await compareFrame(page, replay, work, 'split-kept-dragged');
+    check(!dragged.equals(split), 'the drag after the split moved a point');
+
+    await reload('the reload after a split');
+    check((await compareFrame(page, replay, work, 'split-kept-reloaded')).equals(dragged),
+          'after the reload the split net is as it was, with the drag');
+    check(/Restored/.test((await status(page)).text) && (await netName()).startsWith('*surface.bpt'),
+          `the split net is restored and marked (${(await status(page)).text}, ${await netName()})`);
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-undone')).equals(split), 'Ctrl+Z takes the drag back');
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-unsplit')).equals(unsplit), 'Ctrl+Z again takes the split back');
+    check(!(await netName()).includes('*'), `unsplit, the net is no longer marked (${await netName()})`);
+    await ctrl('KeyY', 'key ctrl+y');
+    await ctrl('KeyY', 'key ctrl+y');
+    check((await compareFrame(page, replay, work, 'split-kept-redone')).equals(dragged), 'redo makes the split and the drag again');
+
+    // A damaged split: a row of it naming a point no model has.
+    const {key, record} = await keptRecord(page);
+    const words = record.indexOf(kKeptMark) + 4;
+    check(words > 4, 'the kept record has its ring of splits');
+    const damaged = Buffer.from(record);
+    damaged.writeInt32LE(0x7FFFFFFF, words + 4 * 8);  // the first row's first point
+    await putRecord(page, key, damaged);
+    await reload('the reload with a damaged split');
+    const refusal = await status(page);
+    check(refusal.failed && /does not fit/.test(refusal.text), `a damaged split is refused ("${refusal.text}")`);
+    replay.script.splice(0, replay.script.length, 'key z');
+    check((await compareFrame(page, replay, work, 'split-kept-refused')).equals(unsplit),
+          'refused, the page shows the net as it started');
+
+    // Split, saved and dragged: the reload reads the saved file, which numbers its points
+    // afresh, and takes the split's numbering back for the steps and the next save.
+    await page.mouse.move(...box.at(350, 400));
+    await press('KeyU', ['move 350 400', 'key u']);
+    await page.keyboard.press('KeyS');
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
+          'S saves the split net');
+    replay.script.push('key 0x53');
+    const savedSplit = await compareFrame(page, replay, work, 'split-kept-saved');
+    await dragMarker(page, replay, findMarker(savedSplit), 30, -25);
+    const draggedAfterSave = await compareFrame(page, replay, work, 'split-kept-saved-dragged');
+    await reload('the reload after a save of the split');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-reloaded')).equals(draggedAfterSave),
+          'after the reload the saved split net is as it was, with the drag after the save');
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-undone')).equals(savedSplit) &&
+          !(await netName()).includes('*'), `Ctrl+Z gives the net as saved, not marked (${await netName()})`);
+    await ctrl('KeyZ', 'key ctrl+z');
+    check((await compareFrame(page, replay, work, 'split-kept-saved-unsplit')).equals(unsplit), 'Ctrl+Z again takes the split back');
+    await ctrl('KeyY', 'key ctrl+y');
+    await ctrl('KeyY', 'key ctrl+y');
+    await page.keyboard.press('KeyS');
+    check(await download('surface.bpt', fs.readFileSync(path.join(replay.run(['key 0x53']), 'surface.bpt'))),
+          'S after the reload saves what the replay tool saves');
+    await context.close();
+  }
+
+  // --- Drags kept as the page kept them before it kept splits: the undo history alone.
+  {
+    const {context, page} = await fresh(kSizes[1]);
+    const replay = makeReplay(replayTool, work);
+    const start = await compareFrame(page, replay, work, 'old-kept-start');
+    const marker = findMarker(start);
+    await dragMarker(page, replay, marker, 40, -30);
+    const once = await compareFrame(page, replay, work, 'old-kept-once');
+    await dragMarker(page, replay, findMarker(once), -35, 20);
+    const twice = await compareFrame(page, replay, work, 'old-kept-twice');
+    const {key, record} = await keptRecord(page);
+    await putRecord(page, key, record.subarray(0, record.indexOf(kKeptMark)));
+    await bounded(page.reload(), 'the reload of work kept the old way');
+    await waitForViewer(page);
+    check((await compareFrame(page, replay, work, 'old-kept-reloaded')).equals(twice), 'the old way kept drags come back');
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    replay.script.push('key ctrl+z');
+    check((await compareFrame(page, replay, work, 'old-kept-undone')).equals(once), 'and their undo steps with them');
     await context.close();
   }
 
