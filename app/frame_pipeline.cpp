@@ -42,6 +42,19 @@ SurfaceModeReport lastSurfaceReport{};
 
 static_assert(kDefaultBands == 16 && kDefaultDraftStep == 3, "the starting interaction state's settings");
 
+// Every patch's net that may reach `area`, then every point's marker once, on its rows.
+void drawNetsAndMarkers(const ImageArea& area) {
+    for (int32_t p = 0; p < model.patchCount; ++p)
+        if (netMayReach(p, area)) drawControlNet(modelPatchView(p), area.rows);
+    drawMarkers(modelView.points, model.pointCount, interaction.selected, area.rows, pointSelection.chosen);
+}
+
+// A whole filled frame's clear, nets and markers on `rows`, before the mesh's triangles.
+void drawUnderMesh(RowBand rows, void*) {
+    clearDrawnFrameRows(rows.first, rows.end);
+    drawNetsAndMarkers(areaOfRows(rows));
+}
+
 }  // namespace
 
 void renderFrame() {
@@ -70,22 +83,30 @@ void renderFrame() {
     // the area that may have changed since the frame before.
     const ImageArea area = areaToRedraw(shape);
     const RowBand rows = area.rows;
-    if (isWholeImage(area))
-        clearDrawnFrame();
-    else
-        clearDrawnFrameIn(area);
-    if (rows.first < rows.end) {
-        for (int32_t p = 0; p < model.patchCount; ++p)
-            if (netMayReach(p, area)) drawControlNet(modelPatchView(p), rows);
-        drawMarkers(modelView.points, model.pointCount, interaction.selected, rows, pointSelection.chosen);
-        if (!shape.filled) {
-            for (int32_t p = 0; p < model.patchCount; ++p)
-                plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
-        } else {
-            drawFilledMesh(model.patchCount, shape.lit ? modelLitColours() : nullptr,
-                           shape.lit ? modelLitStripColours() : nullptr, keptModelSurface(), area, quality);
+    const bool whole = isWholeImage(area);
+    const VertexColour* const colours = shape.lit ? modelLitColours() : nullptr;
+    const VertexColour* const stripColours = shape.lit ? modelLitStripColours() : nullptr;
+    if (whole && shape.filled) {
+        // The clear, the nets and the markers go with the mesh's bands of rows.
+        startDrawnFrameClearInRows();
+        const MeshUnderlay under{drawUnderMesh, nullptr};
+        drawFilledMesh(model.patchCount, colours, stripColours, keptModelSurface(), area, quality, &under);
+        finishDrawnFrameClear();
+    } else {
+        if (whole)
+            clearDrawnFrame();
+        else
+            clearDrawnFrameIn(area);
+        if (rows.first < rows.end) {
+            drawNetsAndMarkers(area);
+            if (!shape.filled) {
+                for (int32_t p = 0; p < model.patchCount; ++p)
+                    plotSamples(gridMesh.vertices + p * kVertexCount, kVertexCount, rows);
+            } else {
+                drawFilledMesh(model.patchCount, colours, stripColours, keptModelSurface(), area, quality);
+            }
+            restoreOutsideArea();
         }
-        restoreOutsideArea();
     }
     lastSurfaceReport = SurfaceModeReport{};
     if (quality) {

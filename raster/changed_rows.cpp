@@ -66,6 +66,11 @@ void clearDrawnDepth() {
     noteSurfacePatchesCleared();
 }
 
+void startDrawnFrameClearInRows() {
+    noteSurfaceImageStale();
+    redrawnArea = kWholeImage;
+}
+
 void clearDrawnFrameRows(int32_t first, int32_t end) {
     for (int32_t r = first; r < end; ++r) {
         const RowSpan span = frameDirtied ? kWholeRow : frameDrawn.row[r];

@@ -44,9 +44,11 @@ inline void noteDrawn(DrawnRows& drawn, int32_t row, int32_t left, int32_t right
 void clearDrawnFrame();
 void clearDrawnDepth();
 
-// The two clears in bands of rows, drawn at once on several threads: each band clears
-// rows first .. end - 1 alone; once every row has been, the finish call. The depth clear
+// The two clears in bands of rows, drawn at once on several threads: the frame's start
+// call first, then each band clears rows first .. end - 1 alone; once every row has
+// been, the finish call. The depth clear
 // of `area` clears only its columns, and keeps the extents of rows it clears in part.
+void startDrawnFrameClearInRows();
 void clearDrawnFrameRows(int32_t first, int32_t end);
 void finishDrawnFrameClear();
 void clearDrawnDepthIn(ImageArea area);

@@ -128,6 +128,7 @@ struct MeshJob {
     const VertexColour* stripColours;
     const uint32_t* serials;  // null when nothing is kept
     ImageArea area;  // what is drawn
+    const MeshUnderlay* under;
 };
 
 // The bands of rows a mesh is drawn in on several threads: band b is rows
@@ -216,6 +217,7 @@ void drawBand(int32_t band, void* context) {
     const MeshJob& job = *static_cast<const MeshJob*>(context);
     ImageArea area = job.area;
     area.rows = RowBand{bandStarts[band], bandStarts[band + 1]};
+    if (job.under) job.under->draw(area.rows, job.under->context);
     clearDrawnDepthIn(area);
     for (int32_t p = 0; p < job.patchCount; ++p) drawPatchIn(job, p, area);
 }
@@ -272,9 +274,9 @@ int32_t splitIntoBands(const MeshJob& job, int32_t threads) {
 }  // namespace
 
 void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const VertexColour* stripColours,
-                    const KeptSurface* kept, ImageArea area, bool withSurfaceImage) {
+                    const KeptSurface* kept, ImageArea area, bool withSurfaceImage, const MeshUnderlay* under) {
     MeshJob job{patchCount, drawsStrips(patchCount), withSurfaceImage, kept ? kept->box : colourBox(patchCount),
-                colours, stripColours, kept ? kept->patchSerials : nullptr, area};
+                colours, stripColours, kept ? kept->patchSerials : nullptr, area, under};
     const RowBand rows = area.rows;
     const bool lit = colours != nullptr;
     // Lit colours do not come from the box.
@@ -293,6 +295,7 @@ void drawFilledMesh(int32_t patchCount, const VertexColour* colours, const Verte
     // hand it over.
     if (threads == 1 || patchCount < kPatchesForBands || rows.end - rows.first < kRowsForBands) {
         // One pass, each patch drawn while its corners are fresh in the cache.
+        if (under) under->draw(rows, under->context);
         if (whole) {
             clearDrawnDepth();
         } else {

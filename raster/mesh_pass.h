@@ -50,9 +50,17 @@ struct KeptSurface {
 // triangles also write the surface image (raster/surface_image.h), each patch's with its
 // model patch number, and the frame kSurfacePixel for the surface modes to colour; the
 // depth image gets the same bytes.
+// `under`, where not null, draws what the frame has under the mesh (its clear, nets and
+// markers) on the rows it is given, drawn with each band of rows before the band's
+// triangles where the mesh is drawn in bands, else once on the area's rows before it.
+struct MeshUnderlay {
+    void (*draw)(RowBand rows, void* context);
+    void* context;
+};
 void drawFilledMesh(int32_t patchCount = 1, const VertexColour* colours = nullptr,
                     const VertexColour* stripColours = nullptr, const KeptSurface* kept = nullptr,
-                    ImageArea area = kWholeImage, bool withSurfaceImage = false);
+                    ImageArea area = kWholeImage, bool withSurfaceImage = false,
+                    const MeshUnderlay* under = nullptr);
 
 // The rows the corners of patch `patch` stood on in the last pass, top .. bottom: its
 // triangles reach rows top .. bottom - 1 at most.
