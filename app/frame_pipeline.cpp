@@ -5,6 +5,7 @@
 #include "app/coordinate_entry.h"
 #include "app/input.h"
 #include "app/view_navigation.h"
+#include "files/worker_threads.h"
 #include "app/model_seams.h"
 #include "app/model_surface.h"
 #include "app/redrawn_rows.h"
@@ -86,7 +87,7 @@ void renderFrame() {
     const bool whole = isWholeImage(area);
     const VertexColour* const colours = shape.lit ? modelLitColours() : nullptr;
     const VertexColour* const stripColours = shape.lit ? modelLitStripColours() : nullptr;
-    if (whole && shape.filled) {
+    if (whole && shape.filled && workerThreadCount() > 1) {
         // The clear, the nets and the markers go with the mesh's bands of rows.
         startDrawnFrameClearInRows();
         const MeshUnderlay under{drawUnderMesh, nullptr};
