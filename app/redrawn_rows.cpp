@@ -89,14 +89,21 @@ ImageArea areaToRedraw(const FrameShape& shape) {
         include(area, markerArea(modelView.points[k]));
     }
     const uint32_t* serials = keptModelSurface()->patchSerials;
+    int32_t patchesChanged = 0;
     for (int32_t p = 0; p < model.patchCount; ++p) {
         if (serials[p] == last.serials[p]) continue;
+        ++patchesChanged;
         include(area, last.netAreas[p]);
         include(area, netAreasNow[p]);
         include(area, last.surfaceAreas[p]);
         include(area, modelPatchSurfaceArea(p, shape.strips, !shape.filled));
     }
     if (isEmpty(area)) return ImageArea{{0, 0}, 0, 0};
+    // A filled frame that draws every patch of a model again (a turn of a lit one) keeps
+    // only the clear around the surface, and would pay for it with the columns' walk, the
+    // rows' edges copied aside and, on several threads, the clear and nets drawn ahead of
+    // the bands instead of in them.
+    if (shape.filled && model.patchCount >= 2 && patchesChanged == model.patchCount) return kWholeImage;
     if (!shape.filled) {
         area.left = 0;
         area.right = kImageSize;

@@ -6,7 +6,8 @@
 // primitive clipped to it in the frame's order, and keeps the rest as drawn, which is
 // then the same bytes a whole frame would draw there. Point frames draw whole rows: their
 // primitives are cheap, and the columns would only cost the keeping of the rest of the
-// rows. Anything else (the mode, the selection, the patch or point count, the colour box
+// rows. A filled frame that draws every patch of a model of several again is drawn
+// whole. Anything else (the mode, the selection, the patch or point count, the colour box
 // of a frame of position colours, an overlay over the surface such as the seams, any
 // write of the images outside the frames) draws the whole frame.
 
