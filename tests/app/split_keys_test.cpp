@@ -179,6 +179,17 @@ struct SplitKeysTest : ::testing::Test {
         resetEverything();
         ASSERT_TRUE(openNetDocument(name, 0, &problem)) << problem.text;
     }
+    // The grid as an index-format file, or the teapot in the patch format: the file's name.
+    const char* openInFormat(bool indexed) {
+        const char* const name = indexed ? "grid.bpt" : "teapot.bpt";
+        std::filesystem::remove(name);
+        if (indexed) {
+            openGridIndexFile(name);
+        } else {
+            openTeapot();
+        }
+        return name;
+    }
     // Three patches across, two down, every second one running right to left, on a bowl
     // (curved everywhere, so that the curvature across a seam is measured away from 0).
     static void openGrid() {
@@ -339,13 +350,7 @@ TEST_F(SplitKeysTest, SAndAReopenGiveTheSameFrameInEitherFormatAndAnUndoneSplitS
     for (const bool indexed : {false, true}) {
         SCOPED_TRACE(indexed ? "index format" : "patch format");
         resetEverything();
-        const char* name = indexed ? "grid.bpt" : "teapot.bpt";
-        std::filesystem::remove(name);
-        if (indexed) {
-            openGridIndexFile(name);
-        } else {
-            openTeapot();
-        }
+        const char* const name = openInFormat(indexed);
         const std::string original = fileText(name);
         const int32_t pointsBefore = model.pointCount;
         const ViewPlacement view = viewPlacement;
@@ -414,13 +419,7 @@ TEST_F(SplitKeysTest, ASavedSplitReadInAgainTakesItsNumberingBackAndSavesAsBefor
     for (const bool indexed : {false, true}) {
         SCOPED_TRACE(indexed ? "index format" : "patch format");
         resetEverything();
-        const char* name = indexed ? "grid.bpt" : "teapot.bpt";
-        std::filesystem::remove(name);
-        if (indexed) {
-            openGridIndexFile(name);
-        } else {
-            openTeapot();
-        }
+        const char* const name = openInFormat(indexed);
         splitOver(shownPatch(0), kVkU);
         splitOver(shownPatch(1), kVkV);
         ASSERT_TRUE(notices.empty()) << notices[0];
