@@ -574,18 +574,30 @@ log "run 3: the net in $shownPieces pieces (the frame itself $framePieces, by ne
 scaledSession run3
 
 # F1 shows the controls in a message box; Return closes it, and the program goes on.
-mouse key F1
-helpBox=
-findHelp() {
-    helpBox=$(timeout 5 xdotool search --onlyvisible --name '^Bezier surface: controls$' 2>/dev/null | head -n 1)
-    [ -n "$helpBox" ]
+# The program's boxes, found by their titles: the one open is $box, titled $boxTitle.
+box=
+boxTitle=
+findBox() {
+    box=$(timeout 5 xdotool search --onlyvisible --name "^${boxTitle}\$" 2>/dev/null | head -n 1)
+    [ -n "$box" ]
 }
-waitFor 15 "a message box titled 'Bezier surface: controls' after F1" findHelp
-timeout 5 xdotool windowfocus "$helpBox" || fail "cannot focus the message box"
+boxGone() { ! findBox; }
+# Waits for the box titled $1 that key $2 opens, and gives it the keys.
+waitForBox() {
+    boxTitle=$1
+    waitFor 15 "a box titled '$1' after $2" findBox
+    timeout 5 xdotool windowfocus "$box" || fail "cannot focus the box '$1'"
+}
+# Waits for the box to close after key $1, and gives the window the keys again.
+waitForBoxClosed() {
+    waitFor 15 "$1 to close the box '$boxTitle'" boxGone
+    timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+}
+
+mouse key F1
+waitForBox 'Bezier surface: controls' F1
 mouse key Return
-helpGone() { ! findHelp; }
-waitFor 15 "Return to close the message box" helpGone
-timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+waitForBoxClosed Return
 log "run 3: F1 showed the controls in a message box; Return closed it"
 
 # The window made wide: the frame is centred between black bars, and a turn there maps
@@ -617,22 +629,14 @@ log "run 3: resized to 800x500, the frame letterboxed, and a turn there as the r
 # Enter asks for the coordinates of the point dropped last in a box of three edit fields;
 # OK places it there, and S saves it as typed.
 mouse key Return
-coordinatesBox=
-findCoordinates() {
-    coordinatesBox=$(timeout 5 xdotool search --onlyvisible --name '^Place the point at$' 2>/dev/null | head -n 1)
-    [ -n "$coordinatesBox" ]
-}
-waitFor 15 "a box titled 'Place the point at' after Return" findCoordinates
-timeout 5 xdotool windowfocus "$coordinatesBox" || fail "cannot focus the coordinates box"
+waitForBox 'Place the point at' Return
 mouse type --delay 30 "1.25"
 mouse key Tab
 mouse type --delay 30 "0"
 mouse key Tab
 mouse type --delay 30 "3"
 mouse key Return
-coordinatesGone() { ! findCoordinates; }
-waitFor 15 "Return to take the coordinates" coordinatesGone
-timeout 5 xdotool windowfocus "$window" || fail "cannot focus the window again"
+waitForBoxClosed Return
 mouse key s
 typedSaved() { grep -qx '1.25 0 3' "$runDir/surface.bpt" 2>/dev/null; }
 waitFor 15 "surface.bpt to hold the point typed in the box" typedSaved
