@@ -28,4 +28,19 @@ struct NetFileFixture : ::testing::Test {
 
     void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     bool read() { return readNetFile(path.c_str(), &file, problem, sizeof problem); }
+
+    // A file that is refused, with its line named first and the fault after it.
+    struct FaultCase {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    void expectFault(const FaultCase& c) {
+        write(c.text);
+        EXPECT_FALSE(read()) << c.says;
+        const std::string want = path + ":" + std::to_string(c.line) + ": ";
+        const std::string got = problem;
+        EXPECT_EQ(got.substr(0, want.size()), want) << got;
+        EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    }
 };

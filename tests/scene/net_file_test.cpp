@@ -23,21 +23,6 @@ namespace {
 struct NetFileTest : NetFileFixture {
     void SetUp() override { makeFolder("net.bpt"); }
 
-    // A file that is refused, with its line named first and the fault after it.
-    struct FaultCase {
-        std::string text;
-        int line;
-        std::string says;
-    };
-    void expectFault(const FaultCase& c) {
-        write(c.text);
-        EXPECT_FALSE(read()) << c.says;
-        const std::string want = path + ":" + std::to_string(c.line) + ": ";
-        const std::string got = problem;
-        EXPECT_EQ(got.substr(0, want.size()), want) << got;
-        EXPECT_NE(got.find(c.says), std::string::npos) << got;
-    }
-
     // Formats `net` with the module's own writer and reads it back.
     void roundTrip(const NetFile& net) {
         static char text[kMaxNetFileText];

@@ -108,11 +108,7 @@ TEST_F(FreeFormObj, AnythingButWholeBicubicBezierPatchesIsRefusedWithItsLine) {
     std::string numbers;
     for (int k = 1; k <= 16; ++k) (numbers += " ") += std::to_string(k);
     const std::string head = points + "cstype bezier\ndeg 3 3\n";  // lines 1..18
-    const struct {
-        std::string text;
-        int line;
-        const char* says;
-    } kCases[] = {
+    const FaultCase kCases[] = {
         {points + "f 1 2 3\n", 17, "\"f\" is part of a mesh"},
         {points + "cstype rat bezier\n", 17, "cstype rat ...: only Bezier surfaces"},
         {points + "cstype bspline\n", 17, "cstype bspline: only Bezier surfaces"},
@@ -133,14 +129,7 @@ TEST_F(FreeFormObj, AnythingButWholeBicubicBezierPatchesIsRefusedWithItsLine) {
         {"v 1 2 nan\n", 1, "nan"},
         {head + "curv 0 1 1 2 3 4\n", 19, "\"curv\" is not a statement of Bezier patches"},
     };
-    for (const auto& c : kCases) {
-        write(c.text);
-        EXPECT_FALSE(read()) << c.says;
-        const std::string want = path + ":" + std::to_string(c.line) + ": ";
-        const std::string got = problem;
-        EXPECT_EQ(got.substr(0, want.size()), want) << got;
-        EXPECT_NE(got.find(c.says), std::string::npos) << got;
-    }
+    for (const FaultCase& c : kCases) expectFault(c);
 }
 
 }  // namespace
